@@ -1,0 +1,82 @@
+// keldorax: writes the event and battle messages of the ROM image as Shift-JIS text.
+#include <cstdio>
+
+#include "../decode/range_walker.h"
+#include "../decode/text_tables.h"
+#include "message_ranges.h"
+
+static const char Banner[] = "-- SuperFamicom [Orvane] message convert test --\n";
+static const char Usage[] = " usage:KELDORAX.EXE {Orvane ROM IMAGE(*.SMC)}\n";
+static const char TableName[] = "keldor.tbl";
+
+// Shift-JIS as escapes: full-width equals signs framing the title with ideographic spaces.
+#define SJIS_FRAME "\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81"
+#define SJIS_SPACE "\x81\x40"
+static const char EventHeading[] =
+    SJIS_FRAME SJIS_SPACE
+    "\x83\x43\x83\x78\x83\x93\x83\x67\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8F\x6F\x97\xCD"
+    SJIS_SPACE SJIS_FRAME "\n";
+static const char BattleHeading[] =
+    "\n\n\n" SJIS_FRAME SJIS_SPACE
+    "\x90\xED\x93\xAC\x92\x86\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8F\x6F\x97\xCD"
+    SJIS_SPACE SJIS_FRAME "\n";
+
+// fopen succeeds on a directory on some systems; a first read tells.
+static std::FILE *openInput(const char *path)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return nullptr;
+    (void)std::getc(f);
+    if (std::ferror(f)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    std::rewind(f);
+    return f;
+}
+
+// Every exit goes through here: output that could not be written is a failure.
+static int finish(int status)
+{
+    const bool failed = std::ferror(stdout) != 0;
+    if (std::fclose(stdout) != 0 || failed) {
+        std::fputs("keldorax: error writing standard output\n", stderr);
+        return 1;
+    }
+    return status;
+}
+
+int main(int argc, char *argv[])
+{
+    std::fputs(Banner, stdout);
+    if (argc < 2) {
+        std::fputs(Usage, stdout);
+        return finish(0);
+    }
+    const char *imagePath = argv[1];
+    imageStream = openInput(imagePath);
+    if (imageStream == nullptr) {
+        std::printf("file %s not found.\n", imagePath);
+        return finish(1);
+    }
+    std::FILE *table = openInput(TableName);
+    if (table == nullptr) {
+        std::fputs("table data [KELDOR.TBL] not found.\n", stdout);
+        return finish(1);
+    }
+    listingMode = argc >= 3;
+    loadCharTable(table);
+
+    std::fputs(EventHeading, stdout);
+    for (const MessageRange &range : EventRanges)
+        dumpRange(range.first, range.last);
+    std::fputs(BattleHeading, stdout);
+    dumpRange(BattleRange.first, BattleRange.last);
+
+    if (imageTooShort) {
+        std::printf("file %s is too short.\n", imagePath);
+        return finish(1);
+    }
+    return finish(0);
+}

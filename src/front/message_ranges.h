@@ -1,0 +1,19 @@
+// Where the messages lie in the image: file offsets, inclusive at both ends.
+#ifndef KELDORAX_MESSAGE_RANGES_H
+#define KELDORAX_MESSAGE_RANGES_H
+
+#include <cstdint>
+
+struct MessageRange {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+// Walked in this order: the battle messages lie lower in the file but come last.
+inline constexpr MessageRange EventRanges[] = {
+    {0x80400, 0x87FFF},
+    {0x88300, 0x8FED8},
+};
+inline constexpr MessageRange BattleRange = {0x77374, 0x77B72};
+
+#endif
