@@ -1,0 +1,11 @@
+# Runs the tool on the sample image and shows its Shift-JIS output as UTF-8.
+execute_process(
+    COMMAND ${TOOL} sample.smc
+    COMMAND iconv -f SHIFT_JIS -t UTF-8
+    WORKING_DIRECTORY ${DIR}
+    RESULTS_VARIABLE results)
+foreach(result IN LISTS results)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "demo failed: ${results}")
+    endif()
+endforeach()
