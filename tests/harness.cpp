@@ -1,0 +1,206 @@
+#include "harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+Bytes bytes(std::initializer_list<int> values)
+{
+    Bytes b;
+    for (int v : values)
+        b += static_cast<char>(v);
+    return b;
+}
+
+static const Bytes Frame = Bytes(20, '\x81');
+static const Bytes Space = "\x81\x40";
+
+const Bytes Banner = "-- SuperFamicom [Orvane] message convert test --\n";
+const Bytes UsageLine = " usage:KELDORAX.EXE {Orvane ROM IMAGE(*.SMC)}\n";
+const Bytes TableMissing = "table data [KELDOR.TBL] not found.\n";
+const Bytes EventHeading = Frame + Space +
+    bytes({0x83, 0x43, 0x83, 0x78, 0x83, 0x93, 0x83, 0x67, 0x83, 0x81, 0x83,
+           0x62, 0x83, 0x5A, 0x81, 0x5B, 0x83, 0x57, 0x8F, 0x6F, 0x97, 0xCD}) +
+    Space + Frame + "\n";
+const Bytes BattleHeading = "\n\n\n" + Frame + Space +
+    bytes({0x90, 0xED, 0x93, 0xAC, 0x92, 0x86, 0x82, 0xCC, 0x83, 0x81, 0x83,
+           0x62, 0x83, 0x5A, 0x81, 0x5B, 0x83, 0x57, 0x8F, 0x6F, 0x97, 0xCD}) +
+    Space + Frame + "\n";
+
+Image &Image::put(std::uint32_t offset, const Bytes &b)
+{
+    if (data.size() < offset + b.size())
+        data.resize(offset + b.size(), '\x03');
+    data.replace(offset, b.size(), b);
+    return *this;
+}
+
+Image &Image::cut(std::size_t size)
+{
+    data.resize(size, '\x03');
+    return *this;
+}
+
+Bytes hexTable()
+{
+    static const char hex[] = "0123456789ABCDEF";
+    Bytes t;
+    for (int i = 0; i < 256; ++i) {
+        t += hex[i >> 4];
+        t += hex[i & 0xF];
+    }
+    return t;
+}
+
+Bytes fullOutput(const Bytes &r1, const Bytes &r2, const Bytes &r3)
+{
+    return Banner + EventHeading + r1 + r2 + BattleHeading + r3;
+}
+
+static std::string env(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v == nullptr ? "" : v;
+}
+
+void ToolTest::SetUp()
+{
+    std::string tmpl = (env("TMPDIR").empty() ? "/tmp" : env("TMPDIR")) + "/keldorax-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root = tmpl;
+    work = root + "/work";
+    makeDir(work);
+}
+
+void ToolTest::TearDown()
+{
+    if (!root.empty() && !HasFailure())
+        (void)std::system(("rm -rf '" + root + "'").c_str());
+    else if (!root.empty())
+        std::fprintf(stderr, "kept %s\n", root.c_str());
+}
+
+void ToolTest::writeFile(const std::string &name, const Bytes &content) const
+{
+    std::ofstream f(work + "/" + name, std::ios::binary);
+    f.write(content.data(), static_cast<std::streamsize>(content.size()));
+    ASSERT_TRUE(f.good()) << name;
+}
+
+void ToolTest::makeDir(const std::string &name) const
+{
+    const std::string path = name[0] == '/' ? name : work + "/" + name;
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+}
+
+static Bytes slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// The tool to run, and how: KELDORAX_EXE, with KELDORAX_LAUNCHER (say, wine) before it.
+static std::vector<std::string> command(const std::vector<std::string> &args)
+{
+    std::vector<std::string> cmd;
+    if (!env("KELDORAX_LAUNCHER").empty())
+        cmd.push_back(env("KELDORAX_LAUNCHER"));
+    cmd.push_back(env("KELDORAX_EXE"));
+    cmd.insert(cmd.end(), args.begin(), args.end());
+    return cmd;
+}
+
+Result ToolTest::run(const std::vector<std::string> &args, const std::string &stdoutPath) const
+{
+    const std::string outPath = stdoutPath.empty() ? root + "/stdout" : stdoutPath;
+    const std::string errPath = root + "/stderr";
+    const std::vector<std::string> cmd = command(args);
+    std::vector<char *> argv;
+    for (const std::string &a : cmd)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || chdir(work.c_str()) != 0 || dup2(in, 0) < 0 ||
+            dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    Result r;
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        ADD_FAILURE() << "the tool did not exit normally";
+        return r;
+    }
+    r.status = WEXITSTATUS(status);
+    r.out = stdoutPath.empty() ? slurp(outPath) : "";
+    r.err = slurp(errPath);
+    return r;
+}
+
+Result ToolTest::runOn(const Image &image, const Bytes &table, bool listing) const
+{
+    writeFile("rom.smc", image.data);
+    writeFile("keldor.tbl", table);
+    if (listing)
+        return run({"rom.smc", "-l"});
+    return run({"rom.smc"});
+}
+
+bool ToolTest::targetIsWindows()
+{
+    return !env("KELDORAX_CRLF").empty();
+}
+
+Bytes ToolTest::native(const Bytes &text)
+{
+    if (!targetIsWindows())
+        return text;
+    Bytes out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+const Bytes HeroNames[14] = {
+    "\x83\x6E\x83\x8B\x83\x82",
+    "\x83\x50\x83\x58\x83\x8A\x83\x93",
+    "\x83\x67\x83\x8F\x83\x6D",
+    "\x83\x7E\x83\x6B\x83\x47",
+    "\x83\x5D\x83\x8B\x83\x65",
+    "\x83\x73\x83\x52\x83\x89",
+    "\x83\x86\x81\x5B\x83\x69\x83\x58\x83\x67",
+    "\x83\x6C\x83\x82\x83\x62\x83\x4E",
+    "\x83\x89\x83\x62\x83\x4A",
+    "\x83\x88\x83\x69\x83\x4D",
+    "\x83\x4E\x83\x8D\x83\x62\x83\x70",
+    "\x83\x80\x83\x8B\x83\x67",
+    "\x83\x68\x83\x93\x83\x6F",
+    "\x83\x8B\x83\x52",
+};
+
+const Bytes TooShort = "file rom.smc is too short.\n";
+
+Image markedImage()
+{
+    return Image()
+        .put(Range1First, "\x51").put(Range1Last, "\x52")
+        .put(Range2First, "\x55").put(Range2Last, "\x56")
+        .put(Range3First, "\x59").put(Range3Last, "\x5A");
+}

@@ -1,0 +1,79 @@
+// Runs the built tool in a scratch working directory on files a test writes,
+// and gives back every byte of its output and its exit status.
+#ifndef KELDORAX_TESTS_HARNESS_H
+#define KELDORAX_TESTS_HARNESS_H
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using Bytes = std::string;
+
+Bytes bytes(std::initializer_list<int> values);
+
+// The fixed texts the tool writes, spelled independently of the tool's sources.
+extern const Bytes Banner;
+extern const Bytes UsageLine;
+extern const Bytes EventHeading;
+extern const Bytes BattleHeading;
+extern const Bytes TableMissing;
+
+// Range limits, as the tool walks them.
+constexpr std::uint32_t Range1First = 0x80400, Range1Last = 0x87FFF;
+constexpr std::uint32_t Range2First = 0x88300, Range2Last = 0x8FED8;
+constexpr std::uint32_t Range3First = 0x77374, Range3Last = 0x77B72;
+constexpr std::size_t FullImageSize = 0x90000;
+
+// A full-size image of code 03 (writes nothing, lists nothing) with bytes placed at offsets.
+struct Image {
+    Bytes data = Bytes(FullImageSize, '\x03');
+    Image &put(std::uint32_t offset, const Bytes &b);
+    Image &cut(std::size_t size);
+};
+
+// Entry i reads as i in two upper-case hex digits, so every character code is visible.
+Bytes hexTable();
+
+// What the tool writes for a complete run, given the text of each range.
+Bytes fullOutput(const Bytes &r1, const Bytes &r2, const Bytes &r3);
+
+struct Result {
+    Bytes out;
+    Bytes err;
+    int status = -1;
+};
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Files in the working directory the tool runs in.
+    void writeFile(const std::string &name, const Bytes &content) const;
+    void makeDir(const std::string &name) const;
+    Result run(const std::vector<std::string> &args, const std::string &stdoutPath = "") const;
+    // The standard run: image "rom.smc" and the table, with a second argument for the listing.
+    Result runOn(const Image &image, const Bytes &table, bool listing) const;
+
+    // Output as the tool writes it on this platform: line ends become CR LF on Windows.
+    static Bytes native(const Bytes &text);
+    static bool targetIsWindows();
+
+    std::string root;
+    std::string work;
+};
+
+#endif
+
+// The hero names the tool has built in, slots 0 to 13.
+extern const Bytes HeroNames[14];
+
+// The line a run ends with when the image "rom.smc" ends inside a range.
+extern const Bytes TooShort;
+
+// An image with a marker character at the first and last offset of each range:
+// 51/52 in range 1, 55/56 in range 2, 59/5A in range 3.
+Image markedImage();
