@@ -70,6 +70,11 @@ static std::string env(const char *name)
     return v == nullptr ? "" : v;
 }
 
+// The tool under test, from the command line (see main below).
+static std::string toolPath;
+static std::string launcher; // runs the tool, for one built for another system
+static bool crlf;            // the tool writes CR LF line ends
+
 void ToolTest::SetUp()
 {
     std::string tmpl = (env("TMPDIR").empty() ? "/tmp" : env("TMPDIR")) + "/keldorax-test-XXXXXX";
@@ -106,13 +111,12 @@ static Bytes slurp(const std::string &path)
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-// The tool to run, and how: KELDORAX_EXE, with KELDORAX_LAUNCHER (say, wine) before it.
 static std::vector<std::string> command(const std::vector<std::string> &args)
 {
     std::vector<std::string> cmd;
-    if (!env("KELDORAX_LAUNCHER").empty())
-        cmd.push_back(env("KELDORAX_LAUNCHER"));
-    cmd.push_back(env("KELDORAX_EXE"));
+    if (!launcher.empty())
+        cmd.push_back(launcher);
+    cmd.push_back(toolPath);
     cmd.insert(cmd.end(), args.begin(), args.end());
     return cmd;
 }
@@ -162,7 +166,7 @@ Result ToolTest::runOn(const Image &image, const Bytes &table, bool listing) con
 
 bool ToolTest::targetIsWindows()
 {
-    return !env("KELDORAX_CRLF").empty();
+    return crlf;
 }
 
 Bytes ToolTest::native(const Bytes &text)
@@ -203,4 +207,28 @@ Image markedImage()
         .put(Range1First, "\x51").put(Range1Last, "\x52")
         .put(Range2First, "\x55").put(Range2Last, "\x56")
         .put(Range3First, "\x59").put(Range3Last, "\x5A");
+}
+
+// keldorax_tests --tool=PATH [--launcher=PATH] [--crlf] [gtest flags]
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--tool=", 0) == 0)
+            toolPath = arg.substr(7);
+        else if (arg.rfind("--launcher=", 0) == 0)
+            launcher = arg.substr(11);
+        else if (arg == "--crlf")
+            crlf = true;
+        else {
+            std::fprintf(stderr, "keldorax_tests: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (toolPath.empty() && !GTEST_FLAG_GET(list_tests)) {
+        std::fputs("usage: keldorax_tests --tool=PATH [--launcher=PATH] [--crlf]\n", stderr);
+        return 2;
+    }
+    return RUN_ALL_TESTS();
 }

@@ -114,7 +114,7 @@ TEST_F(PlainText, HeroNameTableLayout)
         codes += bytes({0x04, i, 0x01});
     const Result r = runOn(at1(codes), hexTable(), false);
     ASSERT_EQ(r.status, 0);
-    const std::size_t begin = Banner.size() + native(EventHeading).size();
+    const std::size_t begin = native(Banner + EventHeading).size();
     const std::size_t end = r.out.find(native(BattleHeading));
     ASSERT_NE(end, Bytes::npos);
     std::vector<Bytes> names;

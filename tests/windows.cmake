@@ -1,0 +1,40 @@
+# The same end-to-end tests against keldorax.exe, cross-compiled with mingw-w64
+# and run under Wine, expecting CR LF line ends.
+include(ExternalProject)
+
+find_program(WINE wine REQUIRED)
+find_program(WINESERVER wineserver REQUIRED)
+find_program(WINEBOOT wineboot REQUIRED)
+
+set(WINDOWS_BUILD ${PROJECT_BINARY_DIR}/windows-exe)
+ExternalProject_Add(keldorax_exe
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${WINDOWS_BUILD}
+    CMAKE_ARGS
+        -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64.cmake
+        -DCMAKE_BUILD_TYPE=Release
+        -DKELDORAX_TESTS=OFF
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON)
+add_dependencies(keldorax_tests keldorax_exe)
+
+# A prefix of the build's own, and wine's chatter off.
+set(WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
+configure_file(wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run.sh @ONLY)
+
+# Wine starts slowly; a server kept running for the whole test run saves seconds a test.
+# The first start creates the prefix.
+add_test(NAME wine.start COMMAND sh ${PROJECT_BINARY_DIR}/wine-run.sh --start)
+add_test(NAME wine.stop COMMAND sh ${PROJECT_BINARY_DIR}/wine-run.sh --stop)
+set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
+set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+
+gtest_discover_tests(keldorax_tests
+    EXTRA_ARGS --tool=${WINDOWS_BUILD}/keldorax.exe --launcher=${PROJECT_BINARY_DIR}/wine-run.sh --crlf
+    PROPERTIES FIXTURES_REQUIRED wine)
+
+# Static runtime: the .exe needs nothing beyond what every Windows has.
+find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
+add_test(NAME windows.system_dlls_only
+    COMMAND sh -c "\"$0\" -p \"$1\" | grep 'DLL Name' | grep -viE 'KERNEL32|msvcrt'; test $? -eq 1"
+            ${MINGW_OBJDUMP} ${WINDOWS_BUILD}/keldorax.exe)
