@@ -1,8 +1,6 @@
 #include "listing.h"
 
-#include <cstdio>
-#include <cstring>
-
+#include "output_buffer.h"
 #include "range_walker.h"
 #include "text_tables.h"
 
@@ -16,29 +14,27 @@ static char *putHex(char *out, std::uint32_t value, int digits)
     return out + digits;
 }
 
-static char *putText(char *out, const char *text)
-{
-    const std::size_t n = std::strlen(text);
-    std::memcpy(out, text, n);
-    return out + n;
-}
+// The longest a code writes: the HeroName line and the line of its index.
+static_assert(sizeof "00000000 : HeroName 04\n" + sizeof "00000000 : () 00\n" +
+                  sizeof HeroNameTable[0] <= MaxCodeOutput);
 
 // "OOOOOOOO : text VV\n", with the text in parentheses when asked.
 // Formatted by hand: the text is data, never a format, and this runs once a byte.
-static void writeLine(std::uint32_t offset, const char *text, bool parens, unsigned char value)
+static char *putLine(char *out, std::uint32_t offset, const char *text, bool parens, unsigned char value)
 {
-    char line[8 + 3 + 1 + sizeof HeroNameTable[0] + 1 + 1 + 2 + 1];
-    char *p = putHex(line, offset, 8);
-    p = putText(p, " : ");
+    out = putHex(out, offset, 8);
+    *out++ = ' ';
+    *out++ = ':';
+    *out++ = ' ';
     if (parens)
-        *p++ = '(';
-    p = putText(p, text);
+        *out++ = '(';
+    out = copyText(out, text);
     if (parens)
-        *p++ = ')';
-    *p++ = ' ';
-    p = putHex(p, value, 2);
-    *p++ = '\n';
-    std::fwrite(line, 1, static_cast<std::size_t>(p - line), stdout);
+        *out++ = ')';
+    *out++ = ' ';
+    out = putHex(out, value, 2);
+    *out++ = '\n';
+    return out;
 }
 
 // The label of a control code, or null for the codes that leave no line.
@@ -58,14 +54,12 @@ static const char *controlLabel(unsigned char c)
 
 void listCode(unsigned char c, std::uint32_t offset, unsigned char index)
 {
-    if (isCharacterCode(c)) {
-        writeLine(offset, CharTable[c], false, c);
-        return;
-    }
-    const char *label = controlLabel(c);
+    const char *label = isCharacterCode(c) ? CharTable[c] : controlLabel(c);
     if (label == nullptr)
         return;
-    writeLine(offset, label, false, c);
+    char *out = reserveOutput();
+    out = putLine(out, offset, label, false, c);
     if (c == HeroName)
-        writeLine(offset + 1, heroName(index), true, index);
+        out = putLine(out, offset + 1, heroName(index), true, index);
+    commitOutput(out);
 }

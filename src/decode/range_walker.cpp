@@ -1,6 +1,7 @@
 #include "range_walker.h"
 
 #include "listing.h"
+#include "output_buffer.h"
 #include "text_tables.h"
 
 std::FILE *imageStream;
@@ -12,22 +13,28 @@ bool isCharacterCode(unsigned char c)
     return c > Gill && c != 0x45;
 }
 
-static void writePlain(unsigned char c, unsigned char index)
+// An entry is at most two bytes: copy both, keep what is text.
+static char *copyEntry(char *out, const char *entry)
 {
-    if (c == WindowClose || c == NewLine)
-        std::putc('\n', stdout);
-    else if (c == HeroName)
-        std::fputs(heroName(index), stdout);
-    else if (isCharacterCode(c))
-        std::fputs(CharTable[c], stdout);
+    out[0] = entry[0];
+    out[1] = entry[1];
+    return out + (entry[0] == '\0' ? 0 : entry[1] == '\0' ? 1 : 2);
 }
 
-void dumpRange(std::uint32_t first, std::uint32_t last)
+static void writePlain(unsigned char c, unsigned char index)
 {
-    if (std::fseek(imageStream, static_cast<long>(first), SEEK_SET) != 0) {
-        imageTooShort = true;
-        return;
-    }
+    char *out = reserveOutput();
+    if (c == WindowClose || c == NewLine)
+        *out++ = '\n';
+    else if (c == HeroName)
+        out = copyText(out, heroName(index));
+    else if (isCharacterCode(c))
+        out = copyEntry(out, CharTable[c]);
+    commitOutput(out);
+}
+
+static void walk(std::uint32_t first, std::uint32_t last)
+{
     for (std::uint32_t pos = first; pos <= last; ++pos) {
         const std::uint32_t offset = pos;
         const int c = std::getc(imageStream);
@@ -50,4 +57,14 @@ void dumpRange(std::uint32_t first, std::uint32_t last)
         else
             writePlain(static_cast<unsigned char>(c), static_cast<unsigned char>(index));
     }
+}
+
+void dumpRange(std::uint32_t first, std::uint32_t last)
+{
+    if (std::fseek(imageStream, static_cast<long>(first), SEEK_SET) != 0) {
+        imageTooShort = true;
+        return;
+    }
+    walk(first, last);
+    flushOutput();
 }
