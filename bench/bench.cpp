@@ -1,0 +1,197 @@
+// Side-by-side benchmark: the tool's plain and listing runs against
+// `xxd -c 1` over the same three ranges and `cat` of the listing.
+//
+//   bench TOOL WORKDIR [RUNS]
+//
+// Instructions come from valgrind's callgrind (repeatable on a busy machine),
+// wall time is the median over RUNS runs, memory the peak resident set.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "front/message_ranges.h"
+
+namespace {
+
+using Argv = std::vector<std::string>;
+
+struct Command {
+    std::string name;
+    std::vector<Argv> runs; // run one after the other; the figures add up
+};
+
+struct Figures {
+    std::uint64_t instructions = 0;
+    double wallMs = 0;
+    long peakKiB = 0;
+};
+
+std::string workDir;
+
+[[noreturn]] void die(const std::string &why)
+{
+    std::fprintf(stderr, "bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// Runs argv in the work directory with its output to outPath and its
+// diagnostics to errPath; gives the exit status and adds to peakKiB.
+int spawn(const Argv &argv, const std::string &outPath, const std::string &errPath, long &peakKiB)
+{
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || chdir(workDir.c_str()) != 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+        die("cannot run " + argv[0]);
+    peakKiB = std::max(peakKiB, usage.ru_maxrss);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+void runChecked(const Argv &argv, const std::string &outPath, long &peakKiB)
+{
+    if (spawn(argv, outPath, workDir + "/stderr", peakKiB) != 0)
+        die(argv[0] + " failed; see " + workDir + "/stderr");
+}
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+std::uint64_t countInstructions(const Argv &argv)
+{
+    Argv cmd = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + workDir + "/callgrind.out"};
+    cmd.insert(cmd.end(), argv.begin(), argv.end());
+    long ignored = 0;
+    const std::string log = workDir + "/callgrind.log";
+    if (spawn(cmd, "/dev/null", log, ignored) != 0)
+        die("valgrind failed; see " + log);
+    const std::string text = slurp(log);
+    const std::size_t at = text.find("Collected : ");
+    if (at == std::string::npos)
+        die("no instruction count in " + log);
+    return std::strtoull(text.c_str() + at + 12, nullptr, 10);
+}
+
+Figures measure(const Command &c, int runs)
+{
+    Figures f;
+    for (const Argv &argv : c.runs)
+        f.instructions += countInstructions(argv);
+    std::vector<double> walls;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const Argv &argv : c.runs)
+            runChecked(argv, "/dev/null", f.peakKiB);
+        walls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(walls.begin(), walls.end());
+    f.wallMs = walls[walls.size() / 2];
+    return f;
+}
+
+// Random message bytes (a fixed seed, so every run measures the same image)
+// and a table of double-byte characters.
+void writeInputs()
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<unsigned char>(state >> 24);
+    };
+    std::string image(0x90000, '\0');
+    for (char &b : image)
+        b = static_cast<char>(next());
+    std::string table;
+    for (int i = 0; i < 256; ++i) {
+        table += static_cast<char>(0x82 + (next() & 1));
+        table += static_cast<char>(0x40 + next() % 0xBC);
+    }
+    std::ofstream(workDir + "/bench.smc", std::ios::binary) << image;
+    std::ofstream(workDir + "/keldor.tbl", std::ios::binary) << table;
+}
+
+Argv xxd(const MessageRange &r)
+{
+    return {"xxd", "-c", "1", "-s", std::to_string(r.first), "-l", std::to_string(r.last - r.first + 1),
+            "bench.smc"};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3 || argc > 4) {
+        std::fputs("usage: bench TOOL WORKDIR [RUNS]\n", stderr);
+        return 2;
+    }
+    const std::string tool = argv[1];
+    workDir = argv[2];
+    const int runs = argc == 4 ? std::atoi(argv[3]) : 20;
+    if (runs < 1)
+        die("RUNS must be at least 1");
+    mkdir(workDir.c_str(), 0755);
+    long ignored = 0;
+    for (const char *needed : {"valgrind", "xxd"})
+        if (spawn({needed, "--version"}, "/dev/null", "/dev/null", ignored) == 127)
+            die(std::string(needed) + " not found: apt-get install " + needed);
+    writeInputs();
+
+    runChecked({tool, "bench.smc", "-l"}, workDir + "/listing.txt", ignored);
+    struct stat listing {};
+    stat((workDir + "/listing.txt").c_str(), &listing);
+
+    const std::vector<Command> commands = {
+        {"keldorax (plain)", {{tool, "bench.smc"}}},
+        {"keldorax (listing)", {{tool, "bench.smc", "-l"}}},
+        {"xxd -c 1, three ranges", {xxd(EventRanges[0]), xxd(EventRanges[1]), xxd(BattleRange)}},
+        {"cat of the listing", {{"cat", "listing.txt"}}},
+    };
+    std::vector<Figures> figures;
+    for (const Command &c : commands)
+        figures.push_back(measure(c, runs));
+    const double xxdInstructions = static_cast<double>(figures[2].instructions);
+
+    std::size_t bytes = 0;
+    for (const MessageRange &r : EventRanges)
+        bytes += r.last - r.first + 1;
+    bytes += BattleRange.last - BattleRange.first + 1;
+    std::printf("%zu message bytes of random codes; the listing is %lld bytes; %d timed runs each\n\n",
+                bytes, static_cast<long long>(listing.st_size), runs);
+    std::printf("| command | instructions | x xxd | wall ms (median) | peak RSS KiB |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        std::printf("| %s | %llu | %.4f | %.2f | %ld |\n", commands[i].name.c_str(),
+                    static_cast<unsigned long long>(figures[i].instructions),
+                    static_cast<double>(figures[i].instructions) / xxdInstructions, figures[i].wallMs,
+                    figures[i].peakKiB);
+    return 0;
+}
