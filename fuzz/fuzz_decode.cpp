@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    FuzzInput in = parseFuzzInput(data, size);
+    static FuzzInput in;
+    parseFuzzInput(data, size, in);
     std::FILE *table = openBytes(in.table);
     imageStream = openBytes(in.image);
     if (table == nullptr || imageStream == nullptr)

@@ -6,6 +6,7 @@
 #ifndef KELDORAX_FUZZ_INPUT_H
 #define KELDORAX_FUZZ_INPUT_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,11 +38,15 @@ inline void placeAt(std::vector<unsigned char> &image, std::uint32_t at, const u
     std::copy(msg, msg + n, image.begin() + at);
 }
 
-inline FuzzInput parseFuzzInput(const std::uint8_t *data, std::size_t size)
+// Fills in, reusing its buffers: a fresh full-size image for every input
+// would cost more than decoding it.
+inline void parseFuzzInput(const std::uint8_t *data, std::size_t size, FuzzInput &in)
 {
-    FuzzInput in;
+    in.listing = false;
+    in.table.clear();
+    in.image.clear();
     if (size < 3)
-        return in;
+        return;
     const unsigned flags = data[0];
     std::size_t tableSize = data[1] | std::size_t(data[2]) << 8;
     data += 3;
@@ -72,7 +77,6 @@ inline FuzzInput parseFuzzInput(const std::uint8_t *data, std::size_t size)
         placeAt(in.image, EventRanges[1].first, msg, n, n);
         break;
     }
-    return in;
 }
 
 #endif
