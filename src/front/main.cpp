@@ -1,8 +1,8 @@
 // keldorax: writes the event and battle messages of the ROM image as Shift-JIS text.
 #include <cstdio>
 
-#include "../decode/range_walker.h"
-#include "../decode/text_tables.h"
+#include "decode/range_walker.h"
+#include "decode/text_tables.h"
 #include "message_ranges.h"
 
 static const char Banner[] = "-- SuperFamicom [Orvane] message convert test --\n";
