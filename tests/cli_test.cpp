@@ -14,7 +14,6 @@ struct CliCase {
 
 void PrintTo(const CliCase &c, std::ostream *os) { *os << c.name; }
 
-
 class CommandLine : public ToolTest, public ::testing::WithParamInterface<CliCase> {};
 
 TEST_P(CommandLine, WritesBannerThenItsLine)
@@ -112,7 +111,6 @@ struct FullCase {
 };
 
 void PrintTo(const FullCase &c, std::ostream *os) { *os << c.name; }
-
 
 class WriteFailure : public ToolTest, public ::testing::WithParamInterface<FullCase> {};
 

@@ -59,6 +59,14 @@ Bytes hexTable()
     return t;
 }
 
+Bytes tableWith(std::initializer_list<std::pair<int, Bytes>> entries)
+{
+    Bytes t = hexTable();
+    for (const auto &e : entries)
+        t.replace(2 * static_cast<std::size_t>(e.first), e.second.size(), e.second);
+    return t;
+}
+
 Bytes fullOutput(const Bytes &r1, const Bytes &r2, const Bytes &r3)
 {
     return Banner + EventHeading + r1 + r2 + BattleHeading + r3;
@@ -162,6 +170,25 @@ Result ToolTest::runOn(const Image &image, const Bytes &table, bool listing) con
     if (listing)
         return run({"rom.smc", "-l"});
     return run({"rom.smc"});
+}
+
+void PrintTo(const RangeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+void RangeTest::check(bool listing) const
+{
+    const RangeCase &c = GetParam();
+    const Result r = runOn(c.image, c.table, listing);
+    EXPECT_EQ(r.out, native(fullOutput(c.r1, c.r2, c.r3) + (c.short_ ? TooShort : "")));
+    EXPECT_EQ(r.status, c.short_ ? 1 : 0);
+    EXPECT_EQ(r.err, "");
+}
+
+Image at1(const Bytes &b)
+{
+    return Image().put(Range1First, b);
 }
 
 bool ToolTest::targetIsWindows()

@@ -36,6 +36,8 @@ struct Image {
 
 // Entry i reads as i in two upper-case hex digits, so every character code is visible.
 Bytes hexTable();
+// hexTable with the given entries put in place: code, then its two bytes.
+Bytes tableWith(std::initializer_list<std::pair<int, Bytes>> entries);
 
 // What the tool writes for a complete run, given the text of each range.
 Bytes fullOutput(const Bytes &r1, const Bytes &r2, const Bytes &r3);
@@ -65,6 +67,27 @@ protected:
     std::string root;
     std::string work;
 };
+
+
+// One run over an image and table, with what each range should write.
+struct RangeCase {
+    const char *name;
+    Image image;
+    Bytes table;
+    Bytes r1, r2, r3;    // output of each range
+    bool short_ = false; // the image ends inside a range, so the run ends with TooShort
+};
+
+void PrintTo(const RangeCase &c, std::ostream *os);
+
+// Cases of RangeCase, run in the plain form or as the listing.
+class RangeTest : public ToolTest, public ::testing::WithParamInterface<RangeCase> {
+protected:
+    void check(bool listing) const;
+};
+
+// The image with bytes placed at the start of the first range.
+Image at1(const Bytes &b);
 
 #endif
 
