@@ -5,12 +5,15 @@
 //
 // Messages are written below as UTF-8 with {tokens} for the control codes:
 // {end} {nl} {item} {gill} {hero N} and {XX} for any byte in hexadecimal.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "front/message_ranges.h"
 
 namespace {
 
@@ -34,9 +37,6 @@ const Message Messages[] = {
     {0x77400, "{hero 5}は　{HP}が　かいふくした。{end}"},
     {0x77480, "{hero 13}は　にげだした！{end}"},
 };
-
-const std::pair<std::uint32_t, std::uint32_t> MessageRanges[] = {
-    {0x80400, 0x87FFF}, {0x88300, 0x8FED8}, {0x77374, 0x77B72}};
 
 // Character table: code -> Shift-JIS bytes, and what the messages use to find a code.
 struct Table {
@@ -169,9 +169,8 @@ int main(int argc, char *argv[])
     const Table table = makeTable();
 
     std::vector<unsigned char> image(ImageSize, 0);
-    for (const auto &range : MessageRanges)
-        for (std::uint32_t o = range.first; o <= range.second; ++o)
-            image[o] = Filler;
+    for (const MessageRange &range : {EventRanges[0], EventRanges[1], BattleRange})
+        std::fill(image.begin() + range.first, image.begin() + range.last + 1, Filler);
     for (const Message &m : Messages) {
         const auto bytes = encode(m.text, table);
         std::copy(bytes.begin(), bytes.end(), image.begin() + m.offset);
