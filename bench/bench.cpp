@@ -127,7 +127,7 @@ void writeInputs()
         state ^= state << 17;
         return static_cast<unsigned char>(state >> 24);
     };
-    std::string image(0x90000, '\0');
+    std::string image(FullImageSize, '\0');
     for (char &b : image)
         b = static_cast<char>(next());
     std::string table;

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
 
     listingMode = in.listing;
-    imageTooShort = false;
+    imageFault = ImageFault::None;
     loadCharTable(table);
     for (const MessageRange &range : EventRanges)
         dumpRange(range.first, range.last);

@@ -20,8 +20,6 @@ enum Layout : unsigned {
     EndsInRange2 = 3,  // the same from the second event range on
 };
 
-constexpr std::size_t FullImageSize = 0x90000;
-
 struct FuzzInput {
     bool listing = false;
     std::vector<unsigned char> table;

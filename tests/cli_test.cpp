@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
     CliCase{"PercentInPath", {"%s%n.smc"}, false, true, "file %s%n.smc not found.\n", 1},
     CliCase{"MissingTable", {"rom.smc"}, true, false, TableMissing, 1},
     CliCase{"MissingTableInListing", {"rom.smc", "x"}, true, false, TableMissing, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(CommandLine, DirectoryAsImageFailsToOpen)
 {
@@ -108,6 +108,7 @@ struct FullCase {
     const char *name;
     std::vector<std::string> args;
     bool files;
+    bool busy = false; // output far past what one buffer holds
 };
 
 void PrintTo(const FullCase &c, std::ostream *os) { *os << c.name; }
@@ -117,11 +118,14 @@ class WriteFailure : public ToolTest, public ::testing::WithParamInterface<FullC
 // Output that cannot be written never ends in success, on any path.
 TEST_P(WriteFailure, EndsWithStatusOne)
 {
-    if (GetParam().files) {
-        writeFile("rom.smc", Image().put(Range1First, "\x41").data);
+    const FullCase &c = GetParam();
+    if (c.files) {
+        writeFile("rom.smc", (c.busy ? busyImage() : Image().put(Range1First, "\x41")).data);
         writeFile("keldor.tbl", hexTable());
     }
-    const Result r = run(GetParam().args, "/dev/full");
+    RunOptions toFullDisk;
+    toFullDisk.stdoutPath = "/dev/full";
+    const Result r = run(c.args, toFullDisk);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, native("keldorax: error writing standard output\n"));
 }
@@ -130,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, WriteFailure, ::testing::Values(
     FullCase{"Usage", {}, false},
     FullCase{"ImageMissing", {"nope.smc"}, false},
     FullCase{"Plain", {"rom.smc"}, true},
-    FullCase{"Listing", {"rom.smc", "-l"}, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    FullCase{"Listing", {"rom.smc", "-l"}, true},
+    FullCase{"ManyBuffersOfListing", {"rom.smc", "-l"}, true, true}),
+    CaseName());
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "harness.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,16 +91,22 @@ void ToolTest::SetUp()
     std::string tmpl = (env("TMPDIR").empty() ? "/tmp" : env("TMPDIR")) + "/keldorax-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root = tmpl;
+    // Traversable, so that a run as nobody reaches its files.
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
     work = root + "/work";
     makeDir(work);
 }
 
 void ToolTest::TearDown()
 {
-    if (!root.empty() && !HasFailure())
-        (void)std::system(("rm -rf '" + root + "'").c_str());
-    else if (!root.empty())
+    if (root.empty())
+        return;
+    if (HasFailure()) {
         std::fprintf(stderr, "kept %s\n", root.c_str());
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }
 
 void ToolTest::writeFile(const std::string &name, const Bytes &content) const
@@ -129,9 +138,27 @@ static std::vector<std::string> command(const std::vector<std::string> &args)
     return cmd;
 }
 
-Result ToolTest::run(const std::vector<std::string> &args, const std::string &stdoutPath) const
+// In the child, between fork and exec: the limits a run asks for.
+static bool applyLimits(const RunOptions &options)
 {
-    const std::string outPath = stdoutPath.empty() ? root + "/stdout" : stdoutPath;
+    if (options.fileSizeLimit != 0) {
+        // Ignored, so that a write past the limit fails as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return false;
+    }
+    if (options.unprivileged && geteuid() == 0) {
+        const gid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
+            return false;
+    }
+    return true;
+}
+
+Result ToolTest::run(const std::vector<std::string> &args, const RunOptions &options) const
+{
+    const std::string outPath = options.stdoutPath.empty() ? root + "/stdout" : options.stdoutPath;
     const std::string errPath = root + "/stderr";
     const std::vector<std::string> cmd = command(args);
     std::vector<char *> argv;
@@ -146,7 +173,7 @@ Result ToolTest::run(const std::vector<std::string> &args, const std::string &st
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || chdir(work.c_str()) != 0 || dup2(in, 0) < 0 ||
-            dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            dup2(out, 1) < 0 || dup2(err, 2) < 0 || !applyLimits(options))
             _exit(126);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -158,9 +185,37 @@ Result ToolTest::run(const std::vector<std::string> &args, const std::string &st
         return r;
     }
     r.status = WEXITSTATUS(status);
-    r.out = stdoutPath.empty() ? slurp(outPath) : "";
+    r.out = options.stdoutPath.empty() ? slurp(outPath) : "";
     r.err = slurp(errPath);
     return r;
+}
+
+pid_t ToolTest::feedFifo(const std::string &name, const Bytes &content) const
+{
+    const std::string path = work + "/" + name;
+    if (mkfifo(path.c_str(), 0644) != 0) {
+        ADD_FAILURE() << "mkfifo " << path;
+        return -1;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Blocks until the tool opens the other end; what it never reads is lost.
+        const int fd = open(path.c_str(), O_WRONLY);
+        const bool whole = fd >= 0 && write(fd, content.data(), content.size()) ==
+                                          static_cast<ssize_t>(content.size());
+        _exit(whole ? 0 : 1);
+    }
+    EXPECT_GT(pid, 0) << "fork";
+    return pid;
+}
+
+void ToolTest::endFeed(pid_t writer)
+{
+    if (writer <= 0)
+        return;
+    (void)kill(writer, SIGKILL);
+    (void)waitpid(writer, nullptr, 0);
 }
 
 Result ToolTest::runOn(const Image &image, const Bytes &table, bool listing) const
@@ -236,6 +291,52 @@ Image markedImage()
         .put(Range3First, "\x59").put(Range3Last, "\x5A");
 }
 
+// Each unit: a name, a character code and a line end, four bytes; range 1
+// holds a whole number of them.
+static const unsigned BusyUnits = (Range1Last - Range1First + 1) / 4;
+
+static unsigned char busyCode(unsigned i)
+{
+    return static_cast<unsigned char>(0xC0 + i % 14);
+}
+
+Image busyImage()
+{
+    Bytes range;
+    for (unsigned i = 0; i < BusyUnits; ++i)
+        range += bytes({0x04, static_cast<int>(i % 14), busyCode(i), 0x01});
+    return markedImage().put(Range1First, range);
+}
+
+static Bytes hex(unsigned value, int digits)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+Bytes busyPlain()
+{
+    Bytes out;
+    for (unsigned i = 0; i < BusyUnits; ++i)
+        out += HeroNames[i % 14] + hex(busyCode(i), 2) + "\n";
+    return out;
+}
+
+Bytes busyListing()
+{
+    Bytes out;
+    for (unsigned i = 0; i < BusyUnits; ++i) {
+        const unsigned at = Range1First + 4 * i;
+        const Bytes code = hex(busyCode(i), 2);
+        out += hex(at, 8) + " : HeroName 04\n";
+        out += hex(at + 1, 8) + " : (" + HeroNames[i % 14] + ") " + hex(i % 14, 2) + "\n";
+        out += hex(at + 2, 8) + " : " + code + " " + code + "\n";
+        out += hex(at + 3, 8) + " : NewLine 01\n";
+    }
+    return out;
+}
+
 // keldorax_tests --tool=PATH [--launcher=PATH] [--crlf] [gtest flags]
 int main(int argc, char **argv)
 {
@@ -257,5 +358,10 @@ int main(int argc, char **argv)
         std::fputs("usage: keldorax_tests --tool=PATH [--launcher=PATH] [--crlf]\n", stderr);
         return 2;
     }
+    // The tool runs in a scratch directory of its own, so a relative path would miss it.
+    if (!toolPath.empty())
+        toolPath = std::filesystem::absolute(toolPath).string();
+    if (launcher.find('/') != std::string::npos)
+        launcher = std::filesystem::absolute(launcher).string();
     return RUN_ALL_TESTS();
 }

@@ -8,11 +8,24 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
+
+#include "front/message_ranges.h"
 
 using Bytes = std::string;
 
 Bytes bytes(std::initializer_list<int> values);
+
+// Names each case of a table by its name field.
+struct CaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case> &info) const
+    {
+        return info.param.name;
+    }
+};
 
 // The fixed texts the tool writes, spelled independently of the tool's sources.
 extern const Bytes Banner;
@@ -25,7 +38,6 @@ extern const Bytes TableMissing;
 constexpr std::uint32_t Range1First = 0x80400, Range1Last = 0x87FFF;
 constexpr std::uint32_t Range2First = 0x88300, Range2Last = 0x8FED8;
 constexpr std::uint32_t Range3First = 0x77374, Range3Last = 0x77B72;
-constexpr std::size_t FullImageSize = 0x90000;
 
 // A full-size image of code 03 (writes nothing, lists nothing) with bytes placed at offsets.
 struct Image {
@@ -48,6 +60,13 @@ struct Result {
     int status = -1;
 };
 
+// How a run differs from the plain one: all of it is optional.
+struct RunOptions {
+    std::string stdoutPath;         // standard output goes here, and Result.out stays empty
+    unsigned long fileSizeLimit = 0; // files the tool writes may not grow past this (0: no limit)
+    bool unprivileged = false;      // run as nobody when the tests run as root
+};
+
 class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -56,9 +75,13 @@ protected:
     // Files in the working directory the tool runs in.
     void writeFile(const std::string &name, const Bytes &content) const;
     void makeDir(const std::string &name) const;
-    Result run(const std::vector<std::string> &args, const std::string &stdoutPath = "") const;
+    Result run(const std::vector<std::string> &args, const RunOptions &options = {}) const;
     // The standard run: image "rom.smc" and the table, with a second argument for the listing.
     Result runOn(const Image &image, const Bytes &table, bool listing) const;
+    // A FIFO in the working directory with a writer behind it that offers content;
+    // endFeed stops the writer once the run is over, read or not.
+    pid_t feedFifo(const std::string &name, const Bytes &content) const;
+    static void endFeed(pid_t writer);
 
     // Output as the tool writes it on this platform: line ends become CR LF on Windows.
     static Bytes native(const Bytes &text);
@@ -89,8 +112,6 @@ protected:
 // The image with bytes placed at the start of the first range.
 Image at1(const Bytes &b);
 
-#endif
-
 // The hero names the tool has built in, slots 0 to 13.
 extern const Bytes HeroNames[14];
 
@@ -100,3 +121,12 @@ extern const Bytes TooShort;
 // An image with a marker character at the first and last offset of each range:
 // 51/52 in range 1, 55/56 in range 2, 59/5A in range 3.
 Image markedImage();
+
+// markedImage with range 1 full of HeroName and character codes, so that either
+// form writes many times what one output buffer holds; and what range 1 then
+// writes in each form. The table is hexTable.
+Image busyImage();
+Bytes busyPlain();
+Bytes busyListing();
+
+#endif

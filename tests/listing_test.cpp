@@ -59,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Codes, Listing, ::testing::Values(
     RangeCase{"RangeBoundaries", markedImage(), hexTable(),
                 "00080400 : 51 51\n00087FFF : 52 52\n",
                 "00088300 : 55 55\n0008FED8 : 56 56\n",
+                "00077374 : 59 59\n00077B72 : 5A 5A\n"},
+    RangeCase{"ManyBuffersFull", busyImage(), hexTable(), busyListing(),
+                "00088300 : 55 55\n0008FED8 : 56 56\n",
                 "00077374 : 59 59\n00077B72 : 5A 5A\n"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(ShortImages, Listing, ::testing::Values(
     RangeCase{"EmptyImage", markedImage().cut(0), hexTable(), "", "", "", true},
@@ -69,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(ShortImages, Listing, ::testing::Values(
     RangeCase{"HeroNameIsTheLastByte", markedImage().put(Range2Last, "\x04").cut(Range2Last + 1), hexTable(),
                 "00080400 : 51 51\n00087FFF : 52 52\n", "00088300 : 55 55\n",
                 "00077374 : 59 59\n00077B72 : 5A 5A\n", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 } // namespace

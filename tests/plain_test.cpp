@@ -31,8 +31,9 @@ INSTANTIATE_TEST_SUITE_P(Codes, PlainText, ::testing::Values(
     RangeCase{"HeroNameAtLastOffsetTakesIndexFromBeyond",
               Image().put(Range1Last, bytes({0x04, 0x01})).put(Range2Last, bytes({0x04, 0x0D}))
                   .put(Range3Last, bytes({0x04, 0x02})),
-              hexTable(), HeroNames[1], HeroNames[13], HeroNames[2]}),
-    [](const auto &info) { return std::string(info.param.name); });
+              hexTable(), HeroNames[1], HeroNames[13], HeroNames[2]},
+    RangeCase{"ManyBuffersFull", busyImage(), hexTable(), busyPlain(), "5556", "595A"}),
+    CaseName());
 
 const Image TableProbe = at1(bytes({0x41, 0x42, 0x43, 0x01, 0xFE, 0xFF, 0x00}));
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, PlainText, ::testing::Values(
               "\n\nb\n43\nFEFF\n", "", ""},
     RangeCase{"ShiftJisEntries", TableProbe, tableWith({{0x41, "\x82\xA0"}, {0xFF, "\x81\x42"}}),
               "\x82\xA0" "4243\nFE\x81\x42\n", "", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 // Short images: each range ends where the file does, the others are still walked.
 INSTANTIATE_TEST_SUITE_P(ShortImages, PlainText, ::testing::Values(
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(ShortImages, PlainText, ::testing::Values(
     RangeCase{"HeroNameEndsTheFileInsideRange1",
               markedImage().put(Range1First + 1, "\x04").cut(Range1First + 2), hexTable(),
               "51", "", "595A", true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(PlainText, ImagePathIsEchoedWhenShort)
 {
@@ -79,6 +80,35 @@ TEST_F(PlainText, ImagePathIsEchoedWhenShort)
     const Result r = run({"my rom.smc"});
     EXPECT_EQ(r.out, native(fullOutput("", "", "") + "file my rom.smc is too short.\n"));
     EXPECT_EQ(r.status, 1);
+}
+
+// Nothing of a table that comes through a pipe may be lost to the check
+// that it is not a directory.
+TEST_F(PlainText, TableThroughAFifoLoadsWhole)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "FIFOs are POSIX";
+    writeFile("rom.smc", TableProbe.data);
+    const pid_t writer = feedFifo("keldor.tbl", hexTable());
+    const Result r = run({"rom.smc"});
+    endFeed(writer);
+    EXPECT_EQ(r.out, fullOutput("414243\nFEFF\n", "", ""));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+// A pipe cannot be positioned: every range fails, and the last line says so.
+TEST_F(PlainText, ImageThatCannotBeSeekedCannotBeRead)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "FIFOs are POSIX";
+    const pid_t writer = feedFifo("rom.smc", markedImage().data.substr(0, 4096));
+    writeFile("keldor.tbl", hexTable());
+    const Result r = run({"rom.smc"});
+    endFeed(writer);
+    EXPECT_EQ(r.out, fullOutput("", "", "") + "file rom.smc cannot be read.\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
 }
 
 // The built-in names: 14 katakana names in slots 0 to 13, nothing after them.

@@ -36,5 +36,4 @@ gtest_discover_tests(keldorax_tests
 # Static runtime: the .exe needs nothing beyond what every Windows has.
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME windows.system_dlls_only
-    COMMAND sh -c "\"$0\" -p \"$1\" | grep 'DLL Name' | grep -viE 'KERNEL32|msvcrt'; test $? -eq 1"
-            ${MINGW_OBJDUMP} ${WINDOWS_BUILD}/keldorax.exe)
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/system_dlls_only.sh ${MINGW_OBJDUMP} ${WINDOWS_BUILD}/keldorax.exe)

@@ -17,7 +17,6 @@
 
 namespace {
 
-const std::size_t ImageSize = 0x90000;
 const unsigned char Filler = 0x03; // a code that writes nothing and leaves no listing line
 
 struct Message {
@@ -168,7 +167,7 @@ int main(int argc, char *argv[])
     }
     const Table table = makeTable();
 
-    std::vector<unsigned char> image(ImageSize, 0);
+    std::vector<unsigned char> image(FullImageSize, 0);
     for (const MessageRange &range : {EventRanges[0], EventRanges[1], BattleRange})
         std::fill(image.begin() + range.first, image.begin() + range.last + 1, Filler);
     for (const Message &m : Messages) {

@@ -37,24 +37,10 @@ static char *putLine(char *out, std::uint32_t offset, const char *text, bool par
     return out;
 }
 
-// The label of a control code, or null for the codes that leave no line.
-static const char *controlLabel(unsigned char c)
-{
-    switch (c) {
-    case WindowClose: return "WindowClose";
-    case NewLine:     return "NewLine";
-    case HeroName:    return "HeroName";
-    case Item:        return "Item";
-    case Gill:        return "Gill";
-    case 0x03:
-    case 0x05:        return nullptr;
-    default:          return "Unknown";
-    }
-}
-
 void listCode(unsigned char c, std::uint32_t offset, unsigned char index)
 {
-    const char *label = isCharacterCode(c) ? CharTable[c] : controlLabel(c);
+    const ControlCode *control = controlCode(c);
+    const char *label = control == nullptr ? CharTable[c] : control->label;
     if (label == nullptr)
         return;
     char *out = reserveOutput();

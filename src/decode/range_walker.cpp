@@ -6,11 +6,26 @@
 
 std::FILE *imageStream;
 bool listingMode;
-bool imageTooShort;
+ImageFault imageFault;
 
-bool isCharacterCode(unsigned char c)
+// Codes 0x00 to 0x08, then 0x45: the only control code among the characters.
+static const ControlCode LowControls[] = {
+    {"WindowClose", "\n"}, {"NewLine", "\n"}, {"Unknown", ""}, {nullptr, ""}, {"HeroName", ""},
+    {nullptr, ""},         {"Unknown", ""},   {"Item", ""},    {"Gill", ""},
+};
+static const ControlCode Unknown45 = {"Unknown", ""};
+
+const ControlCode *controlCode(unsigned char c)
 {
-    return c > Gill && c != 0x45;
+    if (c < sizeof LowControls / sizeof LowControls[0])
+        return &LowControls[c];
+    return c == 0x45 ? &Unknown45 : nullptr;
+}
+
+static void noteFault(ImageFault fault)
+{
+    if (fault > imageFault)
+        imageFault = fault;
 }
 
 // An entry is at most two bytes: copy both, keep what is text.
@@ -24,45 +39,53 @@ static char *copyEntry(char *out, const char *entry)
 static void writePlain(unsigned char c, unsigned char index)
 {
     char *out = reserveOutput();
-    if (c == WindowClose || c == NewLine)
-        *out++ = '\n';
+    const ControlCode *control = controlCode(c);
+    if (control == nullptr)
+        out = copyEntry(out, CharTable[c]);
     else if (c == HeroName)
         out = copyText(out, heroName(index));
-    else if (isCharacterCode(c))
-        out = copyEntry(out, CharTable[c]);
+    else
+        out = copyText(out, control->plain);
     commitOutput(out);
+}
+
+// The next byte of the image, or false at its end or on a read error.
+static bool nextByte(unsigned char &byte)
+{
+    const int c = std::getc(imageStream);
+    if (c == EOF) {
+        noteFault(std::ferror(imageStream) ? ImageFault::Unreadable : ImageFault::TooShort);
+        return false;
+    }
+    byte = static_cast<unsigned char>(c);
+    return true;
 }
 
 static void walk(std::uint32_t first, std::uint32_t last)
 {
     for (std::uint32_t pos = first; pos <= last; ++pos) {
         const std::uint32_t offset = pos;
-        const int c = std::getc(imageStream);
-        if (c == EOF) {
-            imageTooShort = true;
+        unsigned char c = 0;
+        unsigned char index = 0;
+        if (!nextByte(c))
             return;
-        }
-        int index = 0;
         if (c == HeroName) {
             // The index byte is taken even when it lies past last.
-            index = std::getc(imageStream);
-            if (index == EOF) {
-                imageTooShort = true;
+            if (!nextByte(index))
                 return;
-            }
             ++pos;
         }
         if (listingMode)
-            listCode(static_cast<unsigned char>(c), offset, static_cast<unsigned char>(index));
+            listCode(c, offset, index);
         else
-            writePlain(static_cast<unsigned char>(c), static_cast<unsigned char>(index));
+            writePlain(c, index);
     }
 }
 
 void dumpRange(std::uint32_t first, std::uint32_t last)
 {
     if (std::fseek(imageStream, static_cast<long>(first), SEEK_SET) != 0) {
-        imageTooShort = true;
+        noteFault(ImageFault::Unreadable);
         return;
     }
     walk(first, last);

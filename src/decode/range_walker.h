@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// The control codes; every other byte is a character code.
+// The control codes that either form treats on its own; every control code is
+// described by controlCode below.
 enum : unsigned char {
     WindowClose = 0x00,
     NewLine = 0x01,
@@ -14,17 +15,32 @@ enum : unsigned char {
     Gill = 0x08,
 };
 
+// What a control code stands for in each output form.
+struct ControlCode {
+    const char *label; // the listing's name for it; null for the codes that leave no line
+    const char *plain; // what the plain text writes for it
+};
+
+// The byte coding of the messages: the control code c is, or null when c is
+// a character code, to be looked up in CharTable.
+const ControlCode *controlCode(unsigned char c);
+
+// How a walk found the image, worst last: a read failure outranks an early end.
+enum class ImageFault : unsigned char {
+    None,
+    TooShort,   // the image ended inside a range
+    Unreadable, // a seek or a read failed
+};
+
 // Process-wide, set up by the run before the first walk.
 extern std::FILE *imageStream; // the ROM image, binary, seekable
 extern bool listingMode;       // annotated listing instead of plain text
-extern bool imageTooShort;     // a walk ran out of image (or hit a read error)
-
-// True for the bytes that are looked up in CharTable.
-bool isCharacterCode(unsigned char c);
+extern ImageFault imageFault;  // the worst any walk met so far
 
 // Walks the image from offset first to last, both inclusive, writing each
 // code to standard output as plain text or, in listing mode, as listing lines.
-// Where the image ends early the range ends there and imageTooShort is set.
+// Where the image ends early or fails to read, the range ends there and
+// imageFault says why.
 void dumpRange(std::uint32_t first, std::uint32_t last);
 
 #endif

@@ -25,7 +25,7 @@ const char HeroNameTable[52][52] = {
 void loadCharTable(std::FILE *table)
 {
     for (auto &entry : CharTable) {
-        // Cleared first, so a short read leaves the unread bytes empty.
+        // A single load starts from zeros anyway; clearing matters for a second one.
         std::memset(entry, 0, sizeof entry);
         (void)std::fread(entry, 1, 2, table);
     }

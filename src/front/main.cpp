@@ -21,18 +21,19 @@ static const char BattleHeading[] =
     "\x90\xED\x93\xAC\x92\x86\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8F\x6F\x97\xCD"
     SJIS_SPACE SJIS_FRAME "\n";
 
-// fopen succeeds on a directory on some systems; a first read tells.
+// fopen succeeds on a directory on some systems; a first read tells. The
+// byte goes back with ungetc, not by rewinding, which a pipe cannot do.
 static std::FILE *openInput(const char *path)
 {
     std::FILE *f = std::fopen(path, "rb");
     if (f == nullptr)
         return nullptr;
-    (void)std::getc(f);
+    const int first = std::getc(f);
     if (std::ferror(f)) {
         std::fclose(f);
         return nullptr;
     }
-    std::rewind(f);
+    (void)std::ungetc(first, f);
     return f;
 }
 
@@ -74,9 +75,9 @@ int main(int argc, char *argv[])
     std::fputs(BattleHeading, stdout);
     dumpRange(BattleRange.first, BattleRange.last);
 
-    if (imageTooShort) {
-        std::printf("file %s is too short.\n", imagePath);
-        return finish(1);
-    }
-    return finish(0);
+    if (imageFault == ImageFault::None)
+        return finish(0);
+    std::printf(imageFault == ImageFault::TooShort ? "file %s is too short.\n" : "file %s cannot be read.\n",
+                imagePath);
+    return finish(1);
 }

@@ -2,6 +2,7 @@
 #ifndef KELDORAX_MESSAGE_RANGES_H
 #define KELDORAX_MESSAGE_RANGES_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct MessageRange {
@@ -15,5 +16,8 @@ inline constexpr MessageRange EventRanges[] = {
     {0x88300, 0x8FED8},
 };
 inline constexpr MessageRange BattleRange = {0x77374, 0x77B72};
+
+// The size of a whole image: the second event range ends just below it.
+inline constexpr std::size_t FullImageSize = 0x90000;
 
 #endif
