@@ -99,17 +99,18 @@ std::uint64_t countInstructions(const Argv &argv)
     return std::strtoull(text.c_str() + at + 12, nullptr, 10);
 }
 
-Figures measure(const Command &c, int runs)
+Figures measure(const Command &c, long runs)
 {
     Figures f;
     for (const Argv &argv : c.runs)
         f.instructions += countInstructions(argv);
     std::vector<double> walls;
-    for (int i = 0; i < runs; ++i) {
+    for (long i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         for (const Argv &argv : c.runs)
             runChecked(argv, "/dev/null", f.peakKiB);
-        walls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        walls.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(walls.begin(), walls.end());
     f.wallMs = walls[walls.size() / 2];
@@ -141,7 +142,7 @@ void writeInputs()
 
 Argv xxd(const MessageRange &r)
 {
-    return {"xxd", "-c", "1", "-s", std::to_string(r.first), "-l", std::to_string(r.last - r.first + 1),
+    return {"xxd",      "-c", "1", "-s", std::to_string(r.first), "-l", std::to_string(r.last - r.first + 1),
             "bench.smc"};
 }
 
@@ -155,8 +156,9 @@ int main(int argc, char *argv[])
     }
     const std::string tool = argv[1];
     workDir = argv[2];
-    const int runs = argc == 4 ? std::atoi(argv[3]) : 20;
-    if (runs < 1)
+    char *end = nullptr;
+    const long runs = argc == 4 ? std::strtol(argv[3], &end, 10) : 20;
+    if (runs < 1 || (end != nullptr && *end != '\0'))
         die("RUNS must be at least 1");
     mkdir(workDir.c_str(), 0755);
     long ignored = 0;
@@ -176,6 +178,7 @@ int main(int argc, char *argv[])
         {"cat of the listing", {{"cat", "listing.txt"}}},
     };
     std::vector<Figures> figures;
+    figures.reserve(commands.size());
     for (const Command &c : commands)
         figures.push_back(measure(c, runs));
     const double xxdInstructions = static_cast<double>(figures[2].instructions);
@@ -184,7 +187,7 @@ int main(int argc, char *argv[])
     for (const MessageRange &r : EventRanges)
         bytes += r.last - r.first + 1;
     bytes += BattleRange.last - BattleRange.first + 1;
-    std::printf("%zu message bytes of random codes; the listing is %lld bytes; %d timed runs each\n\n",
+    std::printf("%zu message bytes of random codes; the listing is %lld bytes; %ld timed runs each\n\n",
                 bytes, static_cast<long long>(listing.st_size), runs);
     std::printf("| command | instructions | x xxd | wall ms (median) | peak RSS KiB |\n");
     std::printf("|---|---:|---:|---:|---:|\n");

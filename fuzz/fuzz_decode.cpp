@@ -1,4 +1,5 @@
 // libFuzzer target: any image and any table through the tool's own decoding code.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,38 @@ static std::FILE *openBytes(std::vector<unsigned char> &bytes)
     return fmemopen(bytes.empty() ? &none : bytes.data(), bytes.size(), "rb");
 }
 
+// The sparse image of the Windows layout, as a stream that reads like a file.
+struct Sparse {
+    const std::vector<unsigned char> *message;
+    std::uint64_t pos;
+};
+
+static ssize_t readSparse(void *cookie, char *buf, size_t size)
+{
+    auto *s = static_cast<Sparse *>(cookie);
+    std::size_t start = 0;
+    const std::size_t n = std::min(size, windowAt(*s->message, s->pos, start));
+    std::copy_n(s->message->begin() + static_cast<std::ptrdiff_t>(start), n, buf);
+    s->pos += n;
+    return static_cast<ssize_t>(n);
+}
+
+static int seekSparse(void *cookie, off64_t *offset, int whence)
+{
+    if (whence != SEEK_SET || *offset < 0)
+        return -1;
+    static_cast<Sparse *>(cookie)->pos = static_cast<std::uint64_t>(*offset);
+    return 0;
+}
+
+static std::FILE *openImage(FuzzInput &in, Sparse &sparse)
+{
+    if (in.layout != Windows)
+        return openBytes(in.image);
+    sparse = {&in.message, 0};
+    return fopencookie(&sparse, "rb", {readSparse, nullptr, seekSparse, nullptr});
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // The output is not checked here, only that producing it is sound.
@@ -24,9 +57,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static FuzzInput in;
+    Sparse sparse{};
     parseFuzzInput(data, size, in);
     std::FILE *table = openBytes(in.table);
-    imageStream = openBytes(in.image);
+    imageStream = openImage(in, sparse);
     if (table == nullptr || imageStream == nullptr)
         std::abort();
 

@@ -6,13 +6,16 @@ namespace {
 struct CliCase {
     const char *name;
     std::vector<std::string> args;
-    bool image;          // write rom.smc
-    bool table;          // write keldor.tbl
-    Bytes expected;      // after the banner
+    bool image;     // write rom.smc
+    bool table;     // write keldor.tbl
+    Bytes expected; // after the banner
     int status;
 };
 
-void PrintTo(const CliCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CliCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class CommandLine : public ToolTest, public ::testing::WithParamInterface<CliCase> {};
 
@@ -29,15 +32,17 @@ TEST_P(CommandLine, WritesBannerThenItsLine)
     EXPECT_EQ(r.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::Values(
-    CliCase{"NoArgument", {}, true, true, UsageLine, 0},
-    CliCase{"MissingImageAndTable", {"nope.smc"}, false, false, "file nope.smc not found.\n", 1},
-    CliCase{"MissingImageWithTable", {"nope.smc", "-l"}, false, true, "file nope.smc not found.\n", 1},
-    CliCase{"PathWithSpaces", {"my rom.smc"}, false, true, "file my rom.smc not found.\n", 1},
-    CliCase{"EmptyPath", {""}, false, true, "file  not found.\n", 1},
-    CliCase{"PercentInPath", {"%s%n.smc"}, false, true, "file %s%n.smc not found.\n", 1},
-    CliCase{"MissingTable", {"rom.smc"}, true, false, TableMissing, 1},
-    CliCase{"MissingTableInListing", {"rom.smc", "x"}, true, false, TableMissing, 1}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLine,
+    ::testing::Values(
+        CliCase{"NoArgument", {}, true, true, UsageLine, 0},
+        CliCase{"MissingImageAndTable", {"nope.smc"}, false, false, "file nope.smc not found.\n", 1},
+        CliCase{"MissingImageWithTable", {"nope.smc", "-l"}, false, true, "file nope.smc not found.\n", 1},
+        CliCase{"PathWithSpaces", {"my rom.smc"}, false, true, "file my rom.smc not found.\n", 1},
+        CliCase{"EmptyPath", {""}, false, true, "file  not found.\n", 1},
+        CliCase{"PercentInPath", {"%s%n.smc"}, false, true, "file %s%n.smc not found.\n", 1},
+        CliCase{"MissingTable", {"rom.smc"}, true, false, TableMissing, 1},
+        CliCase{"MissingTableInListing", {"rom.smc", "x"}, true, false, TableMissing, 1}),
     CaseName());
 
 TEST_F(CommandLine, DirectoryAsImageFailsToOpen)
@@ -96,8 +101,7 @@ TEST_F(CommandLine, FurtherArgumentsOnlySwitchToTheListing)
     writeFile("rom.smc", Image().put(Range1First, bytes({0x41, 0x01})).data);
     writeFile("keldor.tbl", hexTable());
     const Bytes plain = native(fullOutput("41\n", "", ""));
-    const Bytes listing =
-        native(fullOutput("00080400 : 41 41\n00080401 : NewLine 01\n", "", ""));
+    const Bytes listing = native(fullOutput("00080400 : 41 41\n00080401 : NewLine 01\n", "", ""));
     EXPECT_EQ(run({"rom.smc"}).out, plain);
     EXPECT_EQ(run({"rom.smc", ""}).out, listing);
     EXPECT_EQ(run({"rom.smc", "-l"}).out, listing);
@@ -111,7 +115,10 @@ struct FullCase {
     bool busy = false; // output far past what one buffer holds
 };
 
-void PrintTo(const FullCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FullCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WriteFailure : public ToolTest, public ::testing::WithParamInterface<FullCase> {};
 
@@ -130,12 +137,12 @@ TEST_P(WriteFailure, EndsWithStatusOne)
     EXPECT_EQ(r.err, native("keldorax: error writing standard output\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, WriteFailure, ::testing::Values(
-    FullCase{"Usage", {}, false},
-    FullCase{"ImageMissing", {"nope.smc"}, false},
-    FullCase{"Plain", {"rom.smc"}, true},
-    FullCase{"Listing", {"rom.smc", "-l"}, true},
-    FullCase{"ManyBuffersOfListing", {"rom.smc", "-l"}, true, true}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Paths, WriteFailure,
+                         ::testing::Values(FullCase{"Usage", {}, false},
+                                           FullCase{"ImageMissing", {"nope.smc"}, false},
+                                           FullCase{"Plain", {"rom.smc"}, true},
+                                           FullCase{"Listing", {"rom.smc", "-l"}, true},
+                                           FullCase{"ManyBuffersOfListing", {"rom.smc", "-l"}, true, true}),
+                         CaseName());
 
 } // namespace

@@ -29,13 +29,13 @@ const Bytes Banner = "-- SuperFamicom [Orvane] message convert test --\n";
 const Bytes UsageLine = " usage:KELDORAX.EXE {Orvane ROM IMAGE(*.SMC)}\n";
 const Bytes TableMissing = "table data [KELDOR.TBL] not found.\n";
 const Bytes EventHeading = Frame + Space +
-    bytes({0x83, 0x43, 0x83, 0x78, 0x83, 0x93, 0x83, 0x67, 0x83, 0x81, 0x83,
-           0x62, 0x83, 0x5A, 0x81, 0x5B, 0x83, 0x57, 0x8F, 0x6F, 0x97, 0xCD}) +
-    Space + Frame + "\n";
+                           bytes({0x83, 0x43, 0x83, 0x78, 0x83, 0x93, 0x83, 0x67, 0x83, 0x81, 0x83,
+                                  0x62, 0x83, 0x5A, 0x81, 0x5B, 0x83, 0x57, 0x8F, 0x6F, 0x97, 0xCD}) +
+                           Space + Frame + "\n";
 const Bytes BattleHeading = "\n\n\n" + Frame + Space +
-    bytes({0x90, 0xED, 0x93, 0xAC, 0x92, 0x86, 0x82, 0xCC, 0x83, 0x81, 0x83,
-           0x62, 0x83, 0x5A, 0x81, 0x5B, 0x83, 0x57, 0x8F, 0x6F, 0x97, 0xCD}) +
-    Space + Frame + "\n";
+                            bytes({0x90, 0xED, 0x93, 0xAC, 0x92, 0x86, 0x82, 0xCC, 0x83, 0x81, 0x83,
+                                   0x62, 0x83, 0x5A, 0x81, 0x5B, 0x83, 0x57, 0x8F, 0x6F, 0x97, 0xCD}) +
+                            Space + Frame + "\n";
 
 Image &Image::put(std::uint32_t offset, const Bytes &b)
 {
@@ -162,6 +162,7 @@ Result ToolTest::run(const std::vector<std::string> &args, const RunOptions &opt
     const std::string errPath = root + "/stderr";
     const std::vector<std::string> cmd = command(args);
     std::vector<char *> argv;
+    argv.reserve(cmd.size() + 1);
     for (const std::string &a : cmd)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
@@ -172,8 +173,8 @@ Result ToolTest::run(const std::vector<std::string> &args, const RunOptions &opt
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || in < 0 || chdir(work.c_str()) != 0 || dup2(in, 0) < 0 ||
-            dup2(out, 1) < 0 || dup2(err, 2) < 0 || !applyLimits(options))
+        if (out < 0 || err < 0 || in < 0 || chdir(work.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0 || !applyLimits(options))
             _exit(126);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -202,8 +203,8 @@ pid_t ToolTest::feedFifo(const std::string &name, const Bytes &content) const
     if (pid == 0) {
         // Blocks until the tool opens the other end; what it never reads is lost.
         const int fd = open(path.c_str(), O_WRONLY);
-        const bool whole = fd >= 0 && write(fd, content.data(), content.size()) ==
-                                          static_cast<ssize_t>(content.size());
+        const bool whole =
+            fd >= 0 && write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
         _exit(whole ? 0 : 1);
     }
     EXPECT_GT(pid, 0) << "fork";
@@ -286,9 +287,12 @@ const Bytes TooShort = "file rom.smc is too short.\n";
 Image markedImage()
 {
     return Image()
-        .put(Range1First, "\x51").put(Range1Last, "\x52")
-        .put(Range2First, "\x55").put(Range2Last, "\x56")
-        .put(Range3First, "\x59").put(Range3Last, "\x5A");
+        .put(Range1First, "\x51")
+        .put(Range1Last, "\x52")
+        .put(Range2First, "\x55")
+        .put(Range2Last, "\x56")
+        .put(Range3First, "\x59")
+        .put(Range3Last, "\x5A");
 }
 
 // Each unit: a name, a character code and a line end, four bytes; range 1
@@ -323,16 +327,21 @@ Bytes busyPlain()
     return out;
 }
 
+// One listing line: offset, text, value.
+static void addLine(Bytes &out, unsigned offset, const Bytes &text, unsigned value)
+{
+    out.append(hex(offset, 8)).append(" : ").append(text).append(" ").append(hex(value, 2)).append("\n");
+}
+
 Bytes busyListing()
 {
     Bytes out;
     for (unsigned i = 0; i < BusyUnits; ++i) {
         const unsigned at = Range1First + 4 * i;
-        const Bytes code = hex(busyCode(i), 2);
-        out += hex(at, 8) + " : HeroName 04\n";
-        out += hex(at + 1, 8) + " : (" + HeroNames[i % 14] + ") " + hex(i % 14, 2) + "\n";
-        out += hex(at + 2, 8) + " : " + code + " " + code + "\n";
-        out += hex(at + 3, 8) + " : NewLine 01\n";
+        addLine(out, at, "HeroName", 0x04);
+        addLine(out, at + 1, "(" + HeroNames[i % 14] + ")", i % 14);
+        addLine(out, at + 2, hex(busyCode(i), 2), busyCode(i));
+        addLine(out, at + 3, "NewLine", 0x01);
     }
     return out;
 }

@@ -62,13 +62,13 @@ struct Result {
 
 // How a run differs from the plain one: all of it is optional.
 struct RunOptions {
-    std::string stdoutPath;         // standard output goes here, and Result.out stays empty
+    std::string stdoutPath;          // standard output goes here, and Result.out stays empty
     unsigned long fileSizeLimit = 0; // files the tool writes may not grow past this (0: no limit)
-    bool unprivileged = false;      // run as nobody when the tests run as root
+    bool unprivileged = false;       // run as nobody when the tests run as root
 };
 
 class ToolTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -91,7 +91,6 @@ protected:
     std::string work;
 };
 
-
 // One run over an image and table, with what each range should write.
 struct RangeCase {
     const char *name;
@@ -105,7 +104,7 @@ void PrintTo(const RangeCase &c, std::ostream *os);
 
 // Cases of RangeCase, run in the plain form or as the listing.
 class RangeTest : public ToolTest, public ::testing::WithParamInterface<RangeCase> {
-protected:
+  protected:
     void check(bool listing) const;
 };
 

@@ -86,9 +86,8 @@ Table makeTable()
     for (unsigned i = 0; i <= 0x55; ++i) // katakana; Shift-JIS skips 0x7F
         t.add(utf8(0x30A1 + i), sjis(0x8340 + i + (i >= 0x3F ? 1 : 0)));
     const std::pair<std::uint32_t, unsigned> marks[] = {
-        {0x3000, 0x8140}, {0x3001, 0x8141}, {0x3002, 0x8142}, {0x30FB, 0x8145},
-        {0x30FC, 0x815B}, {0xFF01, 0x8149}, {0xFF1F, 0x8148}, {0x300C, 0x8175},
-        {0x300D, 0x8176}, {0x2026, 0x8163}};
+        {0x3000, 0x8140}, {0x3001, 0x8141}, {0x3002, 0x8142}, {0x30FB, 0x8145}, {0x30FC, 0x815B},
+        {0xFF01, 0x8149}, {0xFF1F, 0x8148}, {0x300C, 0x8175}, {0x300D, 0x8176}, {0x2026, 0x8163}};
     for (const auto &m : marks)
         t.add(utf8(m.first), sjis(m.second));
     for (char d = '0'; d <= '9'; ++d) // single-byte digits
@@ -176,7 +175,7 @@ int main(int argc, char *argv[])
     }
 
     unsigned char tbl[512] = {};
-    for (unsigned i = 0; i < 256; ++i)
+    for (std::size_t i = 0; i < 256; ++i)
         for (std::size_t k = 0; k < table.entry[i].size(); ++k)
             tbl[2 * i + k] = static_cast<unsigned char>(table.entry[i][k]);
 

@@ -15,8 +15,8 @@ static char *putHex(char *out, std::uint32_t value, int digits)
 }
 
 // The longest a code writes: the HeroName line and the line of its index.
-static_assert(sizeof "00000000 : HeroName 04\n" + sizeof "00000000 : () 00\n" +
-                  sizeof HeroNameTable[0] <= MaxCodeOutput);
+static_assert(sizeof "00000000 : HeroName 04\n" + sizeof "00000000 : () 00\n" + sizeof HeroNameTable[0] <=
+              MaxCodeOutput);
 
 // "OOOOOOOO : text VV\n", with the text in parentheses when asked.
 // Formatted by hand: the text is data, never a format, and this runs once a byte.

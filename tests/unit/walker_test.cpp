@@ -1,6 +1,6 @@
 // How the walk judges an image that ends early or fails to read.
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -53,7 +53,10 @@ struct FaultCase {
     ImageFault expected;
 };
 
-void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class WalkFaults : public ::testing::TestWithParam<FaultCase> {};
 
@@ -79,13 +82,14 @@ constexpr long InRange2 = EventRanges[1].first + 0x10;
 constexpr long InRange3 = BattleRange.first + 0x10;
 
 // The ranges are walked 1, 2, 3; range 3 lies lowest in the file.
-INSTANTIATE_TEST_SUITE_P(Cases, WalkFaults, ::testing::Values(
-    FaultCase{"Sound", {Whole, Never, false}, ImageFault::None},
-    FaultCase{"EndsInRange2", {InRange2, Never, false}, ImageFault::TooShort},
-    FaultCase{"SeekFails", {Whole, Never, true}, ImageFault::Unreadable},
-    FaultCase{"BadByte", {Whole, InRange2, false}, ImageFault::Unreadable},
-    FaultCase{"ShortThenBadByte", {InRange1, InRange3, false}, ImageFault::Unreadable},
-    FaultCase{"BadByteThenShort", {InRange2, InRange1, false}, ImageFault::Unreadable}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WalkFaults,
+    ::testing::Values(FaultCase{"Sound", {Whole, Never, false}, ImageFault::None},
+                      FaultCase{"EndsInRange2", {InRange2, Never, false}, ImageFault::TooShort},
+                      FaultCase{"SeekFails", {Whole, Never, true}, ImageFault::Unreadable},
+                      FaultCase{"BadByte", {Whole, InRange2, false}, ImageFault::Unreadable},
+                      FaultCase{"ShortThenBadByte", {InRange1, InRange3, false}, ImageFault::Unreadable},
+                      FaultCase{"BadByteThenShort", {InRange2, InRange1, false}, ImageFault::Unreadable}),
     [](const ::testing::TestParamInfo<FaultCase> &c) { return std::string(c.param.name); });
 
 } // namespace

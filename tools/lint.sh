@@ -1,0 +1,15 @@
+#!/bin/sh
+# lint.sh: the checks a change must pass besides the tests. Formatting with
+# clang-format-14, static analysis with clang-tidy-14 (.clang-tidy says which
+# checks and why). Configures the default and fuzz presets for their compile
+# databases; builds nothing. Any difference or finding fails.
+set -eu
+cd "$(dirname "$0")/.."
+
+git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
+
+cmake --preset default >/dev/null
+cmake --preset fuzz >/dev/null
+git ls-files '*.cpp' | grep -v '^fuzz/' | xargs clang-tidy-14 --quiet -p build/default
+git ls-files 'fuzz/*.cpp' | xargs clang-tidy-14 --quiet -p build/fuzz
+echo "lint: clean"
