@@ -4,6 +4,7 @@
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
 #include "message_ranges.h"
+#include "open_input.h"
 
 static const char Banner[] = "-- SuperFamicom [Orvane] message convert test --\n";
 static const char Usage[] = " usage:KELDORAX.EXE {Orvane ROM IMAGE(*.SMC)}\n";
@@ -21,22 +22,6 @@ static const char BattleHeading[] =
     "\x90\xED\x93\xAC\x92\x86\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8F\x6F\x97\xCD" SJIS_SPACE
         SJIS_FRAME "\n";
 // clang-format on
-
-// fopen succeeds on a directory on some systems; a first read tells. The
-// byte goes back with ungetc, not by rewinding, which a pipe cannot do.
-static std::FILE *openInput(const char *path)
-{
-    std::FILE *f = std::fopen(path, "rb");
-    if (f == nullptr)
-        return nullptr;
-    const int first = std::getc(f);
-    if (std::ferror(f)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    (void)std::ungetc(first, f);
-    return f;
-}
 
 // Every exit goes through here: output that could not be written is a failure.
 static int finish(int status)

@@ -1,0 +1,21 @@
+#include "open_input.h"
+
+#include <cerrno>
+
+// A first read tells a directory. The byte goes back with ungetc, not by
+// rewinding, which a pipe cannot do.
+std::FILE *openInput(const char *path)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    if (f == nullptr)
+        return nullptr;
+    const int first = std::getc(f);
+    if (std::ferror(f)) {
+        const int why = errno;
+        std::fclose(f);
+        errno = why;
+        return nullptr;
+    }
+    (void)std::ungetc(first, f);
+    return f;
+}
