@@ -1,4 +1,15 @@
-# Runs the tool on the sample image and shows its Shift-JIS output as UTF-8.
+# Builds the sample's binary table from its text table, then runs the tool on
+# the sample image and shows its Shift-JIS output as UTF-8.
+message(STATUS "keldor-tbl build -o keldor.tbl ${TEXT}")
+execute_process(
+    COMMAND ${TBL} build -o keldor.tbl ${TEXT}
+    WORKING_DIRECTORY ${DIR}
+    RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "keldor-tbl build failed: ${result}")
+endif()
+
+message(STATUS "keldorax sample.smc | iconv -f SHIFT_JIS -t UTF-8")
 execute_process(
     COMMAND ${TOOL} sample.smc
     COMMAND iconv -f SHIFT_JIS -t UTF-8

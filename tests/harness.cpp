@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -81,8 +82,9 @@ static std::string env(const char *name)
     return v == nullptr ? "" : v;
 }
 
-// The tool under test, from the command line (see main below).
+// The tools under test, from the command line (see main below).
 static std::string toolPath;
+static std::string tblPath;
 static std::string launcher; // runs the tool, for one built for another system
 static bool crlf;            // the tool writes CR LF line ends
 
@@ -128,12 +130,12 @@ static Bytes slurp(const std::string &path)
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-static std::vector<std::string> command(const std::vector<std::string> &args)
+static std::vector<std::string> command(const std::string &program, const std::vector<std::string> &args)
 {
     std::vector<std::string> cmd;
     if (!launcher.empty())
         cmd.push_back(launcher);
-    cmd.push_back(toolPath);
+    cmd.push_back(program);
     cmd.insert(cmd.end(), args.begin(), args.end());
     return cmd;
 }
@@ -158,9 +160,36 @@ static bool applyLimits(const RunOptions &options)
 
 Result ToolTest::run(const std::vector<std::string> &args, const RunOptions &options) const
 {
+    return runProgram(toolPath, args, options);
+}
+
+Result ToolTest::runTbl(const std::vector<std::string> &args, const RunOptions &options) const
+{
+    if (tblPath.empty())
+        ADD_FAILURE() << "no --tbl= given";
+    return runProgram(tblPath, args, options);
+}
+
+Bytes ToolTest::readFile(const std::string &name) const
+{
+    return slurp(work + "/" + name);
+}
+
+std::vector<std::string> ToolTest::listDir(const std::string &name) const
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(work + "/" + name))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Result ToolTest::runProgram(const std::string &program, const std::vector<std::string> &args,
+                            const RunOptions &options) const
+{
     const std::string outPath = options.stdoutPath.empty() ? root + "/stdout" : options.stdoutPath;
     const std::string errPath = root + "/stderr";
-    const std::vector<std::string> cmd = command(args);
+    const std::vector<std::string> cmd = command(program, args);
     std::vector<char *> argv;
     argv.reserve(cmd.size() + 1);
     for (const std::string &a : cmd)
@@ -346,7 +375,7 @@ Bytes busyListing()
     return out;
 }
 
-// keldorax_tests --tool=PATH [--launcher=PATH] [--crlf] [gtest flags]
+// keldorax_tests --tool=PATH [--tbl=PATH] [--launcher=PATH] [--crlf] [gtest flags]
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -354,6 +383,8 @@ int main(int argc, char **argv)
         const std::string arg = argv[i];
         if (arg.rfind("--tool=", 0) == 0)
             toolPath = arg.substr(7);
+        else if (arg.rfind("--tbl=", 0) == 0)
+            tblPath = arg.substr(6);
         else if (arg.rfind("--launcher=", 0) == 0)
             launcher = arg.substr(11);
         else if (arg == "--crlf")
@@ -364,12 +395,13 @@ int main(int argc, char **argv)
         }
     }
     if (toolPath.empty() && !GTEST_FLAG_GET(list_tests)) {
-        std::fputs("usage: keldorax_tests --tool=PATH [--launcher=PATH] [--crlf]\n", stderr);
+        std::fputs("usage: keldorax_tests --tool=PATH [--tbl=PATH] [--launcher=PATH] [--crlf]\n", stderr);
         return 2;
     }
     // The tool runs in a scratch directory of its own, so a relative path would miss it.
-    if (!toolPath.empty())
-        toolPath = std::filesystem::absolute(toolPath).string();
+    for (std::string *path : {&toolPath, &tblPath})
+        if (!path->empty())
+            *path = std::filesystem::absolute(*path).string();
     if (launcher.find('/') != std::string::npos)
         launcher = std::filesystem::absolute(launcher).string();
     return RUN_ALL_TESTS();

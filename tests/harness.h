@@ -1,5 +1,5 @@
-// Runs the built tool in a scratch working directory on files a test writes,
-// and gives back every byte of its output and its exit status.
+// Runs the built tools in a scratch working directory on files a test writes,
+// and gives back every byte of their output and their exit status.
 #ifndef KELDORAX_TESTS_HARNESS_H
 #define KELDORAX_TESTS_HARNESS_H
 
@@ -76,6 +76,10 @@ class ToolTest : public ::testing::Test {
     void writeFile(const std::string &name, const Bytes &content) const;
     void makeDir(const std::string &name) const;
     Result run(const std::vector<std::string> &args, const RunOptions &options = {}) const;
+    Result runTbl(const std::vector<std::string> &args, const RunOptions &options = {}) const;
+    Bytes readFile(const std::string &name) const;
+    // The names in the working directory, or in a folder of it, sorted.
+    std::vector<std::string> listDir(const std::string &name = ".") const;
     // The standard run: image "rom.smc" and the table, with a second argument for the listing.
     Result runOn(const Image &image, const Bytes &table, bool listing) const;
     // A FIFO in the working directory with a writer behind it that offers content;
@@ -89,6 +93,10 @@ class ToolTest : public ::testing::Test {
 
     std::string root;
     std::string work;
+
+  private:
+    Result runProgram(const std::string &program, const std::vector<std::string> &args,
+                      const RunOptions &options) const;
 };
 
 // One run over an image and table, with what each range should write.

@@ -1,7 +1,9 @@
-// Writes a full-size sample image and its character table, with a few short
-// messages of our own in each message range, so the tool can be tried without a ROM.
+// Writes a full-size sample image with a few short messages of our own in
+// each message range, so the tool can be tried without a ROM. The messages
+// are coded through the binary character table, made from the sample's text
+// table by keldor-tbl.
 //
-//   make_sample IMAGE TABLE
+//   make_sample TABLE IMAGE
 //
 // Messages are written below as UTF-8 with {tokens} for the control codes:
 // {end} {nl} {item} {gill} {hero N} and {XX} for any byte in hexadecimal.
@@ -13,7 +15,13 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+#include <string_view>
+
+#include "decode/range_walker.h"
+#include "decode/text_tables.h"
 #include "front/message_ranges.h"
+#include "texttable/text_table.h"
 
 namespace {
 
@@ -37,63 +45,26 @@ const Message Messages[] = {
     {0x77480, "{hero 13}は　にげだした！{end}"},
 };
 
-// Character table: code -> Shift-JIS bytes, and what the messages use to find a code.
-struct Table {
-    std::string entry[256];
-    std::map<std::string, unsigned char> codeOf; // by UTF-8 text
-    unsigned next = 0x09;
+// Which code stands for each character, by its UTF-8 text, from the table
+// that keldorax will read.
+using Codes = std::map<std::string, unsigned char>;
 
-    void add(const std::string &utf8, const std::string &sjis)
-    {
-        if (next == 0x45) // a control code
-            ++next;
-        if (next > 0xFF) {
-            std::fputs("make_sample: character table full\n", stderr);
-            std::exit(1);
-        }
-        entry[next] = sjis;
-        codeOf[utf8] = static_cast<unsigned char>(next);
-        ++next;
+Codes loadCodes(const char *path)
+{
+    std::FILE *f = std::fopen(path, "rb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "make_sample: cannot read %s\n", path);
+        std::exit(1);
     }
-};
-
-std::string utf8(std::uint32_t cp)
-{
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
+    loadCharTable(f);
+    std::fclose(f);
+    Codes codes;
+    for (unsigned c = 0; c < 256; ++c) {
+        const std::string_view entry(CharTable[c], strnlen(CharTable[c], 2));
+        if (!entry.empty() && controlCode(static_cast<unsigned char>(c)) == nullptr)
+            codes.emplace(entryText(entry, TextEncoding::Utf8), static_cast<unsigned char>(c));
     }
-    return s;
-}
-
-std::string sjis(unsigned code)
-{
-    return std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-}
-
-Table makeTable()
-{
-    Table t;
-    for (unsigned i = 0; i <= 0x52; ++i) // hiragana, contiguous in both encodings
-        t.add(utf8(0x3041 + i), sjis(0x829F + i));
-    for (unsigned i = 0; i <= 0x55; ++i) // katakana; Shift-JIS skips 0x7F
-        t.add(utf8(0x30A1 + i), sjis(0x8340 + i + (i >= 0x3F ? 1 : 0)));
-    const std::pair<std::uint32_t, unsigned> marks[] = {
-        {0x3000, 0x8140}, {0x3001, 0x8141}, {0x3002, 0x8142}, {0x30FB, 0x8145}, {0x30FC, 0x815B},
-        {0xFF01, 0x8149}, {0xFF1F, 0x8148}, {0x300C, 0x8175}, {0x300D, 0x8176}, {0x2026, 0x8163}};
-    for (const auto &m : marks)
-        t.add(utf8(m.first), sjis(m.second));
-    for (char d = '0'; d <= '9'; ++d) // single-byte digits
-        t.add(std::string(1, d), std::string(1, d));
-    t.add("HP", "HP"); // two single-byte characters in one entry
-    return t;
+    return codes;
 }
 
 std::size_t utf8Length(unsigned char lead)
@@ -107,7 +78,7 @@ std::size_t utf8Length(unsigned char lead)
     std::exit(1);
 }
 
-std::vector<unsigned char> token(const std::string &name, const Table &t, const char *text)
+std::vector<unsigned char> token(const std::string &name, const Codes &t, const char *text)
 {
     static const std::map<std::string, unsigned char> codes = {
         {"end", 0x00}, {"nl", 0x01}, {"item", 0x07}, {"gill", 0x08}};
@@ -115,14 +86,14 @@ std::vector<unsigned char> token(const std::string &name, const Table &t, const 
         return {c->second};
     if (name.rfind("hero ", 0) == 0)
         return {0x04, static_cast<unsigned char>(std::stoul(name.substr(5)))};
-    if (auto c = t.codeOf.find(name); c != t.codeOf.end())
+    if (auto c = t.find(name); c != t.end())
         return {c->second};
     if (name.size() == 2)
         return {static_cast<unsigned char>(std::stoul(name, nullptr, 16))};
     badMessage(text, "unknown token");
 }
 
-std::vector<unsigned char> encode(const char *text, const Table &t)
+std::vector<unsigned char> encode(const char *text, const Codes &t)
 {
     std::vector<unsigned char> out;
     for (const char *p = text; *p != '\0';) {
@@ -138,8 +109,8 @@ std::vector<unsigned char> encode(const char *text, const Table &t)
             continue;
         }
         const std::string ch(p, utf8Length(static_cast<unsigned char>(*p)));
-        const auto c = t.codeOf.find(ch);
-        if (c == t.codeOf.end())
+        const auto c = t.find(ch);
+        if (c == t.end())
             badMessage(text, "character not in table");
         out.push_back(c->second);
         p += ch.size();
@@ -161,10 +132,10 @@ void writeFile(const char *path, const void *data, std::size_t size)
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
-        std::fputs("usage: make_sample IMAGE TABLE\n", stderr);
+        std::fputs("usage: make_sample TABLE IMAGE\n", stderr);
         return 2;
     }
-    const Table table = makeTable();
+    const Codes table = loadCodes(argv[1]);
 
     std::vector<unsigned char> image(FullImageSize, 0);
     for (const MessageRange &range : {EventRanges[0], EventRanges[1], BattleRange})
@@ -174,12 +145,6 @@ int main(int argc, char *argv[])
         std::copy(bytes.begin(), bytes.end(), image.begin() + m.offset);
     }
 
-    unsigned char tbl[512] = {};
-    for (std::size_t i = 0; i < 256; ++i)
-        for (std::size_t k = 0; k < table.entry[i].size(); ++k)
-            tbl[2 * i + k] = static_cast<unsigned char>(table.entry[i][k]);
-
-    writeFile(argv[1], image.data(), image.size());
-    writeFile(argv[2], tbl, sizeof tbl);
+    writeFile(argv[2], image.data(), image.size());
     return 0;
 }

@@ -271,11 +271,15 @@ std::string entryText(std::string_view entry, TextEncoding encoding)
 {
     std::string out;
     for (std::size_t i = 0; i < entry.size();) {
-        if (i + 1 < entry.size() && asCharacter(entry.substr(i, 2), encoding, out)) {
+        const auto b = static_cast<unsigned char>(entry[i]);
+        if (isLeadByte(b) && i + 1 < entry.size()) {
+            // Both bytes of a double-byte code, as a character or as escapes.
+            if (!asCharacter(entry.substr(i, 2), encoding, out))
+                out.append(escape(b)).append(escape(static_cast<unsigned char>(entry[i + 1])));
             i += 2;
         } else {
             if (!asCharacter(entry.substr(i, 1), encoding, out))
-                out += escape(static_cast<unsigned char>(entry[i]));
+                out += escape(b);
             ++i;
         }
     }

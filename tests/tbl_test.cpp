@@ -1,0 +1,374 @@
+// keldor-tbl: its command line, build and dump, the atomic write, and the
+// round trip through both.
+#include <random>
+
+#include "harness.h"
+
+namespace {
+
+const Bytes TblUsage = "usage: keldor-tbl build [--sjis] [-o TABLE] TEXT\n"
+                       "       keldor-tbl dump [--sjis] TABLE\n"
+                       "       keldor-tbl --help | --version\n";
+
+// A binary table with the given entries, the rest zero.
+Bytes binaryTable(std::initializer_list<std::pair<int, Bytes>> entries)
+{
+    Bytes t(512, '\0');
+    for (const auto &e : entries)
+        t.replace(2 * static_cast<std::size_t>(e.first), e.second.size(), e.second);
+    return t;
+}
+
+struct UsageCase {
+    const char *name;
+    std::vector<std::string> args;
+    Bytes why;
+};
+
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TblUsageError : public ToolTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(TblUsageError, PrintsWhyAndUsageWithStatusTwo)
+{
+    const Result r = runTbl(GetParam().args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, native("keldor-tbl: " + GetParam().why + "\n" + TblUsage));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(listDir(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TblUsageError,
+    ::testing::Values(UsageCase{"NoArgument", {}, "missing command"},
+                      UsageCase{"UnknownCommand", {"make", "t.txt"}, "unknown command 'make'"},
+                      UsageCase{"HelpWithMore", {"--help", "x"}, "unknown command '--help'"},
+                      UsageCase{"UnknownOption", {"build", "-x", "t.txt"}, "unknown option '-x'"},
+                      UsageCase{"OutputForDump", {"dump", "-o", "a", "t.tbl"}, "unknown option '-o'"},
+                      UsageCase{
+                          "OutputWithoutName", {"build", "t.txt", "-o"}, "option '-o' needs a file name"},
+                      UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
+                      UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
+                      UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"}),
+    CaseName());
+
+TEST_F(ToolTest, TblHelpAndVersion)
+{
+    const Result help = runTbl({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.substr(0, native(TblUsage).size()), native(TblUsage));
+    EXPECT_EQ(help.err, "");
+    const Result version = runTbl({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, native("keldor-tbl " KELDORAX_VERSION "\n"));
+}
+
+struct BuildCase {
+    const char *name;
+    Bytes text;
+    std::vector<std::string> flags;
+    Bytes table; // what keldor.tbl holds afterwards
+    Bytes err;   // the warnings
+};
+
+void PrintTo(const BuildCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TblBuild : public ToolTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(TblBuild, WritesTheTable)
+{
+    const BuildCase &c = GetParam();
+    writeFile("t.txt", c.text);
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    args.push_back("t.txt");
+    const Result r = runTbl(args);
+    EXPECT_EQ(r.err, native(c.err));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile("keldor.tbl"), c.table);
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"keldor.tbl", "t.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TblBuild,
+    ::testing::Values(
+        BuildCase{"EmptyFile", "", {}, binaryTable({}), ""},
+        BuildCase{"OnlyComments", "# a table\n\n   \n#41=a\n", {}, binaryTable({}), ""},
+        BuildCase{
+            "Utf8WithBomCrLfAndNoFinalLineEnd",
+            "\xEF\xBB\xBF"
+            "41=\xE3\x81\x82\r\n3D==\r\n30= t\r\n5C=\\\\\r\n0A=\\n\\x41\r\nFf=\\q",
+            {},
+            binaryTable(
+                {{0x41, "\x82\xA0"}, {0x3D, "="}, {0x30, " t"}, {0x5C, "\\"}, {0x0A, "\nA"}, {0xFF, "\\q"}}),
+            ""},
+        BuildCase{"ShiftJisInput",
+                  "41=\x82\xA0\n42=\x83\x5C\n43=\xB1\xB2\n",
+                  {"--sjis"},
+                  binaryTable({{0x41, "\x82\xA0"}, {0x42, "\x83\x5C"}, {0x43, "\xB1\xB2"}}),
+                  ""},
+        BuildCase{"Warnings",
+                  "*00=<end>\n/01\n04=x\n45=y\n(foo)\n",
+                  {},
+                  binaryTable({{0x04, "x"}, {0x45, "y"}}),
+                  "keldor-tbl: t.txt:1: warning: '*' line skipped: the table holds characters only\n"
+                  "keldor-tbl: t.txt:2: warning: '/' line skipped: the table holds characters only\n"
+                  "keldor-tbl: t.txt:3: warning: code 04 is a control code: keldorax never shows its entry\n"
+                  "keldor-tbl: t.txt:4: warning: code 45 is a control code: keldorax never shows its entry\n"
+                  "keldor-tbl: t.txt:5: warning: '(' line skipped: the table holds characters only\n"}),
+    CaseName());
+
+// Every error is reported in one run, and the existing table is left as it was.
+TEST_F(ToolTest, TblBuildReportsEveryErrorAndKeepsTheTable)
+{
+    writeFile("t.txt", "41=a\n"
+                       "41=b\n"
+                       "8899=x\n"
+                       "zz\n"
+                       "4=a\n"
+                       "42=\\x00\n"
+                       "43=abc\n"
+                       "44=\xF0\x9F\x98\x80\n"
+                       "46=\x82\xA0\n"
+                       "47=ok\n");
+    writeFile("keldor.tbl", "old");
+    const Result r = runTbl({"build", "t.txt"});
+    EXPECT_EQ(
+        r.err,
+        native(
+            "keldor-tbl: t.txt:2: code 41 given twice: first on line 1\n"
+            "keldor-tbl: t.txt:3: code 8899 is more than one byte: the table holds single-byte codes only\n"
+            "keldor-tbl: t.txt:4: not an entry: expected HH=TEXT\n"
+            "keldor-tbl: t.txt:5: not an entry: expected HH=TEXT, with HH two hexadecimal digits\n"
+            "keldor-tbl: t.txt:6: the text of code 42 holds a zero byte, which would end the entry\n"
+            "keldor-tbl: t.txt:7: the text of code 43 is 3 bytes in Shift-JIS: an entry holds at most 2\n"
+            "keldor-tbl: t.txt:8: the text of code 44 has a character that Shift-JIS cannot encode: "
+            "\"\xF0\x9F\x98\x80\"\n"
+            "keldor-tbl: t.txt:9: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"
+            "keldor-tbl: keldor.tbl not written: t.txt has errors\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readFile("keldor.tbl"), "old");
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"keldor.tbl", "t.txt"}));
+}
+
+TEST_F(ToolTest, TblBuildInvalidShiftJis)
+{
+    writeFile("t.txt", "41=\x82\n42=\x81\x40\n");
+    const Result r = runTbl({"build", "--sjis", "-o", "out.tbl", "t.txt"});
+    EXPECT_EQ(r.err, native("keldor-tbl: t.txt:1: not valid Shift-JIS (code page 932)\n"
+                            "keldor-tbl: out.tbl not written: t.txt has errors\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
+}
+
+TEST_F(ToolTest, TblInputsThatCannotBeRead)
+{
+    makeDir("dir");
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"build", "missing.txt"}, {"dump", "missing.tbl"}}) {
+        const Result r = runTbl(args);
+        EXPECT_EQ(r.err, native("keldor-tbl: " + args[1] + ": No such file or directory\n"));
+        EXPECT_EQ(r.status, 1);
+    }
+    for (const char *command : {"build", "dump"}) {
+        const Result r = runTbl({command, "dir"});
+        EXPECT_EQ(r.err.substr(0, 17), "keldor-tbl: dir: ") << command;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_EQ(listDir(), std::vector<std::string>{"dir"});
+}
+
+// The new table is written beside the old and renamed over it: whatever
+// fails, the old one stays and nothing else is left behind.
+struct ReplaceCase {
+    const char *name;
+    const char *output; // -o
+    RunOptions options;
+    bool posixOnly;
+};
+
+void PrintTo(const ReplaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TblAtomicWrite : public ToolTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(TblAtomicWrite, FailureLosesNothing)
+{
+    const ReplaceCase &c = GetParam();
+    if (c.posixOnly && targetIsWindows())
+        GTEST_SKIP() << "needs POSIX limits and users";
+    writeFile("t.txt", "41=a\n");
+    makeDir("out");
+    writeFile("out/keldor.tbl", "old");
+    makeDir("out/dir.tbl");
+    if (c.options.unprivileged) {
+        ASSERT_EQ(chmod((work + "/out").c_str(), 0555), 0);
+    }
+    const Result r = runTbl({"build", "-o", c.output, "t.txt"}, c.options);
+    ASSERT_EQ(chmod((work + "/out").c_str(), 0755), 0);
+    EXPECT_EQ(r.err.substr(0, 12 + std::string(c.output).size() + 2),
+              "keldor-tbl: " + std::string(c.output) + ": ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readFile("out/keldor.tbl"), "old");
+    EXPECT_EQ(listDir("out"), (std::vector<std::string>{"dir.tbl", "keldor.tbl"}));
+    EXPECT_EQ(listDir("out/dir.tbl"), std::vector<std::string>{});
+}
+
+RunOptions fullDisk()
+{
+    RunOptions o;
+    o.fileSizeLimit = 100;
+    return o;
+}
+
+RunOptions readOnlyFolder()
+{
+    RunOptions o;
+    o.unprivileged = true;
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TblAtomicWrite,
+                         ::testing::Values(ReplaceCase{"FullDisk", "out/keldor.tbl", fullDisk(), true},
+                                           ReplaceCase{"ReadOnlyFolder", "out/keldor.tbl", readOnlyFolder(),
+                                                       true},
+                                           ReplaceCase{"NoSuchFolder", "out/none/keldor.tbl", {}, false},
+                                           ReplaceCase{"TableIsADirectory", "out/dir.tbl", {}, false}),
+                         CaseName());
+
+TEST_F(ToolTest, TblBuildReplacesAnExistingTable)
+{
+    writeFile("t.txt", "41=a\n");
+    writeFile("keldor.tbl", "old");
+    const Result r = runTbl({"build", "t.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile("keldor.tbl"), binaryTable({{0x41, "a"}}));
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"keldor.tbl", "t.txt"}));
+}
+
+struct DumpCase {
+    const char *name;
+    Bytes table;
+    bool sjis;
+    Bytes out;
+};
+
+void PrintTo(const DumpCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TblDump : public ToolTest, public ::testing::WithParamInterface<DumpCase> {};
+
+TEST_P(TblDump, WritesTheTextTable)
+{
+    const DumpCase &c = GetParam();
+    writeFile("k.tbl", c.table);
+    const Result r = runTbl(c.sjis ? std::vector<std::string>{"dump", "--sjis", "k.tbl"}
+                                   : std::vector<std::string>{"dump", "k.tbl"});
+    EXPECT_EQ(r.out, native(c.out));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+const Bytes Mixed = binaryTable({{0x00, "\n"},
+                                 {0x09, "\x82\xA0"},
+                                 {0x0A, "\x83\x5C"},
+                                 {0x0B, "A\\"},
+                                 {0x0C, bytes({'b', 0})},
+                                 {0x0D, bytes({0, 'c'})},
+                                 {0x0E, "\xED\x40"},
+                                 {0x0F, "\x82"},
+                                 {0x10, "\x7F\x1B"},
+                                 {0xFF, "\xB1"}});
+
+INSTANTIATE_TEST_SUITE_P(Cases, TblDump,
+                         ::testing::Values(DumpCase{"Empty", "", false, ""},
+                                           DumpCase{"Utf8", Mixed, false,
+                                                    "00=\\n\n"
+                                                    "09=\xE3\x81\x82\n"
+                                                    "0A=\xE3\x82\xBD\n"
+                                                    "0B=A\\\\\n"
+                                                    "0C=b\n"
+                                                    "0E=\\xED\\x40\n"
+                                                    "0F=\\x82\n"
+                                                    "10=\\x7F\\x1B\n"
+                                                    "FF=\xEF\xBD\xB1\n"},
+                                           DumpCase{"ShiftJis", Mixed, true,
+                                                    "00=\\n\n"
+                                                    "09=\x82\xA0\n"
+                                                    "0A=\x83\x5C\n"
+                                                    "0B=A\\\\\n"
+                                                    "0C=b\n"
+                                                    "0E=\\xED\\x40\n"
+                                                    "0F=\\x82\n"
+                                                    "10=\\x7F\\x1B\n"
+                                                    "FF=\xB1\n"},
+                                           DumpCase{"ShortTableAndLongTable", "A", false, "00=A\n"},
+                                           DumpCase{"TailIgnored", Bytes(512, '\0') + "AB", false, ""}),
+                         CaseName());
+
+TEST_F(ToolTest, TblDumpToAFullDisk)
+{
+    writeFile("k.tbl", Mixed);
+    RunOptions toFullDisk;
+    toFullDisk.stdoutPath = "/dev/full";
+    const Result r = runTbl({"dump", "k.tbl"}, toFullDisk);
+    EXPECT_EQ(r.err, native("keldor-tbl: error writing standard output\n"));
+    EXPECT_EQ(r.status, 1);
+}
+
+// Any table file: building its dump gives back what keldorax loads of it.
+TEST_F(ToolTest, TblRoundTripOfRandomTables)
+{
+    std::mt19937 random(20261220);
+    for (int round = 0; round < 6; ++round) {
+        Bytes table(512, '\0');
+        for (char &b : table)
+            b = static_cast<char>(random() % 4 == 0 ? 0 : random() % 256);
+        Bytes loaded = table;
+        for (std::size_t i = 0; i < 512; i += 2)
+            if (loaded[i] == '\0')
+                loaded[i + 1] = '\0';
+        writeFile("k.tbl", table);
+        for (const bool sjis : {false, true}) {
+            const std::vector<std::string> flag =
+                sjis ? std::vector<std::string>{"--sjis"} : std::vector<std::string>{};
+            std::vector<std::string> dump = {"dump"};
+            dump.insert(dump.end(), flag.begin(), flag.end());
+            dump.push_back("k.tbl");
+            RunOptions toText;
+            toText.stdoutPath = work + "/t.txt";
+            ASSERT_EQ(runTbl(dump, toText).status, 0);
+            std::vector<std::string> build = {"build"};
+            build.insert(build.end(), flag.begin(), flag.end());
+            build.insert(build.end(), {"-o", "back.tbl", "t.txt"});
+            const Result r = runTbl(build);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(readFile("back.tbl"), loaded) << "round " << round << (sjis ? " sjis" : " utf-8");
+        }
+    }
+}
+
+// The sample's text table builds the table that keldorax then reads.
+TEST_F(ToolTest, TblBuildsATableThatKeldoraxReads)
+{
+    writeFile("t.txt", "41=\xE3\x81\x82\n01=x\n42=\\n\n");
+    ASSERT_EQ(runTbl({"build", "t.txt"}).status, 0);
+    writeFile("rom.smc", at1(bytes({0x41, 0x42, 0x01})).data);
+    const Result r = run({"rom.smc"});
+    EXPECT_EQ(r.out, native(fullOutput("\x82\xA0\n\n", "", "")));
+    EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
