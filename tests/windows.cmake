@@ -1,5 +1,5 @@
-# The same end-to-end tests against keldorax.exe, cross-compiled with mingw-w64
-# and run under Wine, expecting CR LF line ends.
+# The same end-to-end tests against keldorax.exe and keldor-tbl.exe,
+# cross-compiled with mingw-w64 and run under Wine, expecting CR LF line ends.
 include(ExternalProject)
 
 find_program(WINE wine REQUIRED)
@@ -31,10 +31,12 @@ set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
 set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
 
 gtest_discover_tests(keldorax_tests
-    EXTRA_ARGS --tool=${WINDOWS_BUILD}/keldorax.exe --launcher=${PROJECT_BINARY_DIR}/wine-run.sh --crlf
+    EXTRA_ARGS --tool=${WINDOWS_BUILD}/keldorax.exe --tbl=${WINDOWS_BUILD}/keldor-tbl.exe
+               --launcher=${PROJECT_BINARY_DIR}/wine-run.sh --crlf
     PROPERTIES FIXTURES_REQUIRED wine)
 
 # Static runtime: the .exe needs nothing beyond what every Windows has.
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME windows.system_dlls_only
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/system_dlls_only.sh ${MINGW_OBJDUMP} ${WINDOWS_BUILD}/keldorax.exe)
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/system_dlls_only.sh ${MINGW_OBJDUMP}
+            ${WINDOWS_BUILD}/keldorax.exe ${WINDOWS_BUILD}/keldor-tbl.exe)

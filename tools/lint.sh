@@ -10,6 +10,7 @@ git ls-files '*.cpp' '*.h' | xargs clang-format-14 --dry-run --Werror
 
 cmake --preset default >/dev/null
 cmake --preset fuzz >/dev/null
-git ls-files '*.cpp' | grep -v '^fuzz/' | xargs clang-tidy-14 --quiet -p build/default
+# The Win32 converter needs the Windows headers, which only the cross build has.
+git ls-files '*.cpp' | grep -v -e '^fuzz/' -e '_win32\.cpp$' | xargs clang-tidy-14 --quiet -p build/default
 git ls-files 'fuzz/*.cpp' | xargs clang-tidy-14 --quiet -p build/fuzz
 echo "lint: clean"

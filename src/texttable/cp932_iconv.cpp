@@ -8,12 +8,18 @@
 
 namespace {
 
+// iconv's own mark of a converter that did not open.
+iconv_t notOpen()
+{
+    return reinterpret_cast<iconv_t>(-1); // NOLINT(performance-no-int-to-ptr)
+}
+
 // One converter per direction, opened on first use and kept for the run:
 // opening one costs more than a table's worth of converting.
 struct Converter {
     const char *to;
     const char *from;
-    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    iconv_t cd = notOpen();
 };
 
 Converter Utf8ToCp932 = {"CP932", "UTF-8"};
@@ -22,9 +28,9 @@ Converter Utf8ToUtf32 = {"UTF-32LE", "UTF-8"};
 
 bool convert(Converter &c, std::string_view in, std::string &out)
 {
-    if (c.cd == reinterpret_cast<iconv_t>(-1)) {
+    if (c.cd == notOpen()) {
         c.cd = iconv_open(c.to, c.from);
-        if (c.cd == reinterpret_cast<iconv_t>(-1)) {
+        if (c.cd == notOpen()) {
             // A C library without the CP932 module: no table can be converted.
             std::fprintf(stderr, "keldor-tbl: iconv here cannot convert from %s to %s\n", c.from, c.to);
             std::exit(1);

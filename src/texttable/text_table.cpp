@@ -174,7 +174,7 @@ void Parser::store(unsigned value, const std::string &bytes, bool textOk)
     }
     if (!ok)
         return;
-    std::copy(bytes.begin(), bytes.end(), result_.bytes.begin() + 2 * value);
+    std::copy(bytes.begin(), bytes.end(), result_.bytes.begin() + 2 * static_cast<std::ptrdiff_t>(value));
     if (controlCode(static_cast<unsigned char>(value)) != nullptr)
         report(false, "code " + code + " is a control code: keldorax never shows its entry");
 }

@@ -1,0 +1,273 @@
+// The text-table parser and writer, and the conversion under them.
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "texttable/cp932.h"
+#include "texttable/text_table.h"
+
+namespace {
+
+using Entries = std::map<unsigned, std::string>;
+
+std::string entryOf(const TableBytes &t, unsigned code)
+{
+    std::string e(reinterpret_cast<const char *>(&t[2 * code]), 2);
+    return e.substr(0, strnlen(e.c_str(), 2));
+}
+
+struct Said {
+    unsigned line;
+    bool error;
+    std::string message;
+    bool operator==(const Said &o) const
+    {
+        return line == o.line && error == o.error && message == o.message;
+    }
+};
+
+void PrintTo(const Said &s, std::ostream *os)
+{
+    *os << s.line << (s.error ? " error: " : " warning: ") << s.message;
+}
+
+struct ParseCase {
+    const char *name;
+    std::string text;
+    TextEncoding encoding;
+    Entries entries; // every other entry is empty
+    std::vector<Said> said;
+};
+
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Parse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, GivesEntriesAndDiagnostics)
+{
+    const ParseCase &c = GetParam();
+    const ParsedTable t = parseTextTable(c.text, c.encoding);
+    std::vector<Said> said;
+    for (const Diagnostic &d : t.diagnostics)
+        said.push_back({d.line, d.error, d.message});
+    EXPECT_EQ(said, c.said);
+    bool anyError = false;
+    for (const Said &s : c.said)
+        anyError = anyError || s.error;
+    EXPECT_EQ(t.ok(), !anyError);
+    if (anyError)
+        return;
+    for (unsigned code = 0; code < 256; ++code) {
+        const auto it = c.entries.find(code);
+        EXPECT_EQ(entryOf(t.bytes, code), it == c.entries.end() ? "" : it->second) << "code " << code;
+    }
+}
+
+const TextEncoding U = TextEncoding::Utf8;
+const TextEncoding S = TextEncoding::Sjis;
+
+const std::string TooLong43 = "the text of code 43 is 3 bytes in Shift-JIS: an entry holds at most 2";
+const std::string NotEntry = "not an entry: expected HH=TEXT, with HH two hexadecimal digits";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Parse,
+    ::testing::Values(
+        ParseCase{"Empty", "", U, {}, {}}, ParseCase{"BlankAndComments", "\n \t \n# x\n#41=a\r\n", U, {}, {}},
+        ParseCase{"LowerCaseCode", "ff=a\n0a=b", U, {{0xFF, "a"}, {0x0A, "b"}}, {}},
+        ParseCase{"TextTakenAsItStands",
+                  "30= t\n3D==\n31=\t\n32=#",
+                  U,
+                  {{0x30, " t"}, {0x3D, "="}, {0x31, "\t"}, {0x32, "#"}},
+                  {}},
+        ParseCase{"EmptyTextLeavesTheEntryEmpty", "41=\n42=b", U, {{0x42, "b"}}, {}},
+        ParseCase{"BomSkippedInUtf8Only",
+                  "\xEF\xBB\xBF"
+                  "41=a",
+                  U,
+                  {{0x41, "a"}},
+                  {}},
+        ParseCase{"BomIsNotShiftJis",
+                  "\xEF\xBB\xBF"
+                  "41=a",
+                  S,
+                  {},
+                  {{1, true, "not valid Shift-JIS (code page 932)"}}},
+        ParseCase{"LineEnds", "41=a\r\n42=b\n43=\rd", U, {{0x41, "a"}, {0x42, "b"}, {0x43, "\rd"}}, {}},
+        ParseCase{"Escapes",
+                  "41=\\n\\\\\n42=\\x82\\xa0\n43=\\q\n44=\\x4\n45=\\",
+                  U,
+                  {{0x41, "\n\\"}, {0x42, "\x82\xA0"}, {0x43, "\\q"}, {0x45, "\\"}},
+                  {{4, true, "the text of code 44 is 3 bytes in Shift-JIS: an entry holds at most 2"},
+                   {5, false, "code 45 is a control code: keldorax never shows its entry"}}},
+        ParseCase{"Utf8Characters",
+                  "41=\xE3\x81\x82\n42=\xEF\xBD\xB1\xEF\xBD\xB2\n43=HP\n44=\xEF\xBC\xBC",
+                  U,
+                  {{0x41, "\x82\xA0"}, {0x42, "\xB1\xB2"}, {0x43, "HP"}, {0x44, "\x81\x5F"}},
+                  {}},
+        ParseCase{"ShiftJisTrailByteIsNoBackslash",
+                  "41=\x83\x5C\n42=\x83\x5Cn\n43=\x83\x5C\\n",
+                  S,
+                  {{0x41, "\x83\x5C"}},
+                  {{2, true, "the text of code 42 is 3 bytes in Shift-JIS: an entry holds at most 2"},
+                   {3, true, TooLong43}}},
+        ParseCase{"ShiftJisEscapes", "41=\\x83\\\\\n42=\xB1\\n", S, {{0x41, "\x83\\"}, {0x42, "\xB1\n"}}, {}},
+        ParseCase{"ZeroBytes",
+                  std::string("41=\\x00\n42=a\0", 13),
+                  U,
+                  {},
+                  {{1, true, "the text of code 41 holds a zero byte, which would end the entry"},
+                   {2, true, "the text of code 42 holds a zero byte, which would end the entry"}}},
+        ParseCase{"BadCodes",
+                  "41\n=a\n4=a\n041=a\n8899=a\n4G=a\n 41=a",
+                  U,
+                  {},
+                  {{1, true, "not an entry: expected HH=TEXT"},
+                   {2, true, NotEntry},
+                   {3, true, NotEntry},
+                   {4, true, "code 041 is more than one byte: the table holds single-byte codes only"},
+                   {5, true, "code 8899 is more than one byte: the table holds single-byte codes only"},
+                   {6, true, NotEntry},
+                   {7, true, NotEntry}}},
+        ParseCase{"GivenTwiceEvenWhenEmptyOrBad",
+                  "41=\n41=a\n42=\xF0\x9F\x98\x80\n42=b",
+                  U,
+                  {},
+                  {{2, true, "code 41 given twice: first on line 1"},
+                   {3, true,
+                    "the text of code 42 has a character that Shift-JIS cannot encode: \"\xF0\x9F\x98\x80\""},
+                   {4, true, "code 42 given twice: first on line 3"}}},
+        ParseCase{"InvalidUtf8AnywhereOnALine",
+                  "# \x82\xA0\n41=\xC0\xAF\n42=\xED\xA0\x80",
+                  U,
+                  {},
+                  {{1, true, "not valid UTF-8 (for a Shift-JIS file, use --sjis)"},
+                   {2, true, "not valid UTF-8 (for a Shift-JIS file, use --sjis)"},
+                   {3, true, "not valid UTF-8 (for a Shift-JIS file, use --sjis)"}}},
+        ParseCase{"SpecialLines",
+                  "*00=<end>\n/01=<nl>\n$41\n!42\n@43\n>44\n^45\n(46)\n47=x",
+                  U,
+                  {{0x47, "x"}},
+                  {{1, false, "'*' line skipped: the table holds characters only"},
+                   {2, false, "'/' line skipped: the table holds characters only"},
+                   {3, false, "'$' line skipped: the table holds characters only"},
+                   {4, false, "'!' line skipped: the table holds characters only"},
+                   {5, false, "'@' line skipped: the table holds characters only"},
+                   {6, false, "'>' line skipped: the table holds characters only"},
+                   {7, false, "'^' line skipped: the table holds characters only"},
+                   {8, false, "'(' line skipped: the table holds characters only"}}},
+        ParseCase{"ControlCodesAreStored",
+                  "00=a\n08=b\n09=c\n45=d",
+                  U,
+                  {{0x00, "a"}, {0x08, "b"}, {0x09, "c"}, {0x45, "d"}},
+                  {{1, false, "code 00 is a control code: keldorax never shows its entry"},
+                   {2, false, "code 08 is a control code: keldorax never shows its entry"},
+                   {4, false, "code 45 is a control code: keldorax never shows its entry"}}}),
+    [](const ::testing::TestParamInfo<ParseCase> &c) { return std::string(c.param.name); });
+
+struct EntryCase {
+    const char *name;
+    std::string bytes;
+    std::string utf8; // as dump writes it
+    std::string sjis; // with --sjis
+};
+
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EntryText : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryText, WritesCharactersOrEscapes)
+{
+    EXPECT_EQ(entryText(GetParam().bytes, TextEncoding::Utf8), GetParam().utf8);
+    EXPECT_EQ(entryText(GetParam().bytes, TextEncoding::Sjis), GetParam().sjis);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, EntryText,
+    ::testing::Values(EntryCase{"Ascii", "Ab", "Ab", "Ab"},
+                      EntryCase{"DoubleByte", "\x82\xA0", "\xE3\x81\x82", "\x82\xA0"},
+                      EntryCase{"HalfWidthKana", "\xB1\xDF", "\xEF\xBD\xB1\xEF\xBE\x9F", "\xB1\xDF"},
+                      EntryCase{"Backslash", "\\n", "\\\\n", "\\\\n"},
+                      EntryCase{"TrailByte5C", "\x83\x5C", "\xE3\x82\xBD", "\x83\x5C"},
+                      EntryCase{"Controls", "\n\x7F", "\\n\\x7F", "\\n\\x7F"},
+                      EntryCase{"NotShiftJis", "\x80\xA0", "\\x80\\xA0", "\\x80\\xA0"},
+                      EntryCase{"LoneLeadByte", "A\x82", "A\\x82", "A\\x82"},
+                      EntryCase{"BadTrailByte", "\x82\x20", "\\x82\\x20", "\\x82\\x20"},
+                      EntryCase{"SecondCodeOfACharacter", "\xED\x40", "\\xED\\x40", "\\xED\\x40"},
+                      EntryCase{"PrivateUse", "\xF0\x40", "\\xF0\\x40", "\\xF0\\x40"}),
+    [](const ::testing::TestParamInfo<EntryCase> &c) { return std::string(c.param.name); });
+
+// Building the dump of a table gives back the table as keldorax loads it.
+TableBytes roundTrip(const char (&entries)[256][3], TextEncoding encoding)
+{
+    const ParsedTable t = parseTextTable(writeTextTable(entries, encoding), encoding);
+    EXPECT_TRUE(t.ok());
+    for (const Diagnostic &d : t.diagnostics)
+        EXPECT_FALSE(d.error) << d.line << ": " << d.message;
+    return t.bytes;
+}
+
+void expectRoundTrip(const char (&entries)[256][3], const std::string &what)
+{
+    TableBytes loaded{};
+    for (unsigned i = 0; i < 256; ++i)
+        for (unsigned k = 0; k < 2 && entries[i][k] != '\0'; ++k)
+            loaded[2 * i + k] = static_cast<unsigned char>(entries[i][k]);
+    EXPECT_EQ(roundTrip(entries, TextEncoding::Utf8), loaded) << what << " in UTF-8";
+    EXPECT_EQ(roundTrip(entries, TextEncoding::Sjis), loaded) << what << " in Shift-JIS";
+}
+
+// Every entry of two bytes there is, and so every escape: table b holds the
+// entries b 00 to b FF (b 00 being the single byte b).
+TEST(RoundTrip, EveryTwoByteEntry)
+{
+    for (unsigned first = 1; first < 256; ++first) {
+        char entries[256][3] = {};
+        for (unsigned second = 0; second < 256; ++second) {
+            entries[second][0] = static_cast<char>(first);
+            entries[second][1] = static_cast<char>(second);
+        }
+        expectRoundTrip(entries, "first byte " + std::to_string(first));
+    }
+}
+
+TEST(RoundTrip, RandomTables)
+{
+    std::mt19937 random(1220);
+    for (int round = 0; round < 200; ++round) {
+        char entries[256][3] = {};
+        for (auto &entry : entries) {
+            entry[0] = static_cast<char>(random() % 5 == 0 ? 0 : random() % 256);
+            entry[1] = static_cast<char>(random() % 3 == 0 ? 0 : random() % 256);
+        }
+        expectRoundTrip(entries, "round " + std::to_string(round));
+    }
+}
+
+TEST(Cp932, ConvertsBothWaysAndTellsFailures)
+{
+    std::string out;
+    EXPECT_TRUE(toCp932("A\xE3\x81\x82\xEF\xBD\xB1", out));
+    EXPECT_EQ(out, "A\x82\xA0\xB1");
+    EXPECT_FALSE(toCp932("\xF0\x9F\x98\x80", out)); // no emoji in Shift-JIS
+    EXPECT_FALSE(toCp932("\xE3\x81", out));         // cut short
+    EXPECT_TRUE(toUtf8("\x81\x40\x83\x5C", out));
+    EXPECT_EQ(out, "\xE3\x80\x80\xE3\x82\xBD");
+    EXPECT_FALSE(toUtf8("\x82", out));
+    EXPECT_TRUE(toUtf8("", out));
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(validUtf8("a\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(validUtf8("\xC0\xAF"));     // overlong
+    EXPECT_FALSE(validUtf8("\xED\xA0\x80")); // a surrogate
+}
+
+} // namespace
