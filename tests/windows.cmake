@@ -2,10 +2,6 @@
 # cross-compiled with mingw-w64 and run under Wine, expecting CR LF line ends.
 include(ExternalProject)
 
-find_program(WINE wine REQUIRED)
-find_program(WINESERVER wineserver REQUIRED)
-find_program(WINEBOOT wineboot REQUIRED)
-
 set(WINDOWS_BUILD ${PROJECT_BINARY_DIR}/windows-exe)
 ExternalProject_Add(keldorax_exe
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -19,20 +15,11 @@ ExternalProject_Add(keldorax_exe
     BUILD_ALWAYS ON)
 add_dependencies(keldorax_tests keldorax_exe)
 
-# A prefix of the build's own, and wine's chatter off.
-set(WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
-configure_file(wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run.sh @ONLY)
-
-# Wine starts slowly; a server kept running for the whole test run saves seconds a test.
-# The first start creates the prefix.
-add_test(NAME wine.start COMMAND sh ${PROJECT_BINARY_DIR}/wine-run.sh --start)
-add_test(NAME wine.stop COMMAND sh ${PROJECT_BINARY_DIR}/wine-run.sh --stop)
-set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
-set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
+include(${PROJECT_SOURCE_DIR}/cmake/wine.cmake)
 
 gtest_discover_tests(keldorax_tests
     EXTRA_ARGS --tool=${WINDOWS_BUILD}/keldorax.exe --tbl=${WINDOWS_BUILD}/keldor-tbl.exe
-               --launcher=${PROJECT_BINARY_DIR}/wine-run.sh --crlf
+               --launcher=${WINE_RUN} --crlf
     PROPERTIES FIXTURES_REQUIRED wine)
 
 # Static runtime: the .exe needs nothing beyond what every Windows has.
