@@ -4,7 +4,7 @@
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
 #include "message_ranges.h"
-#include "open_input.h"
+#include "run_io.h"
 
 static const char Banner[] = "-- SuperFamicom [Orvane] message convert test --\n";
 static const char Usage[] = " usage:KELDORAX.EXE {Orvane ROM IMAGE(*.SMC)}\n";
@@ -23,15 +23,9 @@ static const char BattleHeading[] =
         SJIS_FRAME "\n";
 // clang-format on
 
-// Every exit goes through here: output that could not be written is a failure.
 static int finish(int status)
 {
-    const bool failed = std::ferror(stdout) != 0;
-    if (std::fclose(stdout) != 0 || failed) {
-        std::fputs("keldorax: error writing standard output\n", stderr);
-        return 1;
-    }
-    return status;
+    return finishRun("keldorax", status);
 }
 
 int main(int argc, char *argv[])

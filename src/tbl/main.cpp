@@ -6,7 +6,7 @@
 #include <string>
 
 #include "decode/text_tables.h"
-#include "front/open_input.h"
+#include "front/run_io.h"
 #include "replace_file.h"
 #include "texttable/text_table.h"
 
@@ -133,15 +133,9 @@ static int dump(const Options &o)
     return 0;
 }
 
-// Every exit goes through here: output that could not be written is a failure.
 static int finish(int status)
 {
-    const bool failed = std::ferror(stdout) != 0;
-    if (std::fclose(stdout) != 0 || failed) {
-        std::fputs("keldor-tbl: error writing standard output\n", stderr);
-        return 1;
-    }
-    return status;
+    return finishRun("keldor-tbl", status);
 }
 
 int main(int argc, char *argv[])

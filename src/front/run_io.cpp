@@ -1,4 +1,4 @@
-#include "open_input.h"
+#include "run_io.h"
 
 #include <cerrno>
 
@@ -18,4 +18,14 @@ std::FILE *openInput(const char *path)
     }
     (void)std::ungetc(first, f);
     return f;
+}
+
+int finishRun(const char *program, int status)
+{
+    const bool failed = std::ferror(stdout) != 0;
+    if (std::fclose(stdout) != 0 || failed) {
+        std::fprintf(stderr, "%s: error writing standard output\n", program);
+        return 1;
+    }
+    return status;
 }
