@@ -1,6 +1,6 @@
 // How a fuzz input becomes an image, a character table and a mode.
 //
-//   byte 0      bit 0: listing mode; bits 1-3: where the message bytes go (Layout)
+//   byte 0      bit 0: listing mode; bits 1-7: where the message bytes go (Layout)
 //   bytes 1-2   table length, little-endian (cut to what the input holds)
 //   then        the table bytes, then the message bytes
 #ifndef KELDORAX_FUZZ_INPUT_H
@@ -22,7 +22,8 @@ enum Layout : unsigned {
     EndsInRange3 = 2, // the message bytes from the battle range on, and the file ends there
     EndsInRange2 = 3, // the same from the second event range on
     Windows = 4,      // the message bytes at the start of each range, and nothing else: a
-                      // sparse image that ends after them in every range (4 to 7)
+                      // sparse image that ends after them in every range (4 and up, so
+                      // that a mutated flags byte seldom picks a slow layout)
 };
 
 struct FuzzInput {
@@ -62,7 +63,7 @@ inline void parseFuzzInput(const std::uint8_t *data, std::size_t size, FuzzInput
     size -= 3;
     tableSize = std::min(tableSize, size);
     in.listing = (flags & 1) != 0;
-    in.layout = static_cast<Layout>(std::min((flags >> 1) & 7, unsigned{Windows}));
+    in.layout = static_cast<Layout>(std::min(flags >> 1, unsigned{Windows}));
     in.table.assign(data, data + tableSize);
     const unsigned char *msg = data + tableSize;
     const std::size_t n = size - tableSize;

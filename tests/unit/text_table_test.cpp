@@ -14,7 +14,7 @@ namespace {
 
 using Entries = std::map<unsigned, std::string>;
 
-std::string entryOf(const TableBytes &t, unsigned code)
+std::string entryOf(const TableBytes &t, std::size_t code)
 {
     std::string e(reinterpret_cast<const char *>(&t[2 * code]), 2);
     return e.substr(0, strnlen(e.c_str(), 2));
