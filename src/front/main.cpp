@@ -10,17 +10,19 @@ static const char Banner[] = "-- SuperFamicom [Orvane] message convert test --\n
 static const char Usage[] = " usage:KELDORAX.EXE {Orvane ROM IMAGE(*.SMC)}\n";
 static const char TableName[] = "keldor.tbl";
 
-// Shift-JIS as escapes: full-width equals signs framing the title with ideographic spaces.
-// clang-format off (laid out as each heading reads)
+// Shift-JIS as escapes: full-width equals signs framing the title with ideographic
+// spaces, laid out as each heading reads.
+// clang-format off
 #define SJIS_FRAME "\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81\x81"
 #define SJIS_SPACE "\x81\x40"
-static const char EventHeading[] = SJIS_FRAME SJIS_SPACE
-    "\x83\x43\x83\x78\x83\x93\x83\x67\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8F\x6F\x97\xCD" SJIS_SPACE
-        SJIS_FRAME "\n";
+static const char EventHeading[] =
+    SJIS_FRAME SJIS_SPACE
+    "\x83\x43\x83\x78\x83\x93\x83\x67\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8F\x6F\x97\xCD"
+    SJIS_SPACE SJIS_FRAME "\n";
 static const char BattleHeading[] =
     "\n\n\n" SJIS_FRAME SJIS_SPACE
-    "\x90\xED\x93\xAC\x92\x86\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8F\x6F\x97\xCD" SJIS_SPACE
-        SJIS_FRAME "\n";
+    "\x90\xED\x93\xAC\x92\x86\x82\xCC\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57\x8F\x6F\x97\xCD"
+    SJIS_SPACE SJIS_FRAME "\n";
 // clang-format on
 
 static int finish(int status)
