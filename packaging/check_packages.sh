@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# check_packages.sh CHECK PACKAGES VERSION SAMPLE REFERENCE SOURCE [WINE_RUN]
+# check_packages.sh CHECK PACKAGES VERSION SAMPLE REFERENCE SOURCE BUILD [WINE_RUN]
 #
 # Checks the packages in the folder PACKAGES as a user would meet them:
 #   deb          extracted with dpkg-deb -x, both programs run on the sample
 #   deb-info     the fields of dpkg-deb --info
 #   tgz          extracted, the same files as the .deb, both programs run
 #   zip          extracted, both .exe files run under Wine (WINE_RUN)
-#   build-paths  no path of the build (SOURCE, the clone) in any binary
+#   build-paths  no path of the build (SOURCE, the clone, or BUILD) in any binary
 # SAMPLE is the build's sample folder (sample.smc, and the keldor.tbl that
 # REFERENCE, the build's own keldorax, reads for the expected output).
 set -euo pipefail
 
-check=$1 packages=$2 version=$3 sample=$4 reference=$5 source=$6 wine_run=${7:-}
+check=$1 packages=$2 version=$3 sample=$4 reference=$5 source=$6 build=$7 wine_run=${8:-}
 deb=$packages/keldorax_${version}_amd64.deb
 tgz=$packages/keldorax-$version-Linux.tar.gz
 zip=$packages/keldorax-$version-win64.zip
@@ -69,6 +69,10 @@ deb)
     for page in keldorax keldor-tbl; do
         gzip -t "$root/share/man/man1/$page.1.gz" || fail "$page.1.gz is not gzip"
     done
+    # A new version in project() wants its entry in the changelog.
+    changelog=$(gzip -dc "$root/share/doc/keldorax/changelog.gz") || fail "changelog.gz is not gzip"
+    [ "${changelog%%$'\n'*}" = "keldorax ($version) unstable; urgency=medium" ] ||
+        fail "the changelog does not begin with version $version"
     run_sample "$root/bin/keldor-tbl" "$root/bin/keldorax" "$root/share/doc/keldorax/sample-table.txt"
     ;;
 deb-info)
@@ -109,7 +113,9 @@ build-paths)
     [ ${#bins[@]} -eq 6 ] || fail "expected six programs, found: ${bins[*]}"
     for bin in "${bins[@]}"; do
         text=$(strings -a "$bin") || fail "strings cannot read $bin"
-        ! grep -qF "$source" <<<"$text" || fail "$bin holds the path $source"
+        for path in "$source" "$build"; do
+            ! grep -qF "$path" <<<"$text" || fail "$bin holds the path $path"
+        done
     done
     ;;
 *)
