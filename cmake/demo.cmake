@@ -9,10 +9,10 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "keldor-tbl build failed: ${result}")
 endif()
 
-message(STATUS "keldorax sample.smc | iconv -f SHIFT_JIS -t UTF-8")
+message(STATUS "keldorax sample.smc | iconv -f CP932 -t UTF-8")
 execute_process(
     COMMAND ${TOOL} sample.smc
-    COMMAND iconv -f SHIFT_JIS -t UTF-8
+    COMMAND iconv -f CP932 -t UTF-8
     WORKING_DIRECTORY ${DIR}
     RESULTS_VARIABLE results)
 foreach(result IN LISTS results)

@@ -85,8 +85,9 @@ static std::string env(const char *name)
 // The tools under test, from the command line (see main below).
 static std::string toolPath;
 static std::string tblPath;
-static std::string launcher; // runs the tool, for one built for another system
-static bool crlf;            // the tool writes CR LF line ends
+static std::string peerTblPath; // a keldor-tbl built for this machine, when the tool is not
+static std::string launcher;    // runs the tool, for one built for another system
+static bool crlf;               // the tool writes CR LF line ends
 
 void ToolTest::SetUp()
 {
@@ -130,10 +131,11 @@ static Bytes slurp(const std::string &path)
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-static std::vector<std::string> command(const std::string &program, const std::vector<std::string> &args)
+static std::vector<std::string> command(const std::string &program, const std::vector<std::string> &args,
+                                        bool launched)
 {
     std::vector<std::string> cmd;
-    if (!launcher.empty())
+    if (launched && !launcher.empty())
         cmd.push_back(launcher);
     cmd.push_back(program);
     cmd.insert(cmd.end(), args.begin(), args.end());
@@ -163,6 +165,22 @@ Result ToolTest::run(const std::vector<std::string> &args, const RunOptions &opt
     return runProgram(toolPath, args, options);
 }
 
+Result ToolTest::runPeerTbl(const std::vector<std::string> &args, const RunOptions &options) const
+{
+    return runProgram(peerTblPath, args, options, false);
+}
+
+bool ToolTest::hasPeerTbl()
+{
+    return !peerTblPath.empty();
+}
+
+Result ToolTest::runNative(const std::string &program, const std::vector<std::string> &args,
+                           const RunOptions &options) const
+{
+    return runProgram(program, args, options, false);
+}
+
 Result ToolTest::runTbl(const std::vector<std::string> &args, const RunOptions &options) const
 {
     if (tblPath.empty())
@@ -185,11 +203,11 @@ std::vector<std::string> ToolTest::listDir(const std::string &name) const
 }
 
 Result ToolTest::runProgram(const std::string &program, const std::vector<std::string> &args,
-                            const RunOptions &options) const
+                            const RunOptions &options, bool launched) const
 {
     const std::string outPath = options.stdoutPath.empty() ? root + "/stdout" : options.stdoutPath;
     const std::string errPath = root + "/stderr";
-    const std::vector<std::string> cmd = command(program, args);
+    const std::vector<std::string> cmd = command(program, args, launched);
     std::vector<char *> argv;
     argv.reserve(cmd.size() + 1);
     for (const std::string &a : cmd)
@@ -375,7 +393,7 @@ Bytes busyListing()
     return out;
 }
 
-// keldorax_tests --tool=PATH [--tbl=PATH] [--launcher=PATH] [--crlf] [gtest flags]
+// keldorax_tests --tool=PATH [--tbl=PATH] [--peer-tbl=PATH] [--launcher=PATH] [--crlf] [gtest flags]
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -385,6 +403,8 @@ int main(int argc, char **argv)
             toolPath = arg.substr(7);
         else if (arg.rfind("--tbl=", 0) == 0)
             tblPath = arg.substr(6);
+        else if (arg.rfind("--peer-tbl=", 0) == 0)
+            peerTblPath = arg.substr(11);
         else if (arg.rfind("--launcher=", 0) == 0)
             launcher = arg.substr(11);
         else if (arg == "--crlf")
@@ -395,11 +415,13 @@ int main(int argc, char **argv)
         }
     }
     if (toolPath.empty() && !GTEST_FLAG_GET(list_tests)) {
-        std::fputs("usage: keldorax_tests --tool=PATH [--tbl=PATH] [--launcher=PATH] [--crlf]\n", stderr);
+        std::fputs(
+            "usage: keldorax_tests --tool=PATH [--tbl=PATH] [--peer-tbl=PATH] [--launcher=PATH] [--crlf]\n",
+            stderr);
         return 2;
     }
     // The tool runs in a scratch directory of its own, so a relative path would miss it.
-    for (std::string *path : {&toolPath, &tblPath})
+    for (std::string *path : {&toolPath, &tblPath, &peerTblPath})
         if (!path->empty())
             *path = std::filesystem::absolute(*path).string();
     if (launcher.find('/') != std::string::npos)

@@ -77,6 +77,13 @@ class ToolTest : public ::testing::Test {
     void makeDir(const std::string &name) const;
     Result run(const std::vector<std::string> &args, const RunOptions &options = {}) const;
     Result runTbl(const std::vector<std::string> &args, const RunOptions &options = {}) const;
+    // The keldor-tbl of the machine the tests run on, where --peer-tbl= names one:
+    // the other build, to compare with. Run without the launcher.
+    Result runPeerTbl(const std::vector<std::string> &args, const RunOptions &options = {}) const;
+    static bool hasPeerTbl();
+    // Any program of the machine the tests run on, found on PATH, in the working directory.
+    Result runNative(const std::string &program, const std::vector<std::string> &args,
+                     const RunOptions &options = {}) const;
     Bytes readFile(const std::string &name) const;
     // The names in the working directory, or in a folder of it, sorted.
     std::vector<std::string> listDir(const std::string &name = ".") const;
@@ -96,7 +103,7 @@ class ToolTest : public ::testing::Test {
 
   private:
     Result runProgram(const std::string &program, const std::vector<std::string> &args,
-                      const RunOptions &options) const;
+                      const RunOptions &options, bool launched = true) const;
 };
 
 // One run over an image and table, with what each range should write.

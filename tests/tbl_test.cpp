@@ -1,5 +1,6 @@
 // keldor-tbl: its command line, build and dump, the atomic write, and the
 // round trip through both.
+#include <filesystem>
 #include <random>
 
 #include "harness.h"
@@ -150,7 +151,7 @@ TEST_F(ToolTest, TblBuildReportsEveryErrorAndKeepsTheTable)
             "keldor-tbl: t.txt:6: the text of code 42 holds a zero byte, which would end the entry\n"
             "keldor-tbl: t.txt:7: the text of code 43 is 3 bytes in Shift-JIS: an entry holds at most 2\n"
             "keldor-tbl: t.txt:8: the text of code 44 has a character that Shift-JIS cannot encode: "
-            "\"\xF0\x9F\x98\x80\"\n"
+            "U+1F600 \xF0\x9F\x98\x80\n"
             "keldor-tbl: t.txt:9: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"
             "keldor-tbl: keldor.tbl not written: t.txt has errors\n"));
     EXPECT_EQ(r.status, 1);
@@ -369,6 +370,100 @@ TEST_F(ToolTest, TblBuildsATableThatKeldoraxReads)
     const Result r = run({"rom.smc"});
     EXPECT_EQ(r.out, native(fullOutput("\x82\xA0\n\n", "", "")));
     EXPECT_EQ(r.status, 0);
+}
+
+// What README shows to read the output on a UTF-8 terminal reads the
+// characters that only code page 932 has, and ASCII's backslash as itself.
+TEST_F(ToolTest, ReadmeViewingCommandShowsTheTable)
+{
+    writeFile("t.txt", "41=\xE2\x91\xA0\n42=\xEF\xBD\x9E\n43=\\\\~\n");
+    ASSERT_EQ(runTbl({"build", "t.txt"}).status, 0);
+    writeFile("rom.smc", at1(bytes({0x41, 0x42, 0x43, 0x01})).data);
+    RunOptions toFile;
+    toFile.stdoutPath = work + "/out.txt";
+    ASSERT_EQ(run({"rom.smc"}, toFile).status, 0);
+    const Result r = runNative("iconv", {"-f", "CP932", "-t", "UTF-8", "out.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bytes frame = "\xEF\xBC\x9D\xEF\xBC\x9D\xEF\xBC\x9D\xEF\xBC\x9D\xEF\xBC\x9D"
+                        "\xEF\xBC\x9D\xEF\xBC\x9D\xEF\xBC\x9D\xEF\xBC\x9D\xEF\xBC\x9D";
+    const Bytes space = "\xE3\x80\x80";
+    const Bytes messages =
+        "\xE3\x83\xA1\xE3\x83\x83\xE3\x82\xBB\xE3\x83\xBC\xE3\x82\xB8\xE5\x87\xBA\xE5\x8A\x9B";
+    const Bytes event = "\xE3\x82\xA4\xE3\x83\x99\xE3\x83\xB3\xE3\x83\x88";
+    const Bytes battle = "\xE6\x88\xA6\xE9\x97\x98\xE4\xB8\xAD\xE3\x81\xAE";
+    EXPECT_EQ(r.out, native(Banner + frame + space + event + messages + space + frame + "\n" +
+                            "\xE2\x91\xA0\xEF\xBD\x9E\\~\n" + "\n\n\n" + frame + space + battle + messages +
+                            space + frame + "\n"));
+}
+
+// A character of the given ranges, as UTF-8.
+Bytes utf8(unsigned c)
+{
+    if (c < 0x80)
+        return Bytes(1, static_cast<char>(c));
+    if (c < 0x800)
+        return bytes({0xC0 | static_cast<int>(c >> 6), 0x80 | static_cast<int>(c & 0x3F)});
+    return bytes({0xE0 | static_cast<int>(c >> 12), 0x80 | static_cast<int>((c >> 6) & 0x3F),
+                  0x80 | static_cast<int>(c & 0x3F)});
+}
+
+// A text table of random characters from where code page 932 has them, and
+// from around that, some of which it lacks.
+Bytes randomTextTable(std::mt19937 &random, bool withUnfit)
+{
+    // Kana, ASCII, half-width katakana, circled digits, private use and the JIS forms.
+    static const unsigned Ranges[][2] = {
+        {0x20, 0x7E},     {0x3041, 0x3093}, {0x30A1, 0x30F6}, {0xFF61, 0xFF9F}, {0x2460, 0x2473},
+        {0x2014, 0x2014}, {0x2016, 0x2016}, {0x2212, 0x2212}, {0x301C, 0x301C}, {0xE000, 0xE757}};
+    // Latin-1, where only some are there, kanji of which JIS lacks many, and what no table holds.
+    static const unsigned Unfit[][2] = {{0xA0, 0xFF}, {0x4E00, 0x9FA0}, {0xF8F0, 0xF8F3}, {0x203E, 0x203E}};
+    static const char Hex[] = "0123456789ABCDEF";
+    Bytes text;
+    for (unsigned code = 0; code < 256; ++code) {
+        if (random() % 3 == 0)
+            continue;
+        const auto &range = withUnfit && random() % 10 == 0 ? Unfit[random() % 4] : Ranges[random() % 10];
+        const unsigned c = range[0] + static_cast<unsigned>(random() % (range[1] - range[0] + 1));
+        text += Hex[code >> 4];
+        text += Hex[code & 0xF];
+        text += "=" + (c == '\\' ? Bytes("\\\\") : utf8(c)) + "\n";
+    }
+    return text;
+}
+
+// The other build, where there is one, makes the same tables of the same
+// text and the same text of the same tables, byte for byte.
+TEST_F(ToolTest, TblSameResultOnEveryPlatform)
+{
+    if (!hasPeerTbl())
+        GTEST_SKIP() << "no other build to compare with (--peer-tbl=)";
+    std::mt19937 random(932);
+    for (int round = 0; round < 6; ++round) {
+        writeFile("t.txt", randomTextTable(random, round % 2 == 1));
+        const Result here = runTbl({"build", "-o", "out.tbl", "t.txt"});
+        const Bytes hereTable = readFile("out.tbl");
+        std::filesystem::remove(work + "/out.tbl");
+        const Result peer = runPeerTbl({"build", "-o", "out.tbl", "t.txt"});
+        EXPECT_EQ(here.status, peer.status) << "round " << round;
+        EXPECT_EQ(here.status, round % 2 == 0 ? 0 : 1) << "round " << round;
+        EXPECT_EQ(here.err, native(peer.err)) << "round " << round;
+        EXPECT_EQ(hereTable, readFile("out.tbl")) << "round " << round;
+        std::filesystem::remove(work + "/out.tbl");
+
+        Bytes table(512, '\0');
+        for (char &b : table)
+            b = static_cast<char>(random() % 4 == 0 ? 0 : random() % 256);
+        writeFile("k.tbl", table);
+        for (const bool sjis : {false, true}) {
+            const std::vector<std::string> args = sjis ? std::vector<std::string>{"dump", "--sjis", "k.tbl"}
+                                                       : std::vector<std::string>{"dump", "k.tbl"};
+            const Result a = runTbl(args);
+            const Result b = runPeerTbl(args);
+            EXPECT_EQ(a.status, 0);
+            EXPECT_EQ(b.status, 0);
+            EXPECT_EQ(a.out, native(b.out)) << "round " << round << (sjis ? " sjis" : " utf-8");
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@ ExternalProject_Add(keldorax_exe
         -DCMAKE_BUILD_TYPE=Release
         -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
         -DKELDORAX_TESTS=OFF
+        -DKELDORAX_CP932_CHECK=ON
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 add_dependencies(keldorax_tests keldorax_exe)
@@ -19,6 +20,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/wine.cmake)
 
 gtest_discover_tests(keldorax_tests
     EXTRA_ARGS --tool=${WINDOWS_BUILD}/keldorax.exe --tbl=${WINDOWS_BUILD}/keldor-tbl.exe
+               --peer-tbl=$<TARGET_FILE:keldor-tbl>
                --launcher=${WINE_RUN} --crlf
     PROPERTIES FIXTURES_REQUIRED wine)
 
@@ -27,3 +29,9 @@ find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME windows.system_dlls_only
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/system_dlls_only.sh ${MINGW_OBJDUMP}
             ${WINDOWS_BUILD}/keldorax.exe ${WINDOWS_BUILD}/keldor-tbl.exe)
+
+# The mapping of the Windows build, against the golden list and the Win32 calls.
+add_test(NAME windows.cp932
+    COMMAND sh ${WINE_RUN} ${WINDOWS_BUILD}/cp932_check.exe cp932.golden
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/data)
+set_tests_properties(windows.cp932 PROPERTIES FIXTURES_REQUIRED wine)

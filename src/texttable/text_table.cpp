@@ -38,6 +38,33 @@ bool isSpecialLine(char first)
     return std::strchr("*/$!@>^(", first) != nullptr && first != '\0';
 }
 
+// "U+XXXX", with the character itself where it shows.
+std::string characterName(char32_t c)
+{
+    std::string name = "U+";
+    for (int shift = c > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
+        name += Hex[(c >> shift) & 0xF];
+    if (c >= 0xA0) {
+        name += ' ';
+        appendUtf8(name, c);
+    }
+    return name;
+}
+
+// Why a character has no code, and for the two that Unicode input gives for
+// ASCII bytes, what to write instead: neither would read back as itself.
+std::string unencodable(char32_t c)
+{
+    const std::string name = characterName(c);
+    if (c == 0xA5)
+        return name + ", which code page 932 lacks: write \xEF\xBF\xA5 for the full-width yen sign, "
+                      "or \\x5C for the byte 5C";
+    if (c == 0x203E)
+        return name + ", which code page 932 lacks: write \xEF\xBF\xA3 for the full-width overline, "
+                      "or \\x7E for the byte 7E";
+    return "a character that Shift-JIS cannot encode: " + name;
+}
+
 bool isBlank(std::string_view line)
 {
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
@@ -103,11 +130,11 @@ bool Parser::flushLiteral(std::string &literal, unsigned value, std::string &byt
     if (literal.empty())
         return true;
     std::string converted;
+    char32_t lacking = NoCharacter;
     if (encoding_ == TextEncoding::Sjis) {
         converted = literal;
-    } else if (!toCp932(literal, converted)) {
-        report(true, "the text of code " + hexByte(value) +
-                         " has a character that Shift-JIS cannot encode: \"" + literal + "\"");
+    } else if (!toCp932(literal, converted, &lacking)) {
+        report(true, "the text of code " + hexByte(value) + " has " + unencodable(lacking));
         literal.clear();
         return false;
     }
@@ -214,7 +241,7 @@ bool oneShownCharacter(const std::string &utf8)
         return false;
     if (lead == 0xC2 && static_cast<unsigned char>(utf8[1]) < 0xA0) // U+0080 to U+009F
         return false;
-    // U+E000 to U+F8FF: the converters do not agree on where these come from.
+    // U+E000 to U+F8FF: private use, which no font shows alike; escapes say more.
     const bool privateUse =
         utf8.size() == 3 && (lead == 0xEE || (lead == 0xEF && static_cast<unsigned char>(utf8[1]) < 0xA4));
     return !privateUse;

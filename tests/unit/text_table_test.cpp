@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "texttable/cp932.h"
 #include "texttable/text_table.h"
 
 namespace {
@@ -111,6 +110,38 @@ INSTANTIATE_TEST_SUITE_P(
                   U,
                   {{0x41, "\x82\xA0"}, {0x42, "\xB1\xB2"}, {0x43, "HP"}, {0x44, "\x81\x5F"}},
                   {}},
+        ParseCase{"JisFormsTakenAsTheirLookAlikes",
+                  "41=\xE3\x80\x9C\n42=\xE2\x80\x96\n43=\xE2\x88\x92\n44=\xC2\xA2\n45=\xC2\xA3\n46=\xC2\xAC\n"
+                  "47=\xE2\x80\x94",
+                  U,
+                  {{0x41, "\x81\x60"},
+                   {0x42, "\x81\x61"},
+                   {0x43, "\x81\x7C"},
+                   {0x44, "\x81\x91"},
+                   {0x45, "\x81\x92"},
+                   {0x46, "\x81\xCA"},
+                   {0x47, "\x81\x5C"}},
+                  {{5, false, "code 45 is a control code: keldorax never shows its entry"}}},
+        ParseCase{
+            "YenAndOverlineSayWhatToWrite",
+            "41=\xC2\xA5\n42=a\xE2\x80\xBE",
+            U,
+            {},
+            {{1, true,
+              "the text of code 41 has U+00A5 \xC2\xA5, which code page 932 lacks: write \xEF\xBF\xA5 for "
+              "the full-width yen sign, or \\x5C for the byte 5C"},
+             {2, true,
+              "the text of code 42 has U+203E \xE2\x80\xBE, which code page 932 lacks: write \xEF\xBF\xA3 "
+              "for the full-width overline, or \\x7E for the byte 7E"}}},
+        ParseCase{"ShiftJisNonCharacters",
+                  "41=\x80\n42=\xA0\n43=\xFD\n44=\xFE\n45=\xFF",
+                  S,
+                  {},
+                  {{1, true, "not valid Shift-JIS (code page 932)"},
+                   {2, true, "not valid Shift-JIS (code page 932)"},
+                   {3, true, "not valid Shift-JIS (code page 932)"},
+                   {4, true, "not valid Shift-JIS (code page 932)"},
+                   {5, true, "not valid Shift-JIS (code page 932)"}}},
         ParseCase{"ShiftJisTrailByteIsNoBackslash",
                   "41=\x83\x5C\n42=\x83\x5Cn\n43=\x83\x5C\\n",
                   S,
@@ -135,14 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {5, true, "code 8899 is more than one byte: the table holds single-byte codes only"},
                    {6, true, NotEntry},
                    {7, true, NotEntry}}},
-        ParseCase{"GivenTwiceEvenWhenEmptyOrBad",
-                  "41=\n41=a\n42=\xF0\x9F\x98\x80\n42=b",
-                  U,
-                  {},
-                  {{2, true, "code 41 given twice: first on line 1"},
-                   {3, true,
-                    "the text of code 42 has a character that Shift-JIS cannot encode: \"\xF0\x9F\x98\x80\""},
-                   {4, true, "code 42 given twice: first on line 3"}}},
+        ParseCase{
+            "GivenTwiceEvenWhenEmptyOrBad",
+            "41=\n41=a\n42=\xF0\x9F\x98\x80\n42=b",
+            U,
+            {},
+            {{2, true, "code 41 given twice: first on line 1"},
+             {3, true,
+              "the text of code 42 has a character that Shift-JIS cannot encode: U+1F600 \xF0\x9F\x98\x80"},
+             {4, true, "code 42 given twice: first on line 3"}}},
         ParseCase{"InvalidUtf8AnywhereOnALine",
                   "# \x82\xA0\n41=\xC0\xAF\n42=\xED\xA0\x80",
                   U,
@@ -198,6 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"HalfWidthKana", "\xB1\xDF", "\xEF\xBD\xB1\xEF\xBE\x9F", "\xB1\xDF"},
                       EntryCase{"Backslash", "\\n", "\\\\n", "\\\\n"},
                       EntryCase{"TrailByte5C", "\x83\x5C", "\xE3\x82\xBD", "\x83\x5C"},
+                      EntryCase{"FullWidthTilde", "\x81\x60", "\xEF\xBD\x9E", "\x81\x60"},
+                      EntryCase{"CircledOneAndAsciiBackslashAndTilde", "\x87\x40", "\xE2\x91\xA0",
+                                "\x87\x40"},
                       EntryCase{"Controls", "\n\x7F", "\\n\\x7F", "\\n\\x7F"},
                       EntryCase{"NotShiftJis", "\x80\xA0", "\\x80\\xA0", "\\x80\\xA0"},
                       EntryCase{"LoneLeadByte", "A\x82", "A\\x82", "A\\x82"},
@@ -251,23 +286,6 @@ TEST(RoundTrip, RandomTables)
         }
         expectRoundTrip(entries, "round " + std::to_string(round));
     }
-}
-
-TEST(Cp932, ConvertsBothWaysAndTellsFailures)
-{
-    std::string out;
-    EXPECT_TRUE(toCp932("A\xE3\x81\x82\xEF\xBD\xB1", out));
-    EXPECT_EQ(out, "A\x82\xA0\xB1");
-    EXPECT_FALSE(toCp932("\xF0\x9F\x98\x80", out)); // no emoji in Shift-JIS
-    EXPECT_FALSE(toCp932("\xE3\x81", out));         // cut short
-    EXPECT_TRUE(toUtf8("\x81\x40\x83\x5C", out));
-    EXPECT_EQ(out, "\xE3\x80\x80\xE3\x82\xBD");
-    EXPECT_FALSE(toUtf8("\x82", out));
-    EXPECT_TRUE(toUtf8("", out));
-    EXPECT_EQ(out, "");
-    EXPECT_TRUE(validUtf8("a\xF0\x9F\x98\x80"));
-    EXPECT_FALSE(validUtf8("\xC0\xAF"));     // overlong
-    EXPECT_FALSE(validUtf8("\xED\xA0\x80")); // a surrogate
 }
 
 } // namespace
