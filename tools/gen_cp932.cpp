@@ -59,7 +59,10 @@ std::uint32_t glibcDecode(iconv_t cd, const std::string &in)
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0 ||
         sizeof out - dstLeft != 4)
         return 0;
-    return out[0] | out[1] << 8 | out[2] << 16 | static_cast<std::uint32_t>(out[3]) << 24;
+    std::uint32_t c = 0;
+    for (int k = 3; k >= 0; --k)
+        c = c << 8 | out[k];
+    return c;
 }
 
 bool nec(std::uint16_t code)
