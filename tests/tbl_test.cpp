@@ -7,7 +7,7 @@
 
 namespace {
 
-const Bytes TblUsage = "usage: keldor-tbl build [--sjis] [-o TABLE] TEXT\n"
+const Bytes TblUsage = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
                        "       keldor-tbl dump [--sjis] TABLE\n"
                        "       keldor-tbl --help | --version\n";
 
@@ -67,6 +67,8 @@ TEST_F(ToolTest, TblHelpAndVersion)
     EXPECT_EQ(version.out, native("keldor-tbl " KELDORAX_VERSION "\n"));
 }
 
+const Bytes AllEmpty = "keldor-tbl: t.txt: warning: no entry has any text: the table is all empty\n";
+
 struct BuildCase {
     const char *name;
     Bytes text;
@@ -100,8 +102,8 @@ TEST_P(TblBuild, WritesTheTable)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TblBuild,
     ::testing::Values(
-        BuildCase{"EmptyFile", "", {}, binaryTable({}), ""},
-        BuildCase{"OnlyComments", "# a table\n\n   \n#41=a\n", {}, binaryTable({}), ""},
+        BuildCase{"EmptyFile", "", {}, binaryTable({}), AllEmpty},
+        BuildCase{"OnlyComments", "# a table\n\n   \n#41=a\n", {}, binaryTable({}), AllEmpty},
         BuildCase{
             "Utf8WithBomCrLfAndNoFinalLineEnd",
             "\xEF\xBB\xBF"
@@ -147,7 +149,7 @@ TEST_F(ToolTest, TblBuildReportsEveryErrorAndKeepsTheTable)
             "keldor-tbl: t.txt:2: code 41 given twice: first on line 1\n"
             "keldor-tbl: t.txt:3: code 8899 is more than one byte: the table holds single-byte codes only\n"
             "keldor-tbl: t.txt:4: not an entry: expected HH=TEXT\n"
-            "keldor-tbl: t.txt:5: not an entry: expected HH=TEXT, with HH two hexadecimal digits\n"
+            "keldor-tbl: t.txt:5: code 4 has one digit: write 04\n"
             "keldor-tbl: t.txt:6: the text of code 42 holds a zero byte, which would end the entry\n"
             "keldor-tbl: t.txt:7: the text of code 43 is 3 bytes in Shift-JIS: an entry holds at most 2\n"
             "keldor-tbl: t.txt:8: the text of code 44 has a character that Shift-JIS cannot encode: "
@@ -157,6 +159,207 @@ TEST_F(ToolTest, TblBuildReportsEveryErrorAndKeepsTheTable)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(readFile("keldor.tbl"), "old");
     EXPECT_EQ(listDir(), (std::vector<std::string>{"keldor.tbl", "t.txt"}));
+}
+
+// Text tables as other tools keep them, end to end: what build makes of each
+// and what it says; a table that builds comes back the same through dump.
+struct FormCase {
+    const char *name;
+    Bytes text;
+    std::vector<std::string> flags;
+    int status;
+    Bytes table; // when the status is 0
+    Bytes err;
+};
+
+void PrintTo(const FormCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TblTextForms : public ToolTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(TblTextForms, BuildSaysWhatToFix)
+{
+    const FormCase &c = GetParam();
+    writeFile("t.txt", c.text);
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    args.push_back("t.txt");
+    const Result r = runTbl(args);
+    EXPECT_EQ(r.err, native(c.err));
+    EXPECT_EQ(r.status, c.status);
+    if (c.status != 0) {
+        EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
+        return;
+    }
+    EXPECT_EQ(readFile("keldor.tbl"), c.table);
+    RunOptions toText;
+    toText.stdoutPath = work + "/back.txt";
+    ASSERT_EQ(runTbl({"dump", "keldor.tbl"}, toText).status, 0);
+    ASSERT_EQ(runTbl({"build", "-o", "back.tbl", "back.txt"}).status, 0);
+    EXPECT_EQ(readFile("back.tbl"), c.table);
+}
+
+const Bytes UnfitLines = "8140=\xE3\x80\x80\n"
+                         "8141=\xE3\x80\x81\n"
+                         "41=the\n"
+                         "8142=\xE3\x80\x82\n"
+                         "42=\xE2\x99\xA5\n"
+                         "8143=x\n"
+                         "43=ok\n"
+                         "41=a\n";
+const Bytes NotWritten = "keldor-tbl: keldor.tbl not written: t.txt has errors\n";
+const Bytes OnlyUnfit = "keldor-tbl: every error is a line that the table cannot hold: --skip-unfit skips "
+                        "those and builds the rest\n";
+
+// UTF-16 of ASCII text, with its byte-order mark.
+Bytes utf16(const Bytes &ascii, bool bigEndian)
+{
+    Bytes out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii)
+        out += bigEndian ? Bytes(1, '\0') + c : Bytes(1, c) + '\0';
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TblTextForms,
+    ::testing::Values(
+        FormCase{
+            "SkipUnfit",
+            UnfitLines,
+            {"--skip-unfit"},
+            0,
+            binaryTable({{0x41, "a"}, {0x43, "ok"}}),
+            "keldor-tbl: t.txt: warning: 4 lines skipped: code of more than one byte (lines 1, 2, 4, ...)\n"
+            "keldor-tbl: t.txt: warning: 1 line skipped: text of more than two bytes in Shift-JIS (line 3)\n"
+            "keldor-tbl: t.txt: warning: 1 line skipped: a character that Shift-JIS cannot encode (line "
+            "5)\n"},
+        FormCase{
+            "UnfitWithoutTheOption",
+            UnfitLines,
+            {},
+            1,
+            "",
+            "keldor-tbl: t.txt:1: code 8140 is more than one byte: the table holds single-byte codes only\n"
+            "keldor-tbl: t.txt:2: code 8141 is more than one byte: the table holds single-byte codes only\n"
+            "keldor-tbl: t.txt:3: the text of code 41 is 3 bytes in Shift-JIS: an entry holds at most 2\n"
+            "keldor-tbl: t.txt:4: code 8142 is more than one byte: the table holds single-byte codes only\n"
+            "keldor-tbl: t.txt:5: the text of code 42 has a character that Shift-JIS cannot encode: "
+            "U+2665 \xE2\x99\xA5\n"
+            "keldor-tbl: t.txt:6: code 8143 is more than one byte: the table holds single-byte codes only\n"
+            "keldor-tbl: t.txt:8: code 41 given twice: first on line 3\n" +
+                NotWritten},
+        FormCase{
+            "OnlyUnfitErrorsPointToTheOption",
+            "41=abc\n42=b\n",
+            {},
+            1,
+            "",
+            "keldor-tbl: t.txt:1: the text of code 41 is 3 bytes in Shift-JIS: an entry holds at most 2\n" +
+                NotWritten +
+                "keldor-tbl: every error is a line that the table cannot hold: --skip-unfit skips those and "
+                "builds the rest\n"},
+        FormCase{"SkipUnfitKeepsOtherErrors",
+                 "8140=x\nzz\n",
+                 {"--skip-unfit"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:2: not an entry: expected HH=TEXT\n"
+                 "keldor-tbl: t.txt: warning: 1 line skipped: code of more than one byte (line 1)\n" +
+                     NotWritten},
+        FormCase{"CommentForms", "; a\n// b\n# c\n41=a\n", {}, 0, binaryTable({{0x41, "a"}}), ""},
+        FormCase{"Utf16LittleEndian",
+                 utf16("41=a\r\n42=\\t\r\n", false),
+                 {},
+                 0,
+                 binaryTable({{0x41, "a"}, {0x42, "\t"}}),
+                 ""},
+        FormCase{"Utf16BigEndian", utf16("41=a\n", true), {}, 0, binaryTable({{0x41, "a"}}), ""},
+        FormCase{
+            "Utf16WithoutAMark",
+            utf16("41=a\n", false).substr(2),
+            {},
+            1,
+            "",
+            "keldor-tbl: t.txt: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 "
+            "with the mark\n" +
+                NotWritten},
+        FormCase{"Utf32",
+                 Bytes("\xFF\xFE\0\0", 4) + "4",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: a UTF-32 file: save it as UTF-8 or UTF-16\n" + NotWritten},
+        FormCase{"CarriageReturnAndTabEscapes",
+                 "09=\\t\n0D=\\r\\n\n",
+                 {},
+                 0,
+                 binaryTable({{0x09, "\t"}, {0x0D, "\r\n"}}),
+                 ""},
+        FormCase{"OneDigit",
+                 "a=x\n",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: code a has one digit: write 0a\n" + NotWritten},
+        FormCase{"WrongShiftJis",
+                 "62=\xC2\xBB\n",
+                 {"--sjis"},
+                 0,
+                 binaryTable({{0x62, "\xC2\xBB"}}),
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n"},
+        FormCase{"Utf8MarkWithShiftJis",
+                 "\xEF\xBB\xBF"
+                 "41=a\n",
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: a UTF-8 file: leave out --sjis\n" + NotWritten},
+        FormCase{"CarriageReturnsOnly",
+                 "41=a\r42=b\r",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: line ends are CR only: save the file with LF or CR LF\n" + NotWritten},
+        FormCase{"CarriageReturnLeftInALine",
+                 "41=a\r\r\n",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: a carriage return inside the line: write \\r for one in a text\n" +
+                     NotWritten},
+        FormCase{"BadHexEscape",
+                 "13=\\xZZ\n",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: \\x in the text of a code must be followed by two hexadecimal digits: "
+                 "\\xZZ\n" +
+                     NotWritten},
+        FormCase{"BinaryTableGiven",
+                 Bytes("A\0\x82\xA0", 4) + Bytes(508, '\0'),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: holds zero bytes: a binary table? `keldor-tbl dump` reads those\n" +
+                     NotWritten},
+        FormCase{
+            "LongLineQuotedShort",
+            "41" + Bytes(100000, '4') + "=\x1B[31m\n",
+            {},
+            1,
+            "",
+            "keldor-tbl: t.txt:1: code 414444444444444444444444... is more than one byte: the table holds "
+            "single-byte codes only\n" +
+                NotWritten + OnlyUnfit}),
+    CaseName());
+
+TEST_F(ToolTest, TblUnknownArgumentsQuotedShort)
+{
+    const Result r = runTbl({"build", "-\x1B[2J" + Bytes(50, 'x'), "t.txt"});
+    EXPECT_EQ(r.err, native("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + TblUsage));
+    EXPECT_EQ(r.status, 2);
 }
 
 TEST_F(ToolTest, TblBuildInvalidShiftJis)

@@ -10,7 +10,7 @@
 #include "replace_file.h"
 #include "texttable/text_table.h"
 
-static const char Usage[] = "usage: keldor-tbl build [--sjis] [-o TABLE] TEXT\n"
+static const char Usage[] = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
                             "       keldor-tbl dump [--sjis] TABLE\n"
                             "       keldor-tbl --help | --version\n";
 
@@ -18,13 +18,15 @@ static const char Help[] = "\n"
                            "Converts between a text table and the binary table keldorax reads.\n"
                            "\n"
                            "  build   reads TEXT, lines of HH=TEXT in UTF-8 (Shift-JIS with --sjis),\n"
-                           "          and writes the 512-byte TABLE, keldor.tbl unless -o names another\n"
+                           "          and writes the 512-byte TABLE, keldor.tbl unless -o names another;\n"
+                           "          --skip-unfit skips the lines that the table cannot hold\n"
                            "  dump    writes the text table of TABLE to standard output, in UTF-8\n"
                            "          (Shift-JIS with --sjis)\n";
 
 struct Options {
     bool build = false;
     TextEncoding encoding = TextEncoding::Utf8;
+    bool skipUnfit = false;
     std::string table = "keldor.tbl"; // build's output
     std::string operand;              // build's TEXT, dump's TABLE
 };
@@ -40,7 +42,7 @@ static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
 {
     const std::string command = argv[1];
     if (command != "build" && command != "dump") {
-        why = "unknown command '" + command + "'";
+        why = "unknown command '" + shownText(command) + "'";
         return false;
     }
     o.build = command == "build";
@@ -52,6 +54,8 @@ static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
             operands = true;
         } else if (!operands && arg == "--sjis") {
             o.encoding = TextEncoding::Sjis;
+        } else if (!operands && o.build && arg == "--skip-unfit") {
+            o.skipUnfit = true;
         } else if (!operands && o.build && arg == "-o") {
             if (++i == argc) {
                 why = "option '-o' needs a file name";
@@ -59,7 +63,7 @@ static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
             }
             o.table = argv[i];
         } else if (!operands && arg.size() > 1 && arg[0] == '-') {
-            why = "unknown option '" + arg + "'";
+            why = "unknown option '" + shownText(arg) + "'";
             return false;
         } else {
             o.operand = arg;
@@ -91,9 +95,11 @@ static bool readWhole(const std::string &path, std::string &text, std::string &w
 
 static void printDiagnostics(const std::string &path, const ParsedTable &t)
 {
-    for (const Diagnostic &d : t.diagnostics)
-        std::fprintf(stderr, "keldor-tbl: %s:%u: %s%s\n", path.c_str(), d.line,
+    for (const Diagnostic &d : t.diagnostics) {
+        const std::string where = d.line == 0 ? path : path + ":" + std::to_string(d.line);
+        std::fprintf(stderr, "keldor-tbl: %s: %s%s\n", where.c_str(),
                      d.error ? "" : "warning: ", d.message.c_str());
+    }
 }
 
 static int build(const Options &o)
@@ -104,11 +110,15 @@ static int build(const Options &o)
         std::fprintf(stderr, "keldor-tbl: %s: %s\n", o.operand.c_str(), why.c_str());
         return 1;
     }
-    const ParsedTable t = parseTextTable(text, o.encoding);
+    const ParsedTable t = parseTextTable(text, o.encoding, o.skipUnfit);
     printDiagnostics(o.operand, t);
     if (!t.ok()) {
         std::fprintf(stderr, "keldor-tbl: %s not written: %s has errors\n", o.table.c_str(),
                      o.operand.c_str());
+        if (t.onlyUnfit())
+            std::fputs("keldor-tbl: every error is a line that the table cannot hold: "
+                       "--skip-unfit skips those and builds the rest\n",
+                       stderr);
         return 1;
     }
     if (!replaceFile(o.table, t.bytes.data(), t.bytes.size(), why)) {

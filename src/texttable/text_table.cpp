@@ -33,9 +33,21 @@ bool isLeadByte(unsigned char b)
 }
 
 // Lines the binary table cannot hold: what a code does, in other tools' tables.
-bool isSpecialLine(char first)
+bool isSpecialLine(std::string_view line)
 {
-    return std::strchr("*/$!@>^(", first) != nullptr && first != '\0';
+    return std::strchr("*/$!@>^(", line[0]) != nullptr && line[0] != '\0';
+}
+
+bool isComment(std::string_view line)
+{
+    return line[0] == '#' || line[0] == ';' || line.substr(0, 2) == "//";
+}
+
+// Format characters: they show as nothing, or move the text around them.
+bool invisible(char32_t c)
+{
+    return (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF;
 }
 
 // "U+XXXX", with the character itself where it shows.
@@ -44,7 +56,7 @@ std::string characterName(char32_t c)
     std::string name = "U+";
     for (int shift = c > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
         name += Hex[(c >> shift) & 0xF];
-    if (c >= 0xA0) {
+    if (c >= 0xA0 && !invisible(c)) {
         name += ' ';
         appendUtf8(name, c);
     }
@@ -70,35 +82,65 @@ bool isBlank(std::string_view line)
     return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
+// What each kind of skipped line is called in the summary of --skip-unfit.
+const char *const UnfitNames[] = {"", "code of more than one byte",
+                                  "text of more than two bytes in Shift-JIS",
+                                  "a character that Shift-JIS cannot encode"};
+
+// Where the text came from, for what to say of a line it cannot read.
+enum class Source { Utf8, Utf16, Sjis };
+
 class Parser {
   public:
-    Parser(TextEncoding encoding, ParsedTable &result) : encoding_(encoding), result_(result) {}
+    Parser(Source source, bool skipUnfit, ParsedTable &result)
+        : source_(source), skipUnfit_(skipUnfit), result_(result)
+    {
+    }
 
     void line(std::string_view text, unsigned number);
+    void finish();
 
   private:
-    void report(bool error, std::string message)
+    void report(bool error, std::string message, Unfit unfit = Unfit::None)
     {
-        result_.diagnostics.push_back({number_, error, std::move(message)});
+        result_.diagnostics.push_back({number_, error, std::move(message), unfit});
     }
+    void unfit(Unfit kind, std::string message);
     bool validEncoding(std::string_view text);
     bool code(std::string_view digits, unsigned &value);
+    bool escape(std::string_view rest, int &byte, std::size_t &length);
     bool entryBytes(std::string_view text, unsigned value, std::string &bytes);
     bool flushLiteral(std::string &literal, unsigned value, std::string &bytes);
     void store(unsigned value, const std::string &bytes, bool textOk);
 
-    TextEncoding encoding_;
+    Source source_;
+    bool skipUnfit_;
     ParsedTable &result_;
     unsigned number_ = 0;
+    bool skipped_ = false; // the current line, by --skip-unfit
     unsigned firstLine_[256] = {};
+    std::vector<unsigned> skippedLines_[4];
 };
+
+// A line the binary table cannot hold: an error, or with --skip-unfit a line skipped.
+void Parser::unfit(Unfit kind, std::string message)
+{
+    if (!skipUnfit_) {
+        report(true, std::move(message), kind);
+        return;
+    }
+    if (!skipped_)
+        skippedLines_[static_cast<int>(kind)].push_back(number_);
+    skipped_ = true;
+}
 
 bool Parser::validEncoding(std::string_view text)
 {
-    if (encoding_ == TextEncoding::Utf8) {
+    if (source_ != Source::Sjis) {
         if (validUtf8(text))
             return true;
-        report(true, "not valid UTF-8 (for a Shift-JIS file, use --sjis)");
+        report(true, source_ == Source::Utf16 ? "not valid UTF-16: a lone surrogate, or the file cut short"
+                                              : "not valid UTF-8 (for a Shift-JIS file, use --sjis)");
         return false;
     }
     std::string ignored;
@@ -116,9 +158,11 @@ bool Parser::code(std::string_view digits, unsigned &value)
         value = static_cast<unsigned>(hexValue(digits[0]) * 16 + hexValue(digits[1]));
         return true;
     }
-    if (allHex && digits.size() > 2)
-        report(true, "code " + std::string(digits) +
-                         " is more than one byte: the table holds single-byte codes only");
+    if (allHex && digits.size() == 1)
+        report(true, "code " + std::string(digits) + " has one digit: write 0" + std::string(digits));
+    else if (allHex)
+        unfit(Unfit::LongCode,
+              "code " + shownText(digits) + " is more than one byte: the table holds single-byte codes only");
     else
         report(true, "not an entry: expected HH=TEXT, with HH two hexadecimal digits");
     return false;
@@ -131,10 +175,10 @@ bool Parser::flushLiteral(std::string &literal, unsigned value, std::string &byt
         return true;
     std::string converted;
     char32_t lacking = NoCharacter;
-    if (encoding_ == TextEncoding::Sjis) {
+    if (source_ == Source::Sjis) {
         converted = literal;
     } else if (!toCp932(literal, converted, &lacking)) {
-        report(true, "the text of code " + hexByte(value) + " has " + unencodable(lacking));
+        unfit(Unfit::Unencodable, "the text of code " + hexByte(value) + " has " + unencodable(lacking));
         literal.clear();
         return false;
     }
@@ -143,29 +187,50 @@ bool Parser::flushLiteral(std::string &literal, unsigned value, std::string &byt
     return true;
 }
 
-// TEXT with its escapes read: \n, \\ and \xHH; any other backslash stands for itself.
+// The escape at the start of rest, if any: \n, \r, \t, \\ or \xHH. False for
+// a \x without its two digits; any other backslash stands for itself.
+bool Parser::escape(std::string_view rest, int &byte, std::size_t &length)
+{
+    byte = -1;
+    if (rest.size() < 2 || rest[0] != '\\')
+        return true;
+    length = 2;
+    switch (rest[1]) {
+    case 'n': byte = '\n'; return true;
+    case 'r': byte = '\r'; return true;
+    case 't': byte = '\t'; return true;
+    case '\\': byte = '\\'; return true;
+    case 'x': break;
+    default: return true;
+    }
+    if (rest.size() >= 4 && hexValue(rest[2]) >= 0 && hexValue(rest[3]) >= 0) {
+        byte = hexValue(rest[2]) * 16 + hexValue(rest[3]);
+        length = 4;
+        return true;
+    }
+    report(true, "\\x in the text of a code must be followed by two hexadecimal digits: " +
+                     shownText(rest.substr(0, 4)));
+    return false;
+}
+
+// TEXT with its escapes read.
 bool Parser::entryBytes(std::string_view text, unsigned value, std::string &bytes)
 {
     std::string literal;
     bool ok = true;
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (encoding_ == TextEncoding::Sjis && isLeadByte(b) && i + 1 < text.size()) {
+        if (source_ == Source::Sjis && isLeadByte(b) && i + 1 < text.size()) {
             literal.append(text.substr(i, 2)); // its second byte may be 0x5C, never an escape
             i += 2;
             continue;
         }
-        const std::string_view rest = text.substr(i);
         int escaped = -1;
-        std::size_t length = 2;
-        if (rest.size() >= 2 && rest[0] == '\\' && rest[1] == 'n')
-            escaped = '\n';
-        else if (rest.size() >= 2 && rest[0] == '\\' && rest[1] == '\\')
-            escaped = '\\';
-        else if (rest.size() >= 4 && rest[0] == '\\' && rest[1] == 'x' && hexValue(rest[2]) >= 0 &&
-                 hexValue(rest[3]) >= 0) {
-            escaped = hexValue(rest[2]) * 16 + hexValue(rest[3]);
-            length = 4;
+        std::size_t length = 0;
+        if (!escape(text.substr(i), escaped, length)) {
+            ok = false;
+            i += 2;
+            continue;
         }
         if (escaped < 0) {
             literal += text[i++];
@@ -182,6 +247,13 @@ bool Parser::entryBytes(std::string_view text, unsigned value, std::string &byte
 void Parser::store(unsigned value, const std::string &bytes, bool textOk)
 {
     const std::string code = hexByte(value);
+    const std::string tooLong = "the text of code " + code + " is " + std::to_string(bytes.size()) +
+                                " bytes in Shift-JIS: an entry holds at most 2";
+    // A line that --skip-unfit skips claims no code.
+    if (skipUnfit_ && textOk && bytes.size() > 2)
+        unfit(Unfit::LongText, tooLong);
+    if (skipped_)
+        return;
     if (firstLine_[value] != 0) {
         report(true, "code " + code + " given twice: first on line " + std::to_string(firstLine_[value]));
         return;
@@ -195,8 +267,7 @@ void Parser::store(unsigned value, const std::string &bytes, bool textOk)
         ok = false;
     }
     if (bytes.size() > 2) {
-        report(true, "the text of code " + code + " is " + std::to_string(bytes.size()) +
-                         " bytes in Shift-JIS: an entry holds at most 2");
+        unfit(Unfit::LongText, tooLong);
         ok = false;
     }
     if (!ok)
@@ -209,10 +280,15 @@ void Parser::store(unsigned value, const std::string &bytes, bool textOk)
 void Parser::line(std::string_view text, unsigned number)
 {
     number_ = number;
-    if (!validEncoding(text) || isBlank(text) || text[0] == '#')
+    skipped_ = false;
+    if (!validEncoding(text) || isBlank(text) || isComment(text))
         return;
-    if (isSpecialLine(text[0])) {
+    if (isSpecialLine(text)) {
         report(false, std::string("'") + text[0] + "' line skipped: the table holds characters only");
+        return;
+    }
+    if (text.find('\r') != std::string_view::npos) {
+        report(true, "a carriage return inside the line: write \\r for one in a text");
         return;
     }
     const std::size_t eq = text.find('=');
@@ -226,6 +302,117 @@ void Parser::line(std::string_view text, unsigned number)
     std::string bytes;
     const bool textOk = entryBytes(text.substr(eq + 1), value, bytes);
     store(value, bytes, textOk);
+}
+
+// The summary of what --skip-unfit skipped, a line for each kind, and a word
+// on a table that came out empty.
+void Parser::finish()
+{
+    number_ = 0;
+    for (int kind = 1; kind < 4; ++kind) {
+        const std::vector<unsigned> &lines = skippedLines_[kind];
+        if (lines.empty())
+            continue;
+        std::string message = std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
+                              " skipped: " + UnfitNames[kind] + " (line" + (lines.size() == 1 ? " " : "s ");
+        for (std::size_t i = 0; i < lines.size() && i < 3; ++i)
+            message += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
+        report(false, message + (lines.size() > 3 ? ", ...)" : ")"));
+    }
+    const bool empty =
+        std::all_of(result_.bytes.begin(), result_.bytes.end(), [](unsigned char b) { return b == 0; });
+    if (empty && result_.ok())
+        report(false, "no entry has any text: the table is all empty");
+}
+
+// UTF-16 as UTF-8; a unit that is no character (a lone surrogate, a last odd
+// byte) becomes the byte FF, which no UTF-8 holds, so that its line is refused.
+std::string utf16ToUtf8(std::string_view text, bool bigEndian)
+{
+    std::string out;
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(text[i]);
+        const auto b = static_cast<unsigned char>(text[i + 1]);
+        return static_cast<char32_t>(bigEndian ? a << 8 | b : b << 8 | a);
+    };
+    std::size_t i = 0;
+    for (; i + 1 < text.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < text.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
+            i += 2;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            out += '\xFF';
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    if (i < text.size())
+        out += '\xFF';
+    return out;
+}
+
+// Every byte at an odd (or even) position zero, with an equals sign among the
+// others: ASCII lines in UTF-16, more than a binary table is likely to be.
+bool looksLikeUtf16(std::string_view text)
+{
+    if (text.size() < 4 || text.size() % 2 != 0)
+        return false;
+    for (std::size_t zeros = 0; zeros < 2; ++zeros) {
+        bool all = true;
+        bool equals = false;
+        for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+            all = all && text[i + zeros] == '\0';
+            equals = equals || text[i + 1 - zeros] == '=';
+        }
+        if (all && equals)
+            return true;
+    }
+    return false;
+}
+
+bool beyondAscii(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// What the whole file is, before its lines are read: the text to read as
+// UTF-8 or Shift-JIS, or false with an error when it is neither.
+bool readAs(std::string_view &text, std::string &converted, Source &source, ParsedTable &result)
+{
+    const auto fail = [&](const char *why) {
+        result.diagnostics.push_back({0, true, why, Unfit::None});
+        return false;
+    };
+    const bool sjis = source == Source::Sjis;
+    if (text.substr(0, 4) == std::string_view("\xFF\xFE\0\0", 4) ||
+        text.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4))
+        return fail("a UTF-32 file: save it as UTF-8 or UTF-16");
+    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
+        if (sjis)
+            return fail("a UTF-16 file: leave out --sjis");
+        converted = utf16ToUtf8(text.substr(2), text[0] == '\xFE');
+        text = converted;
+        source = Source::Utf16;
+        return true;
+    }
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        if (sjis)
+            return fail("a UTF-8 file: leave out --sjis");
+        text.remove_prefix(3);
+    }
+    if (looksLikeUtf16(text))
+        return fail(
+            "looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 with the mark");
+    if (text.find('\0') != std::string_view::npos)
+        return fail("holds zero bytes: a binary table? `keldor-tbl dump` reads those");
+    if (text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos)
+        return fail("line ends are CR only: save the file with LF or CR LF");
+    if (sjis && beyondAscii(text) && validUtf8(text))
+        result.diagnostics.push_back({0, false, "reads as UTF-8: --sjis may be wrong", Unfit::None});
+    return true;
 }
 
 // Decoded text of exactly one character, neither a control nor private use.
@@ -276,12 +463,20 @@ bool ParsedTable::ok() const
     return std::none_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic &d) { return d.error; });
 }
 
-ParsedTable parseTextTable(std::string_view text, TextEncoding encoding)
+bool ParsedTable::onlyUnfit() const
+{
+    return !ok() && std::all_of(diagnostics.begin(), diagnostics.end(),
+                                [](const Diagnostic &d) { return !d.error || d.unfit != Unfit::None; });
+}
+
+ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool skipUnfit)
 {
     ParsedTable result;
-    if (encoding == TextEncoding::Utf8 && text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    Parser parser(encoding, result);
+    Source source = encoding == TextEncoding::Sjis ? Source::Sjis : Source::Utf8;
+    std::string converted;
+    if (!readAs(text, converted, source, result))
+        return result;
+    Parser parser(source, skipUnfit, result);
     unsigned number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -291,7 +486,29 @@ ParsedTable parseTextTable(std::string_view text, TextEncoding encoding)
             line.remove_suffix(1);
         parser.line(line, ++number);
     }
+    parser.finish();
     return result;
+}
+
+std::string shownText(std::string_view text, std::size_t most)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size() && out.size() < most) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t c = 0;
+        std::size_t next = i;
+        if (b >= 0x80 && nextUtf8(text, next, c) && c >= 0xA0 && !invisible(c)) {
+            out.append(text.substr(i, next - i));
+            i = next;
+        } else if (b < 0x20 || b >= 0x7F) {
+            out.append("\\x").append(hexByte(b));
+            ++i;
+        } else {
+            out += text[i++];
+        }
+    }
+    return i < text.size() ? out + "..." : out;
 }
 
 std::string entryText(std::string_view entry, TextEncoding encoding)

@@ -10,14 +10,23 @@
 #include <vector>
 
 enum class TextEncoding {
-    Utf8, // a leading byte-order mark is skipped
+    Utf8, // a leading byte-order mark is skipped; UTF-16 with its mark is read too
     Sjis, // code page 932
 };
 
+// The lines that the binary table cannot hold, which --skip-unfit skips.
+enum class Unfit : unsigned char {
+    None,
+    LongCode,    // a code of more than one byte
+    LongText,    // a text of more than two Shift-JIS bytes
+    Unencodable, // a character that Shift-JIS lacks
+};
+
 struct Diagnostic {
-    unsigned line; // from 1
+    unsigned line; // from 1; 0 for the file as a whole
     bool error;    // else a warning
     std::string message;
+    Unfit unfit; // of an error: the kind of line, where --skip-unfit would skip it
 };
 
 // The binary table: entry i at bytes 2i and 2i+1, zero-padded.
@@ -27,9 +36,17 @@ struct ParsedTable {
     TableBytes bytes{};
     std::vector<Diagnostic> diagnostics; // in line order
     bool ok() const;                     // no error among them
+    bool onlyUnfit() const;              // errors, all of lines that --skip-unfit would skip
 };
 
-ParsedTable parseTextTable(std::string_view text, TextEncoding encoding);
+// A file that begins with a UTF-16 byte-order mark is read as UTF-16 where
+// encoding is Utf8, and refused where it is Sjis. With skipUnfit, the lines that the table cannot hold are
+// skipped, counted in a warning for each kind, and claim no code.
+ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool skipUnfit = false);
+
+// Text to quote in a message: cut to about most bytes, with "..." where it
+// was cut, control characters and bytes that are no UTF-8 as \xHH escapes.
+std::string shownText(std::string_view text, std::size_t most = 24);
 
 // TEXT for one entry of up to two bytes: its characters where they read back
 // as the same bytes, escapes for the rest.

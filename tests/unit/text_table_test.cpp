@@ -40,6 +40,7 @@ struct ParseCase {
     TextEncoding encoding;
     Entries entries; // every other entry is empty
     std::vector<Said> said;
+    bool skipUnfit = false;
 };
 
 void PrintTo(const ParseCase &c, std::ostream *os)
@@ -52,7 +53,7 @@ class Parse : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(Parse, GivesEntriesAndDiagnostics)
 {
     const ParseCase &c = GetParam();
-    const ParsedTable t = parseTextTable(c.text, c.encoding);
+    const ParsedTable t = parseTextTable(c.text, c.encoding, c.skipUnfit);
     std::vector<Said> said;
     for (const Diagnostic &d : t.diagnostics)
         said.push_back({d.line, d.error, d.message});
@@ -69,16 +70,26 @@ TEST_P(Parse, GivesEntriesAndDiagnostics)
     }
 }
 
+// A literal's bytes, zero bytes within it included.
+template <std::size_t N>
+std::string raw(const char (&s)[N])
+{
+    return std::string(s, N - 1);
+}
+
 const TextEncoding U = TextEncoding::Utf8;
 const TextEncoding S = TextEncoding::Sjis;
 
 const std::string TooLong43 = "the text of code 43 is 3 bytes in Shift-JIS: an entry holds at most 2";
 const std::string NotEntry = "not an entry: expected HH=TEXT, with HH two hexadecimal digits";
+const Said AllEmpty = {0, false, "no entry has any text: the table is all empty"};
+const std::string LongCode = "is more than one byte: the table holds single-byte codes only";
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Parse,
     ::testing::Values(
-        ParseCase{"Empty", "", U, {}, {}}, ParseCase{"BlankAndComments", "\n \t \n# x\n#41=a\r\n", U, {}, {}},
+        ParseCase{"Empty", "", U, {}, {AllEmpty}},
+        ParseCase{"BlankAndComments", "\n \t \n# x\n#41=a\r\n; 42=b\n// 43=c\n44=", U, {}, {AllEmpty}},
         ParseCase{"LowerCaseCode", "ff=a\n0a=b", U, {{0xFF, "a"}, {0x0A, "b"}}, {}},
         ParseCase{"TextTakenAsItStands",
                   "30= t\n3D==\n31=\t\n32=#",
@@ -97,14 +108,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "41=a",
                   S,
                   {},
-                  {{1, true, "not valid Shift-JIS (code page 932)"}}},
-        ParseCase{"LineEnds", "41=a\r\n42=b\n43=\rd", U, {{0x41, "a"}, {0x42, "b"}, {0x43, "\rd"}}, {}},
-        ParseCase{"Escapes",
-                  "41=\\n\\\\\n42=\\x82\\xa0\n43=\\q\n44=\\x4\n45=\\",
+                  {{0, true, "a UTF-8 file: leave out --sjis"}}},
+        ParseCase{"LineEnds", "41=a\r\n42=b\n43=c", U, {{0x41, "a"}, {0x42, "b"}, {0x43, "c"}}, {}},
+        ParseCase{"CarriageReturnInsideALine",
+                  "41=a\r\r\n42=\rd\n43=c\r",
                   U,
-                  {{0x41, "\n\\"}, {0x42, "\x82\xA0"}, {0x43, "\\q"}, {0x45, "\\"}},
-                  {{4, true, "the text of code 44 is 3 bytes in Shift-JIS: an entry holds at most 2"},
-                   {5, false, "code 45 is a control code: keldorax never shows its entry"}}},
+                  {},
+                  {{1, true, "a carriage return inside the line: write \\r for one in a text"},
+                   {2, true, "a carriage return inside the line: write \\r for one in a text"}}},
+        ParseCase{"CarriageReturnsOnly",
+                  "41=a\r42=b\r",
+                  U,
+                  {},
+                  {{0, true, "line ends are CR only: save the file with LF or CR LF"}}},
+        ParseCase{"Escapes",
+                  "41=\\n\\\\\n42=\\x82\\xa0\n43=\\q\n44=\\x4\n45=\\\n46=\\r\\t\n47=\\xZZ\n48=a\\x",
+                  U,
+                  {{0x41, "\n\\"}, {0x42, "\x82\xA0"}, {0x43, "\\q"}, {0x45, "\\"}, {0x46, "\r\t"}},
+                  {{4, true, "\\x in the text of a code must be followed by two hexadecimal digits: \\x4"},
+                   {5, false, "code 45 is a control code: keldorax never shows its entry"},
+                   {7, true, "\\x in the text of a code must be followed by two hexadecimal digits: \\xZZ"},
+                   {8, true, "\\x in the text of a code must be followed by two hexadecimal digits: \\x"}}},
         ParseCase{"Utf8Characters",
                   "41=\xE3\x81\x82\n42=\xEF\xBD\xB1\xEF\xBD\xB2\n43=HP\n44=\xEF\xBC\xBC",
                   U,
@@ -149,19 +173,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, true, "the text of code 42 is 3 bytes in Shift-JIS: an entry holds at most 2"},
                    {3, true, TooLong43}}},
         ParseCase{"ShiftJisEscapes", "41=\\x83\\\\\n42=\xB1\\n", S, {{0x41, "\x83\\"}, {0x42, "\xB1\n"}}, {}},
-        ParseCase{"ZeroBytes",
-                  std::string("41=\\x00\n42=a\0", 13),
+        ParseCase{"ZeroByteEscape",
+                  "41=\\x00\n42=a\\x00",
                   U,
                   {},
                   {{1, true, "the text of code 41 holds a zero byte, which would end the entry"},
                    {2, true, "the text of code 42 holds a zero byte, which would end the entry"}}},
+        ParseCase{"ZeroBytesInTheFile",
+                  raw("A\0B\0\x82\xA0"),
+                  S,
+                  {},
+                  {{0, true, "holds zero bytes: a binary table? `keldor-tbl dump` reads those"}}},
         ParseCase{"BadCodes",
                   "41\n=a\n4=a\n041=a\n8899=a\n4G=a\n 41=a",
                   U,
                   {},
                   {{1, true, "not an entry: expected HH=TEXT"},
                    {2, true, NotEntry},
-                   {3, true, NotEntry},
+                   {3, true, "code 4 has one digit: write 04"},
                    {4, true, "code 041 is more than one byte: the table holds single-byte codes only"},
                    {5, true, "code 8899 is more than one byte: the table holds single-byte codes only"},
                    {6, true, NotEntry},
@@ -194,6 +223,95 @@ INSTANTIATE_TEST_SUITE_P(
                    {6, false, "'>' line skipped: the table holds characters only"},
                    {7, false, "'^' line skipped: the table holds characters only"},
                    {8, false, "'(' line skipped: the table holds characters only"}}},
+        ParseCase{"SkipUnfitSkipsThreeKindsAndCountsThem",
+                  "8140=\xE3\x80\x80\n8141=a\n8142=b\n8143=c\n41=abc\n42=\xE2\x99\xA5\n43=ok\n41=x\n42=y",
+                  U,
+                  {{0x41, "x"}, {0x42, "y"}, {0x43, "ok"}},
+                  {{0, false, "4 lines skipped: code of more than one byte (lines 1, 2, 3, ...)"},
+                   {0, false, "1 line skipped: text of more than two bytes in Shift-JIS (line 5)"},
+                   {0, false, "1 line skipped: a character that Shift-JIS cannot encode (line 6)"}},
+                  true},
+        ParseCase{"SkipUnfitKeepsOtherErrors",
+                  "41=a\n41=b\n8899=x\n4G=y\n42=\\x00\n43=\\xG",
+                  U,
+                  {},
+                  {{2, true, "code 41 given twice: first on line 1"},
+                   {4, true, NotEntry},
+                   {5, true, "the text of code 42 holds a zero byte, which would end the entry"},
+                   {6, true, "\\x in the text of a code must be followed by two hexadecimal digits: \\xG"},
+                   {0, false, "1 line skipped: code of more than one byte (line 3)"}},
+                  true},
+        ParseCase{
+            "Utf16LittleEndian",
+            raw("\xFF\xFE"
+                "4\0"
+                "1\0=\0B0\n\0"
+                "4\0"
+                "2\0=\0=\xD8\x00\xDE\n\0"),
+            U,
+            {{0x41, "\x82\xA0"}},
+            {{2, true,
+              "the text of code 42 has a character that Shift-JIS cannot encode: U+1F600 \xF0\x9F\x98\x80"}}},
+        ParseCase{"Utf16BigEndian",
+                  raw("\xFE\xFF\0"
+                      "4\0"
+                      "1\0=0B\0\r\0\n\0"
+                      "4\0"
+                      "2\0=\0b"),
+                  S,
+                  {},
+                  {{0, true, "a UTF-16 file: leave out --sjis"}}},
+        ParseCase{"Utf16BigEndianRead",
+                  raw("\xFE\xFF\0"
+                      "4\0"
+                      "1\0=0B\0\r\0\n\0"
+                      "4\0"
+                      "2\0=\0b"),
+                  U,
+                  {{0x41, "\x82\xA0"}, {0x42, "b"}},
+                  {}},
+        ParseCase{"Utf16LoneSurrogateAndOddEnd",
+                  raw("\xFF\xFE"
+                      "4\0"
+                      "1\0=\0\x00\xD8\n\0"
+                      "4\0"
+                      "2\0=\0b"),
+                  U,
+                  {},
+                  {{1, true, "not valid UTF-16: a lone surrogate, or the file cut short"},
+                   {2, true, "not valid UTF-16: a lone surrogate, or the file cut short"}}},
+        ParseCase{
+            "Utf16WithoutAMark",
+            raw("4\0"
+                "1\0=\0a\0"),
+            U,
+            {},
+            {{0, true,
+              "looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 with the mark"}}},
+        ParseCase{"Utf32",
+                  raw("\xFF\xFE\0\0"
+                      "4\0\0\0"),
+                  U,
+                  {},
+                  {{0, true, "a UTF-32 file: save it as UTF-8 or UTF-16"}}},
+        ParseCase{"Utf8GivenAsShiftJis",
+                  "41=\xE3\x81\x82",
+                  S,
+                  {},
+                  {{0, false, "reads as UTF-8: --sjis may be wrong"},
+                   {1, true, "not valid Shift-JIS (code page 932)"}}},
+        ParseCase{"Utf8ThatIsAlsoShiftJis",
+                  "62=\xC2\xBB",
+                  S,
+                  {{0x62, "\xC2\xBB"}},
+                  {{0, false, "reads as UTF-8: --sjis may be wrong"}}},
+        ParseCase{"QuotedTextCutAndEscaped",
+                  "0123456789ABCDEF0123456789ABCDEF=a\n41=\xEF\xBB\xBF"
+                  "A",
+                  U,
+                  {},
+                  {{1, true, "code 0123456789ABCDEF01234567... " + LongCode},
+                   {2, true, "the text of code 41 has a character that Shift-JIS cannot encode: U+FEFF"}}},
         ParseCase{"ControlCodesAreStored",
                   "00=a\n08=b\n09=c\n45=d",
                   U,
