@@ -9,6 +9,7 @@ namespace {
 
 const Bytes TblUsage = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
                        "       keldor-tbl dump [--sjis] TABLE\n"
+                       "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
                        "       keldor-tbl --help | --version\n";
 
 // A binary table with the given entries, the rest zero.

@@ -61,33 +61,48 @@ static bool nextByte(unsigned char &byte)
     return true;
 }
 
-static void walk(std::uint32_t first, std::uint32_t last)
+bool startRange(RangeWalk &walk, std::uint32_t first, std::uint32_t last)
 {
-    for (std::uint32_t pos = first; pos <= last; ++pos) {
-        const std::uint32_t offset = pos;
-        unsigned char c = 0;
-        unsigned char index = 0;
-        if (!nextByte(c))
-            return;
-        if (c == HeroName) {
-            // The index byte is taken even when it lies past last.
-            if (!nextByte(index))
-                return;
-            ++pos;
-        }
-        if (listingMode)
-            listCode(c, offset, index);
-        else
-            writePlain(c, index);
+    walk = {first, last, false};
+    if (std::fseek(imageStream, static_cast<long>(first), SEEK_SET) == 0)
+        return true;
+    noteFault(ImageFault::Unreadable);
+    walk.cut = true;
+    return false;
+}
+
+bool nextCode(RangeWalk &walk, MessageCode &code)
+{
+    if (walk.cut || walk.pos > walk.last)
+        return false;
+    code = {walk.pos, 0, 0};
+    if (!nextByte(code.c)) {
+        walk.cut = true;
+        return false;
     }
+    ++walk.pos;
+    if (code.c == HeroName) {
+        // The index byte is taken even when it lies past last.
+        if (!nextByte(code.index)) {
+            walk.cut = true;
+            return false;
+        }
+        ++walk.pos;
+    }
+    return true;
 }
 
 void dumpRange(std::uint32_t first, std::uint32_t last)
 {
-    if (std::fseek(imageStream, static_cast<long>(first), SEEK_SET) != 0) {
-        noteFault(ImageFault::Unreadable);
-        return;
+    RangeWalk walk;
+    MessageCode code;
+    if (startRange(walk, first, last)) {
+        while (nextCode(walk, code)) {
+            if (listingMode)
+                listCode(code.c, code.offset, code.index);
+            else
+                writePlain(code.c, code.index);
+        }
     }
-    walk(first, last);
     flushOutput();
 }

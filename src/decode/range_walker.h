@@ -37,6 +37,30 @@ extern std::FILE *imageStream; // the ROM image, binary, seekable
 extern bool listingMode;       // annotated listing instead of plain text
 extern ImageFault imageFault;  // the worst any walk met so far
 
+// One code of a message range: its file offset, its byte and, for HeroName,
+// the index byte after it (0 for every other code).
+struct MessageCode {
+    std::uint32_t offset;
+    unsigned char c;
+    unsigned char index;
+};
+
+// The state of one walk over a range; only startRange and nextCode touch it.
+struct RangeWalk {
+    std::uint32_t pos;  // the offset of the next unread byte
+    std::uint32_t last; // the range's last offset
+    bool cut;           // the image ended, or failed to read, before the range did
+};
+
+// Positions the image at first for a walk to last, both inclusive; false,
+// with imageFault set, where it cannot be positioned.
+bool startRange(RangeWalk &walk, std::uint32_t first, std::uint32_t last);
+
+// The next code of the walk, or false once the range is done. Where the image
+// ends early or fails to read, the walk ends there: cut is set and imageFault
+// says why. A HeroName at last still takes its index byte after last.
+bool nextCode(RangeWalk &walk, MessageCode &code);
+
 // Walks the image from offset first to last, both inclusive, writing each
 // code to standard output as plain text or, in listing mode, as listing lines.
 // Where the image ends early or fails to read, the range ends there and

@@ -8,10 +8,12 @@
 #include "decode/text_tables.h"
 #include "front/run_io.h"
 #include "replace_file.h"
+#include "scan.h"
 #include "texttable/text_table.h"
 
 static const char Usage[] = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
                             "       keldor-tbl dump [--sjis] TABLE\n"
+                            "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
                             "       keldor-tbl --help | --version\n";
 
 static const char Help[] = "\n"
@@ -21,14 +23,20 @@ static const char Help[] = "\n"
                            "          and writes the 512-byte TABLE, keldor.tbl unless -o names another;\n"
                            "          --skip-unfit skips the lines that the table cannot hold\n"
                            "  dump    writes the text table of TABLE to standard output, in UTF-8\n"
-                           "          (Shift-JIS with --sjis)\n";
+                           "          (Shift-JIS with --sjis)\n"
+                           "  scan    writes a text table of the character codes that the messages of\n"
+                           "          IMAGE use, with counts and offsets, and TABLE's entry for each\n"
+                           "          (keldor.tbl unless -t names another)\n";
+
+enum class Command { Build, Dump, Scan };
 
 struct Options {
-    bool build = false;
+    Command command = Command::Build;
     TextEncoding encoding = TextEncoding::Utf8;
     bool skipUnfit = false;
     std::string table = "keldor.tbl"; // build's output
-    std::string operand;              // build's TEXT, dump's TABLE
+    std::string scanTable;            // scan's -t; empty for keldor.tbl, if there is one
+    std::string operand;              // build's TEXT, dump's TABLE, scan's IMAGE
 };
 
 static int usageError(const std::string &why)
@@ -41,11 +49,12 @@ static int usageError(const std::string &why)
 static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
 {
     const std::string command = argv[1];
-    if (command != "build" && command != "dump") {
+    if (command != "build" && command != "dump" && command != "scan") {
         why = "unknown command '" + shownText(command) + "'";
         return false;
     }
-    o.build = command == "build";
+    o.command = command == "build" ? Command::Build : command == "dump" ? Command::Dump : Command::Scan;
+    const bool build = o.command == Command::Build;
     bool operands = false; // after "--"
     int count = 0;
     for (int i = 2; i < argc; ++i) {
@@ -54,14 +63,14 @@ static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
             operands = true;
         } else if (!operands && arg == "--sjis") {
             o.encoding = TextEncoding::Sjis;
-        } else if (!operands && o.build && arg == "--skip-unfit") {
+        } else if (!operands && build && arg == "--skip-unfit") {
             o.skipUnfit = true;
-        } else if (!operands && o.build && arg == "-o") {
+        } else if (!operands && ((build && arg == "-o") || (o.command == Command::Scan && arg == "-t"))) {
             if (++i == argc) {
-                why = "option '-o' needs a file name";
+                why = "option '" + arg + "' needs a file name";
                 return false;
             }
-            o.table = argv[i];
+            (build ? o.table : o.scanTable) = argv[i];
         } else if (!operands && arg.size() > 1 && arg[0] == '-') {
             why = "unknown option '" + shownText(arg) + "'";
             return false;
@@ -166,5 +175,10 @@ int main(int argc, char *argv[])
     std::string why;
     if (!parseArgs(argc, argv, o, why))
         return usageError(why);
-    return finish(o.build ? build(o) : dump(o));
+    switch (o.command) {
+    case Command::Build: return finish(build(o));
+    case Command::Dump: return finish(dump(o));
+    case Command::Scan: break;
+    }
+    return finish(scanImage(o.operand, o.scanTable, o.encoding));
 }

@@ -1,0 +1,221 @@
+#include "scan.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "decode/range_walker.h"
+#include "decode/text_tables.h"
+#include "front/message_ranges.h"
+#include "front/run_io.h"
+#include "texttable/cp932.h"
+
+namespace {
+
+// How often a code (or a hero-name index) comes, and where first.
+struct Use {
+    unsigned long count = 0;
+    std::uint32_t first = 0;
+};
+
+struct Tally {
+    Use codes[256];
+    Use names[256]; // the index bytes of HeroName
+    unsigned long bytes = 0;
+};
+
+// The three ranges in the order keldorax walks them.
+const MessageRange Ranges[] = {EventRanges[0], EventRanges[1], BattleRange};
+
+std::string hex(unsigned long value, int digits)
+{
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (auto i = text.size(); i-- > 0; value >>= 4)
+        text[i] = Digits[value & 0xF];
+    return text;
+}
+
+std::string uses(unsigned long count)
+{
+    return std::to_string(count) + (count == 1 ? " use" : " uses");
+}
+
+void note(Use &use, std::uint32_t offset)
+{
+    if (use.count++ == 0)
+        use.first = offset;
+}
+
+void tally(Tally &t, const MessageCode &code)
+{
+    note(t.codes[code.c], code.offset);
+    ++t.bytes;
+    if (code.c == HeroName) {
+        note(t.names[code.index], code.offset);
+        ++t.bytes;
+    }
+}
+
+void warn(const std::string &image, const std::string &what)
+{
+    std::fprintf(stderr, "keldor-tbl: %s: warning: %s\n", image.c_str(), what.c_str());
+}
+
+// The image's size, or -1 where it cannot be told; the stream is left at its start.
+long imageSize(std::FILE *f)
+{
+    const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    std::rewind(f);
+    return size;
+}
+
+// Walks every range, with a warning for each that the image cuts short;
+// false when the image could not be read.
+bool walkRanges(const std::string &image, long size, Tally &t)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        const MessageRange &r = Ranges[i];
+        RangeWalk walk{};
+        MessageCode code{};
+        if (startRange(walk, r.first, r.last))
+            while (nextCode(walk, code))
+                tally(t, code);
+        if (!walk.cut || imageFault == ImageFault::Unreadable)
+            continue;
+        const auto end = static_cast<unsigned long>(size >= 0 ? size : walk.pos);
+        warn(image, "the image ends at " + hex(end, 8) +
+                        (end <= r.first ? ", before range " : ", inside range ") + std::to_string(i + 1) +
+                        " (" + hex(r.first, 8) + " to " + hex(r.last, 8) + ")");
+    }
+    return imageFault != ImageFault::Unreadable;
+}
+
+// Loads CharTable from the table named, or from keldor.tbl where there is
+// one; says which in what. False, with the error written, when it cannot.
+bool loadTable(const std::string &named, std::string &what)
+{
+    const std::string path = named.empty() ? "keldor.tbl" : named;
+    std::FILE *f = openInput(path.c_str());
+    if (f == nullptr && named.empty() && errno == ENOENT) {
+        what = "no table (keldor.tbl not found): every entry empty";
+        return true;
+    }
+    if (f == nullptr) {
+        std::fprintf(stderr, "keldor-tbl: %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    loadCharTable(f);
+    std::fclose(f);
+    what = "table " + shownText(path, 200);
+    return true;
+}
+
+// A comment line from UTF-8 text, in the output encoding; where Shift-JIS
+// lacks a character of it (a file name's, say), the bytes beyond ASCII are escapes.
+std::string comment(const std::string &utf8, TextEncoding encoding)
+{
+    std::string line = "# ";
+    std::string sjis;
+    if (encoding == TextEncoding::Utf8)
+        line += utf8;
+    else if (toCp932(utf8, sjis))
+        line += sjis;
+    else
+        for (char c : utf8)
+            line += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c)
+                                                         : "\\x" + hex(static_cast<unsigned char>(c), 2);
+    return line;
+}
+
+std::string summary(const Tally &t)
+{
+    unsigned long characters = 0, kinds = 0, empty = 0, emptyUses = 0;
+    for (unsigned c = 0; c < 256; ++c) {
+        if (t.codes[c].count == 0 || controlCode(static_cast<unsigned char>(c)) != nullptr)
+            continue;
+        characters += t.codes[c].count;
+        ++kinds;
+        if (CharTable[c][0] == '\0') {
+            ++empty;
+            emptyUses += t.codes[c].count;
+        }
+    }
+    return "3 ranges, " + std::to_string(t.bytes) + " bytes: " + std::to_string(characters) +
+           " character codes of " + std::to_string(kinds) + " kinds, " + std::to_string(empty) +
+           " of them without an entry (" + uses(emptyUses) + ")";
+}
+
+std::string controls(const Tally &t)
+{
+    std::string line = "control codes:";
+    const char *separator = " ";
+    for (unsigned c = 0; c < 256; ++c) {
+        const ControlCode *control = controlCode(static_cast<unsigned char>(c));
+        if (control == nullptr || t.codes[c].count == 0)
+            continue;
+        line += separator;
+        if (control->label != nullptr)
+            line.append(control->label).append(" ");
+        line += hex(c, 2) + " \xC3\x97" + std::to_string(t.codes[c].count); // ×
+        separator = ", ";
+    }
+    return separator[0] == ' ' ? line + " none" : line;
+}
+
+std::string listing(const Tally &t, const std::string &heading, TextEncoding encoding)
+{
+    std::string out = comment(heading, encoding) + "\n" + comment(summary(t), encoding) + "\n" +
+                      comment(controls(t), encoding) + "\n";
+    for (unsigned i = 0; i < 256; ++i) {
+        const Use &use = t.names[i];
+        if (use.count == 0)
+            continue;
+        const char *name = heroName(static_cast<unsigned char>(i));
+        out += comment("HeroName " + hex(i, 2) + ": " + uses(use.count) + ", first at " + hex(use.first, 8) +
+                           ": ",
+                       encoding) +
+               (name[0] == '\0' ? "no name" : entryText(name, encoding)) + "\n";
+    }
+    for (unsigned c = 0; c < 256; ++c) {
+        const Use &use = t.codes[c];
+        if (use.count == 0 || controlCode(static_cast<unsigned char>(c)) != nullptr)
+            continue;
+        const std::string_view entry(CharTable[c], strnlen(CharTable[c], 2));
+        out += comment(hex(c, 2) + ": " + uses(use.count) + ", first at " + hex(use.first, 8) +
+                           (entry.empty() ? ": no entry" : ""),
+                       encoding) +
+               "\n" + hex(c, 2) + "=" + entryText(entry, encoding) + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+int scanImage(const std::string &image, const std::string &table, TextEncoding encoding)
+{
+    imageStream = openInput(image.c_str());
+    if (imageStream == nullptr) {
+        std::fprintf(stderr, "keldor-tbl: %s: %s\n", image.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::string what;
+    if (!loadTable(table, what))
+        return 1;
+    const long size = imageSize(imageStream);
+    if (size >= 0 && size % 0x8000 == 512)
+        warn(image, "may start with a 512-byte copier header, which keldorax does not skip; "
+                    "`tail -c +513 " +
+                        image + " > OUT` removes it");
+    Tally t;
+    const bool read = walkRanges(image, size, t);
+    std::fclose(imageStream);
+    if (!read) {
+        std::fprintf(stderr, "keldor-tbl: %s: cannot be read\n", image.c_str());
+        return 1;
+    }
+    const std::string out = listing(t, "keldor-tbl scan " + shownText(image, 200) + ", " + what, encoding);
+    (void)std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
