@@ -84,7 +84,7 @@ bool walkRanges(const std::string &image, long size, Tally &t)
                 tally(t, code);
         if (!walk.cut || imageFault == ImageFault::Unreadable)
             continue;
-        const auto end = static_cast<unsigned long>(size >= 0 ? size : walk.pos);
+        const unsigned long end = size >= 0 ? static_cast<unsigned long>(size) : walk.pos;
         warn(image, "the image ends at " + hex(end, 8) +
                         (end <= r.first ? ", before range " : ", inside range ") + std::to_string(i + 1) +
                         " (" + hex(r.first, 8) + " to " + hex(r.last, 8) + ")");
