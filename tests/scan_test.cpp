@@ -198,6 +198,31 @@ TEST_F(ToolTest, TblScanErrors)
     }
 }
 
+// A pipe cannot be positioned, so its ranges cannot be walked.
+TEST_F(ToolTest, TblScanOfAPipe)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "needs a FIFO";
+    const pid_t writer = feedFifo("rom.smc", scanned().data);
+    const Result r = runTbl({"scan", "rom.smc"});
+    endFeed(writer);
+    EXPECT_EQ(r.err, "keldor-tbl: rom.smc: cannot be read\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+}
+
+// A file name that Shift-JIS cannot write stays readable in the comment as escapes.
+TEST_F(ToolTest, TblScanOfAnImageNamedBeyondShiftJis)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "file names beyond the ANSI code page";
+    writeFile("\xC3\xA9.smc", scanned().data);
+    const Result r = runTbl({"scan", "--sjis", "\xC3\xA9.smc"});
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "# keldor-tbl scan \\xC3\\xA9.smc, no table (keldor.tbl not found): every entry empty\n");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(ToolTest, TblScanToAFullDisk)
 {
     writeFile("rom.smc", scanned().data);

@@ -63,17 +63,18 @@ void warn(const std::string &image, const std::string &what)
     std::fprintf(stderr, "keldor-tbl: %s: warning: %s\n", image.c_str(), what.c_str());
 }
 
-// The image's size, or -1 where it cannot be told; the stream is left at its start.
-long imageSize(std::FILE *f)
+// The image's size, or false where it cannot be told, as of a pipe, which
+// the walk could not position either.
+bool imageSize(std::FILE *f, unsigned long &size)
 {
-    const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-    std::rewind(f);
-    return size;
+    const long end = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    size = static_cast<unsigned long>(end);
+    return end >= 0;
 }
 
 // Walks every range, with a warning for each that the image cuts short;
 // false when the image could not be read.
-bool walkRanges(const std::string &image, long size, Tally &t)
+bool walkRanges(const std::string &image, unsigned long size, Tally &t)
 {
     for (std::size_t i = 0; i < 3; ++i) {
         const MessageRange &r = Ranges[i];
@@ -84,9 +85,8 @@ bool walkRanges(const std::string &image, long size, Tally &t)
                 tally(t, code);
         if (!walk.cut || imageFault == ImageFault::Unreadable)
             continue;
-        const unsigned long end = size >= 0 ? static_cast<unsigned long>(size) : walk.pos;
-        warn(image, "the image ends at " + hex(end, 8) +
-                        (end <= r.first ? ", before range " : ", inside range ") + std::to_string(i + 1) +
+        warn(image, "the image ends at " + hex(size, 8) +
+                        (size <= r.first ? ", before range " : ", inside range ") + std::to_string(i + 1) +
                         " (" + hex(r.first, 8) + " to " + hex(r.last, 8) + ")");
     }
     return imageFault != ImageFault::Unreadable;
@@ -203,18 +203,17 @@ int scanImage(const std::string &image, const std::string &table, TextEncoding e
     std::string what;
     if (!loadTable(table, what))
         return 1;
-    const long size = imageSize(imageStream);
-    if (size >= 0 && size % 0x8000 == 512)
-        warn(image, "may start with a 512-byte copier header, which keldorax does not skip; "
-                    "`tail -c +513 " +
-                        image + " > OUT` removes it");
+    unsigned long size = 0;
     Tally t;
-    const bool read = walkRanges(image, size, t);
+    const bool read = imageSize(imageStream, size) && walkRanges(image, size, t);
     std::fclose(imageStream);
     if (!read) {
         std::fprintf(stderr, "keldor-tbl: %s: cannot be read\n", image.c_str());
         return 1;
     }
+    if (size % 0x8000 == 512)
+        warn(image, "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
+                        image + " > OUT` removes it");
     const std::string out = listing(t, "keldor-tbl scan " + shownText(image, 200) + ", " + what, encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
