@@ -14,7 +14,7 @@ static std::FILE *openBytes(std::vector<unsigned char> &bytes)
     return fmemopen(bytes.empty() ? &none : bytes.data(), bytes.size(), "rb");
 }
 
-// The sparse image of the Windows layout, as a stream that reads like a file.
+// The sparse image of the SparseRanges layout, as a stream that reads like a file.
 struct Sparse {
     const std::vector<unsigned char> *message;
     std::uint64_t pos;
@@ -40,7 +40,7 @@ static int seekSparse(void *cookie, off64_t *offset, int whence)
 
 static std::FILE *openImage(FuzzInput &in, Sparse &sparse)
 {
-    if (in.layout != Windows)
+    if (in.layout != SparseRanges)
         return openBytes(in.image);
     sparse = {&in.message, 0};
     return fopencookie(&sparse, "rb", {readSparse, nullptr, seekSparse, nullptr});

@@ -21,7 +21,7 @@ enum Layout : unsigned {
     EveryRange = 1,   // a full-size image with the message bytes at the start of each range
     EndsInRange3 = 2, // the message bytes from the battle range on, and the file ends there
     EndsInRange2 = 3, // the same from the second event range on
-    Windows = 4,      // the message bytes at the start of each range, and nothing else: a
+    SparseRanges = 4,      // the message bytes at the start of each range, and nothing else: a
                       // sparse image that ends after them in every range (4 and up, so
                       // that a mutated flags byte seldom picks a slow layout)
 };
@@ -30,8 +30,8 @@ struct FuzzInput {
     bool listing = false;
     Layout layout = Bare;
     std::vector<unsigned char> table;
-    std::vector<unsigned char> image;   // every layout but Windows
-    std::vector<unsigned char> message; // Windows
+    std::vector<unsigned char> image;   // every layout but SparseRanges
+    std::vector<unsigned char> message; // SparseRanges
 };
 
 // Code 03 writes nothing in either form: the filler costs only its walk.
@@ -63,7 +63,7 @@ inline void parseFuzzInput(const std::uint8_t *data, std::size_t size, FuzzInput
     size -= 3;
     tableSize = std::min(tableSize, size);
     in.listing = (flags & 1) != 0;
-    in.layout = static_cast<Layout>(std::min(flags >> 1, unsigned{Windows}));
+    in.layout = static_cast<Layout>(std::min(flags >> 1, unsigned{SparseRanges}));
     in.table.assign(data, data + tableSize);
     const unsigned char *msg = data + tableSize;
     const std::size_t n = size - tableSize;
@@ -84,11 +84,11 @@ inline void parseFuzzInput(const std::uint8_t *data, std::size_t size, FuzzInput
         in.image.assign(EventRanges[1].first, Filler);
         placeAt(in.image, EventRanges[1].first, msg, n, n);
         break;
-    case Windows: in.message.assign(msg, msg + n); break;
+    case SparseRanges: in.message.assign(msg, msg + n); break;
     }
 }
 
-// For the Windows layout: how many bytes of the sparse image can be read at
+// For the SparseRanges layout: how many bytes of the sparse image can be read at
 // pos, and where they start in the message; none outside a window.
 inline std::size_t windowAt(const std::vector<unsigned char> &message, std::uint64_t pos, std::size_t &start)
 {

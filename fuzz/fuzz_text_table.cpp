@@ -44,11 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!table.ok())
         return 0;
 
-    char entries[256][3] = {};
-    for (std::size_t i = 0; i < 256; ++i) {
-        entries[i][0] = static_cast<char>(table.bytes[2 * i]);
-        entries[i][1] = static_cast<char>(table.bytes[2 * i + 1]);
-    }
+    char entries[256][3];
+    toEntries(table.bytes, entries);
     for (const TextEncoding dump : {TextEncoding::Utf8, TextEncoding::Sjis}) {
         const ParsedTable back = parseTextTable(writeTextTable(entries, dump), dump);
         if (!back.ok() || back.bytes != table.bytes)

@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "make_seeds: %s is too short\n", argv[1]);
             return 1;
         }
-        for (unsigned flags = 0; flags < 2 * (Windows + 1); ++flags) {
+        for (unsigned flags = 0; flags < 2 * (SparseRanges + 1); ++flags) {
             std::vector<unsigned char> seed = {static_cast<unsigned char>(flags),
                                                static_cast<unsigned char>(table.size() & 0xFF),
                                                static_cast<unsigned char>(table.size() >> 8)};

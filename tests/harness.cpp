@@ -142,6 +142,15 @@ static std::vector<std::string> command(const std::string &program, const std::v
     return cmd;
 }
 
+// In a child: become nobody, when the tests run as root.
+static bool dropToNobody()
+{
+    if (geteuid() != 0)
+        return true;
+    const gid_t nobody = 65534;
+    return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
+}
+
 // In the child, between fork and exec: the limits a run asks for.
 static bool applyLimits(const RunOptions &options)
 {
@@ -152,12 +161,21 @@ static bool applyLimits(const RunOptions &options)
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return false;
     }
-    if (options.unprivileged && geteuid() == 0) {
-        const gid_t nobody = 65534;
-        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0)
-            return false;
-    }
-    return true;
+    return !options.unprivileged || dropToNobody();
+}
+
+// Whether a run as nobody reaches the scratch folder: not where the temporary
+// folder lies inside one that only its owner may enter.
+bool ToolTest::nobodyReaches() const
+{
+    if (geteuid() != 0)
+        return true;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(dropToNobody() && access(work.c_str(), X_OK) == 0 ? 0 : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 Result ToolTest::run(const std::vector<std::string> &args, const RunOptions &options) const
@@ -207,7 +225,15 @@ Result ToolTest::runProgram(const std::string &program, const std::vector<std::s
 {
     const std::string outPath = options.stdoutPath.empty() ? root + "/stdout" : options.stdoutPath;
     const std::string errPath = root + "/stderr";
-    const std::vector<std::string> cmd = command(program, args, launched);
+    // nobody may not reach the build folder (a clone in root's home): it runs a copy here.
+    const std::string copy = root + "/" + std::filesystem::path(program).filename().string();
+    if (options.unprivileged && geteuid() == 0 &&
+        !std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing)) {
+        ADD_FAILURE() << "cannot copy " << program;
+        return {};
+    }
+    const std::vector<std::string> cmd =
+        command(options.unprivileged && geteuid() == 0 ? copy : program, args, launched);
     std::vector<char *> argv;
     argv.reserve(cmd.size() + 1);
     for (const std::string &a : cmd)

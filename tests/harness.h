@@ -97,6 +97,8 @@ class ToolTest : public ::testing::Test {
     // Output as the tool writes it on this platform: line ends become CR LF on Windows.
     static Bytes native(const Bytes &text);
     static bool targetIsWindows();
+    // Whether a run with unprivileged set can reach the working directory.
+    bool nobodyReaches() const;
 
     std::string root;
     std::string work;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "harness.h"
+#include "texttable/text_table.h"
 
 namespace {
 
@@ -412,6 +413,8 @@ TEST_P(TblAtomicWrite, FailureLosesNothing)
     const ReplaceCase &c = GetParam();
     if (c.posixOnly && targetIsWindows())
         GTEST_SKIP() << "needs POSIX limits and users";
+    if (c.options.unprivileged && !nobodyReaches())
+        GTEST_SKIP() << "nobody cannot reach " << root << ": its temporary folder is private";
     writeFile("t.txt", "41=a\n");
     makeDir("out");
     writeFile("out/keldor.tbl", "old");
@@ -538,13 +541,14 @@ TEST_F(ToolTest, TblRoundTripOfRandomTables)
 {
     std::mt19937 random(20261220);
     for (int round = 0; round < 6; ++round) {
-        Bytes table(512, '\0');
-        for (char &b : table)
-            b = static_cast<char>(random() % 4 == 0 ? 0 : random() % 256);
-        Bytes loaded = table;
-        for (std::size_t i = 0; i < 512; i += 2)
-            if (loaded[i] == '\0')
-                loaded[i + 1] = '\0';
+        TableBytes file;
+        for (unsigned char &b : file)
+            b = static_cast<unsigned char>(random() % 4 == 0 ? 0 : random() % 256);
+        char entries[256][3];
+        toEntries(file, entries);
+        const TableBytes back = fromEntries(entries);
+        const Bytes table(file.begin(), file.end());
+        const Bytes loaded(back.begin(), back.end());
         writeFile("k.tbl", table);
         for (const bool sjis : {false, true}) {
             const std::vector<std::string> flag =

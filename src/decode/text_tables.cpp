@@ -27,7 +27,9 @@ void loadCharTable(std::FILE *table)
     for (auto &entry : CharTable) {
         // A single load starts from zeros anyway; clearing matters for a second one.
         std::memset(entry, 0, sizeof entry);
-        (void)std::fread(entry, 1, 2, table);
+        // Fewer than two bytes at the end of the file leave the rest of the entry zero.
+        const std::size_t got = std::fread(entry, 1, 2, table);
+        static_cast<void>(got);
     }
 }
 

@@ -530,6 +530,24 @@ std::string entryText(std::string_view entry, TextEncoding encoding)
     return out;
 }
 
+void toEntries(const TableBytes &table, char (&entries)[256][3])
+{
+    for (std::size_t i = 0; i < 256; ++i) {
+        entries[i][0] = static_cast<char>(table[2 * i]);
+        entries[i][1] = static_cast<char>(table[2 * i + 1]);
+        entries[i][2] = '\0';
+    }
+}
+
+TableBytes fromEntries(const char (&entries)[256][3])
+{
+    TableBytes table{};
+    for (std::size_t i = 0; i < 256; ++i)
+        for (std::size_t k = 0; k < 2 && entries[i][k] != '\0'; ++k)
+            table[2 * i + k] = static_cast<unsigned char>(entries[i][k]);
+    return table;
+}
+
 std::string writeTextTable(const char (&entries)[256][3], TextEncoding encoding)
 {
     std::string out;

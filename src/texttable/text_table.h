@@ -48,6 +48,11 @@ ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool sk
 // was cut, control characters and bytes that are no UTF-8 as \xHH escapes.
 std::string shownText(std::string_view text, std::size_t most = 24);
 
+// A binary table in CharTable's layout, as loadCharTable leaves it, and the
+// binary table of that layout, each entry cut at its first zero byte.
+void toEntries(const TableBytes &table, char (&entries)[256][3]);
+TableBytes fromEntries(const char (&entries)[256][3]);
+
 // TEXT for one entry of up to two bytes: its characters where they read back
 // as the same bytes, escapes for the rest.
 std::string entryText(std::string_view entry, TextEncoding encoding);

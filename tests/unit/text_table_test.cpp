@@ -371,10 +371,7 @@ TableBytes roundTrip(const char (&entries)[256][3], TextEncoding encoding)
 
 void expectRoundTrip(const char (&entries)[256][3], const std::string &what)
 {
-    TableBytes loaded{};
-    for (unsigned i = 0; i < 256; ++i)
-        for (unsigned k = 0; k < 2 && entries[i][k] != '\0'; ++k)
-            loaded[2 * i + k] = static_cast<unsigned char>(entries[i][k]);
+    const TableBytes loaded = fromEntries(entries);
     EXPECT_EQ(roundTrip(entries, TextEncoding::Utf8), loaded) << what << " in UTF-8";
     EXPECT_EQ(roundTrip(entries, TextEncoding::Sjis), loaded) << what << " in Shift-JIS";
 }

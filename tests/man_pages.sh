@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# man_pages.sh MANDIR KELDORAX KELDOR_TBL SAMPLE README
+#
+# The manual pages as a reader sees them, rendered by mandoc, against what the
+# programs print: keldorax(1)'s quoted error lines, its sample output and its
+# first run (README's), keldor-tbl(1)'s synopsis (the usage) and its example
+# table (built and dumped back). SAMPLE is the build's sample folder.
+set -euo pipefail
+
+mandir=$1 keldorax=$2 tbl=$3 sample=$4 readme=$5
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "man_pages: $*" >&2
+    exit 1
+}
+
+# The page as text: wide enough that no line wraps, without overstrikes.
+render() {
+    mandoc -Tutf8 -Owidth=1000 "$mandir/$1" >"$scratch/rendered" || fail "mandoc cannot render $1"
+    sed 's/.\x08//g' "$scratch/rendered"
+}
+
+# The lines of section $1 of the rendered page on standard input.
+section() {
+    awk -v name="$1" '$0 == name { inside = 1; next } inside && /^[A-Z][A-Z ]*$/ { exit } inside'
+}
+
+# The literal lines after the line that ends with $1, up to a blank line, unindented.
+literal_after() {
+    awk -v end="$1" 'index($0, end) && index($0, end) == length($0) - length(end) + 1 { inside = 1; next }
+        inside && NF == 0 && seen { exit }
+        inside && NF { seen = 1; sub(/^ +/, ""); print }'
+}
+
+# keldorax in a folder of its own, with what the folder holds set up by $1.
+keldorax_line() {
+    local dir=$scratch/run
+    rm -rf "$dir" && mkdir "$dir"
+    (cd "$dir" && eval "$1" && "$keldorax" IMAGE | tail -n 1) || true
+}
+
+man_keldorax=$(render keldorax.1)
+
+# Every error line that EXIT STATUS quotes is one that keldorax writes, and
+# every one that it writes is quoted.
+quoted=$(section "EXIT STATUS" <<<"$man_keldorax" | grep -o '“[^“”]*”' | tr -d '“”' | sort) ||
+    fail "keldorax(1) quotes no line"
+# shellcheck disable=SC2016 # evaluated in the run's folder
+written=$(
+    {
+        keldorax_line ':'
+        keldorax_line ': > IMAGE'
+        keldorax_line ': > IMAGE && cp "$sample/keldor.tbl" .'
+        keldorax_line 'mkfifo IMAGE && cp "$sample/keldor.tbl" . && { : > IMAGE & }'
+    } | sort
+)
+[ "$quoted" = "$written" ] || fail "keldorax(1) quotes:"$'\n'"$quoted"$'\n'"keldorax writes:"$'\n'"$written"
+
+# The plain text that it shows is the sample's.
+shown=$(literal_after "the plain text begins:" <<<"$man_keldorax")
+actual=$(cd "$sample" && "$keldorax" sample.smc | iconv -f CP932 -t UTF-8 | head -n "$(wc -l <<<"$shown")")
+[ "$shown" = "$actual" ] || fail "keldorax(1) shows:"$'\n'"$shown"$'\n'"keldorax writes:"$'\n'"$actual"
+
+# Its first run is README's.
+first_man=$(literal_after "from a new folder:" <<<"$man_keldorax" | sed 's/^\$ //')
+first_readme=$(awk '$0 == "<!-- first run -->" { inside = 1; next } inside && /^    / { sub(/^    /, ""); print; next }
+    inside && NF { exit }' "$readme")
+[ -n "$first_man" ] && [ "$first_man" = "$first_readme" ] ||
+    fail "keldorax(1) and README differ on the first run:"$'\n'"$first_man"$'\n'"$first_readme"
+
+man_tbl=$(render keldor-tbl.1)
+
+# The synopsis reads as the usage does.
+normal() {
+    tr 'A-Z' 'a-z' | sed 's/^usage://; s/^ *//; s/  */ /g'
+}
+synopsis=$(section SYNOPSIS <<<"$man_tbl" | grep . | normal)
+usage=$("$tbl" --help | sed -n '/^$/q; p' | normal)
+[ "$synopsis" = "$usage" ] || fail "keldor-tbl(1) synopsis:"$'\n'"$synopsis"$'\n'"usage:"$'\n'"$usage"
+
+# The example table builds, and dumps back as its entries.
+section EXAMPLES <<<"$man_tbl" | awk '/\$ cat orvane.txt$/ { inside = 1; next } inside && /\$ / { exit }
+    inside { sub(/^ +/, ""); print }' >"$scratch/orvane.txt"
+grep -q '^[0-9A-F][0-9A-F]=' "$scratch/orvane.txt" || fail "keldor-tbl(1) has no example table"
+(cd "$scratch" && "$tbl" build orvane.txt) || fail "the example table of keldor-tbl(1) does not build"
+dumped=$(cd "$scratch" && "$tbl" dump keldor.tbl)
+[ "$dumped" = "$(grep -v '^#' "$scratch/orvane.txt")" ] ||
+    fail "the example table dumps as:"$'\n'"$dumped"
+echo "man_pages: ok"
