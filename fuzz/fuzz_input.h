@@ -21,7 +21,7 @@ enum Layout : unsigned {
     EveryRange = 1,   // a full-size image with the message bytes at the start of each range
     EndsInRange3 = 2, // the message bytes from the battle range on, and the file ends there
     EndsInRange2 = 3, // the same from the second event range on
-    SparseRanges = 4,      // the message bytes at the start of each range, and nothing else: a
+    SparseRanges = 4, // the message bytes at the start of each range, and nothing else: a
                       // sparse image that ends after them in every range (4 and up, so
                       // that a mutated flags byte seldom picks a slow layout)
 };
