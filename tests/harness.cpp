@@ -220,20 +220,22 @@ std::vector<std::string> ToolTest::listDir(const std::string &name) const
     return names;
 }
 
-Result ToolTest::runProgram(const std::string &program, const std::vector<std::string> &args,
-                            const RunOptions &options, bool launched) const
+pid_t ToolTest::startProgram(const std::string &program, const std::vector<std::string> &args,
+                             const RunOptions &options, bool launched) const
 {
     const std::string outPath = options.stdoutPath.empty() ? root + "/stdout" : options.stdoutPath;
-    const std::string errPath = root + "/stderr";
+    const std::string inPath = options.stdinPath.empty() ? "/dev/null" : options.stdinPath;
     // nobody may not reach the build folder (a clone in root's home): it runs a copy here.
     const std::string copy = root + "/" + std::filesystem::path(program).filename().string();
-    if (options.unprivileged && geteuid() == 0 &&
+    const bool copied = options.unprivileged && geteuid() == 0;
+    if (copied &&
         !std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing)) {
         ADD_FAILURE() << "cannot copy " << program;
-        return {};
+        return -1;
     }
-    const std::vector<std::string> cmd =
-        command(options.unprivileged && geteuid() == 0 ? copy : program, args, launched);
+    std::vector<std::string> cmd = options.wrapper;
+    for (const std::string &a : command(copied ? copy : program, args, launched))
+        cmd.push_back(a);
     std::vector<char *> argv;
     argv.reserve(cmd.size() + 1);
     for (const std::string &a : cmd)
@@ -244,14 +246,29 @@ Result ToolTest::runProgram(const std::string &program, const std::vector<std::s
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = open("/dev/null", O_RDONLY);
+        const int err = open(errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open(inPath.c_str(), O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || chdir(work.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
             dup2(err, 2) < 0 || !applyLimits(options))
             _exit(126);
+        for (const std::string &e : options.env)
+            putenv(const_cast<char *>(e.c_str()));
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    EXPECT_GT(pid, 0) << "fork";
+    return pid;
+}
+
+pid_t ToolTest::startTbl(const std::vector<std::string> &args, const RunOptions &options) const
+{
+    return startProgram(tblPath, args, options, true);
+}
+
+Result ToolTest::runProgram(const std::string &program, const std::vector<std::string> &args,
+                            const RunOptions &options, bool launched) const
+{
+    const pid_t pid = startProgram(program, args, options, launched);
     Result r;
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
@@ -259,8 +276,8 @@ Result ToolTest::runProgram(const std::string &program, const std::vector<std::s
         return r;
     }
     r.status = WEXITSTATUS(status);
-    r.out = options.stdoutPath.empty() ? slurp(outPath) : "";
-    r.err = slurp(errPath);
+    r.out = options.stdoutPath.empty() ? slurp(root + "/stdout") : "";
+    r.err = slurp(errPath());
     return r;
 }
 

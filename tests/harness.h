@@ -62,9 +62,12 @@ struct Result {
 
 // How a run differs from the plain one: all of it is optional.
 struct RunOptions {
-    std::string stdoutPath;          // standard output goes here, and Result.out stays empty
-    unsigned long fileSizeLimit = 0; // files the tool writes may not grow past this (0: no limit)
-    bool unprivileged = false;       // run as nobody when the tests run as root
+    std::string stdoutPath;           // standard output goes here, and Result.out stays empty
+    unsigned long fileSizeLimit = 0;  // files the tool writes may not grow past this (0: no limit)
+    bool unprivileged = false;        // run as nobody when the tests run as root
+    std::string stdinPath;            // standard input comes from here (else /dev/null)
+    std::vector<std::string> env;     // NAME=VALUE, added to the environment
+    std::vector<std::string> wrapper; // a command of this machine that runs the program (strace, say)
 };
 
 class ToolTest : public ::testing::Test {
@@ -97,6 +100,9 @@ class ToolTest : public ::testing::Test {
     // Output as the tool writes it on this platform: line ends become CR LF on Windows.
     static Bytes native(const Bytes &text);
     static bool targetIsWindows();
+    // Starts the program without waiting for it, standard error to errPath(); see wait.
+    pid_t startTbl(const std::vector<std::string> &args, const RunOptions &options = {}) const;
+    std::string errPath() const { return root + "/stderr"; }
     // Whether a run with unprivileged set can reach the working directory.
     bool nobodyReaches() const;
 
@@ -106,6 +112,8 @@ class ToolTest : public ::testing::Test {
   private:
     Result runProgram(const std::string &program, const std::vector<std::string> &args,
                       const RunOptions &options, bool launched = true) const;
+    pid_t startProgram(const std::string &program, const std::vector<std::string> &args,
+                       const RunOptions &options, bool launched) const;
 };
 
 // One run over an image and table, with what each range should write.

@@ -43,10 +43,14 @@ keldorax_line() {
 
 man_keldorax=$(render keldorax.1)
 
-# Every error line that EXIT STATUS quotes is one that keldorax writes, and
-# every one that it writes is quoted.
+# Every error line that EXIT STATUS quotes is one of keldorax's own (IMAGE
+# standing for the path), and every one that it writes below is quoted.
 quoted=$(section "EXIT STATUS" <<<"$man_keldorax" | grep -o '“[^“”]*”' | tr -d '“”' | sort) ||
     fail "keldorax(1) quotes no line"
+messages=$(strings -a "$keldorax") || fail "strings cannot read keldorax"
+while IFS= read -r line; do
+    grep -qxF "${line//IMAGE/%s}" <<<"$messages" || fail "keldorax(1) quotes a line keldorax lacks: $line"
+done <<<"$quoted"
 # shellcheck disable=SC2016 # evaluated in the run's folder
 written=$(
     {
@@ -56,7 +60,8 @@ written=$(
         keldorax_line 'mkfifo IMAGE && cp "$sample/keldor.tbl" . && { : > IMAGE & }'
     } | sort
 )
-[ "$quoted" = "$written" ] || fail "keldorax(1) quotes:"$'\n'"$quoted"$'\n'"keldorax writes:"$'\n'"$written"
+missing=$(comm -13 <(printf '%s\n' "$quoted") <(printf '%s\n' "$written"))
+[ -z "$missing" ] || fail "keldorax(1) does not quote:"$'\n'"$missing"
 
 # The plain text that it shows is the sample's.
 shown=$(literal_after "the plain text begins:" <<<"$man_keldorax")

@@ -485,7 +485,10 @@ TEST_P(TblDump, WritesTheTextTable)
     const Result r = runTbl(c.sjis ? std::vector<std::string>{"dump", "--sjis", "k.tbl"}
                                    : std::vector<std::string>{"dump", "k.tbl"});
     EXPECT_EQ(r.out, native(c.out));
-    EXPECT_EQ(r.err, "");
+    const std::size_t size = c.table.size();
+    EXPECT_EQ(r.err, size == 512 ? Bytes()
+                                 : native("keldor-tbl: warning: k.tbl is " + std::to_string(size) +
+                                          " bytes; a table is 512\n"));
     EXPECT_EQ(r.status, 0);
 }
 

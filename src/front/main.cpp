@@ -1,5 +1,7 @@
 // keldorax: writes the event and battle messages of the ROM image as Shift-JIS text.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
@@ -30,17 +32,18 @@ static int finish(int status)
     return finishRun("keldorax", status);
 }
 
-int main(int argc, char *argv[])
+// The run, from the arguments with the program's own name first.
+static int run(const std::vector<std::string> &args)
 {
     std::fputs(Banner, stdout);
-    if (argc < 2) {
+    if (args.size() < 2) {
         std::fputs(Usage, stdout);
         return finish(0);
     }
-    const char *imagePath = argv[1];
+    const std::string &imagePath = args[1];
     imageStream = openInput(imagePath);
     if (imageStream == nullptr) {
-        std::printf("file %s not found.\n", imagePath);
+        std::printf("file %s not found.\n", shownPath(imagePath).c_str());
         return finish(1);
     }
     std::FILE *table = openInput(TableName);
@@ -48,8 +51,13 @@ int main(int argc, char *argv[])
         std::fputs("table data [KELDOR.TBL] not found.\n", stdout);
         return finish(1);
     }
-    listingMode = argc >= 3;
+    listingMode = args.size() >= 3;
     loadCharTable(table);
+    // A read that fails midway would leave the entries after it shifted or empty.
+    if (std::ferror(table)) {
+        std::fputs("table data [KELDOR.TBL] cannot be read.\n", stdout);
+        return finish(1);
+    }
 
     std::fputs(EventHeading, stdout);
     for (const MessageRange &range : EventRanges)
@@ -60,6 +68,19 @@ int main(int argc, char *argv[])
     if (imageFault == ImageFault::None)
         return finish(0);
     std::printf(imageFault == ImageFault::TooShort ? "file %s is too short.\n" : "file %s cannot be read.\n",
-                imagePath);
+                shownPath(imagePath).c_str());
     return finish(1);
 }
+
+#ifdef _WIN32
+// The wide entry point: file names of any characters, not only the ANSI code page's.
+int wmain(int argc, wchar_t *argv[])
+{
+    return run(utf8Arguments(argc, argv));
+}
+#else
+int main(int argc, char *argv[])
+{
+    return run(std::vector<std::string>(argv, argv + argc));
+}
+#endif

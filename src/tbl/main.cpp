@@ -1,11 +1,12 @@
 // keldor-tbl: converts between a text table (HH=TEXT lines) and the binary
 // character table that keldorax reads.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "decode/text_tables.h"
 #include "front/run_io.h"
 #include "replace_file.h"
 #include "scan.h"
@@ -24,6 +25,8 @@ static const char Help[] = "\n"
                            "          --skip-unfit skips the lines that the table cannot hold\n"
                            "  dump    writes the text table of TABLE to standard output, in UTF-8\n"
                            "          (Shift-JIS with --sjis)\n"
+                           "          TEXT or TABLE '-' is standard input; -o - writes the table to\n"
+                           "          standard output\n"
                            "  scan    writes a text table of the character codes that the messages of\n"
                            "          IMAGE use, with counts and offsets, and TABLE's entry for each\n"
                            "          (keldor.tbl unless -t names another)\n";
@@ -46,9 +49,9 @@ static int usageError(const std::string &why)
 }
 
 // The command and its arguments; false with why set for a bad command line.
-static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
+static bool parseArgs(const std::vector<std::string> &args, Options &o, std::string &why)
 {
-    const std::string command = argv[1];
+    const std::string &command = args[1];
     if (command != "build" && command != "dump" && command != "scan") {
         why = "unknown command '" + shownText(command) + "'";
         return false;
@@ -57,8 +60,8 @@ static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
     const bool build = o.command == Command::Build;
     bool operands = false; // after "--"
     int count = 0;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string &arg = args[i];
         if (!operands && arg == "--") {
             operands = true;
         } else if (!operands && arg == "--sjis") {
@@ -66,12 +69,12 @@ static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
         } else if (!operands && build && arg == "--skip-unfit") {
             o.skipUnfit = true;
         } else if (!operands && ((build && arg == "-o") || (o.command == Command::Scan && arg == "-t"))) {
-            if (++i == argc) {
+            if (++i == args.size()) {
                 why = "option '" + arg + "' needs a file name";
                 return false;
             }
-            (build ? o.table : o.scanTable) = argv[i];
-        } else if (!operands && arg.size() > 1 && arg[0] == '-') {
+            (build ? o.table : o.scanTable) = args[i];
+        } else if (!operands && arg.size() > 1 && arg[0] == '-') { // "-" alone is standard input
             why = "unknown option '" + shownText(arg) + "'";
             return false;
         } else {
@@ -84,9 +87,14 @@ static bool parseArgs(int argc, char *argv[], Options &o, std::string &why)
     return count == 1;
 }
 
-static bool readWhole(const std::string &path, std::string &text, std::string &why)
+// The whole of an input: the file at path, or standard input for "-".
+static bool readInput(const std::string &path, std::string &data, std::string &why)
 {
-    std::FILE *f = openInput(path.c_str());
+    std::FILE *f = stdin;
+    if (path == "-")
+        binaryMode(stdin);
+    else
+        f = openInput(path);
     if (f == nullptr) {
         why = std::strerror(errno);
         return false;
@@ -94,12 +102,20 @@ static bool readWhole(const std::string &path, std::string &text, std::string &w
     char chunk[4096];
     std::size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, n);
+        data.append(chunk, n);
+    // A read that fails midway is an error, never a shorter file.
     const bool ok = std::ferror(f) == 0;
     if (!ok)
         why = std::strerror(errno);
-    std::fclose(f);
+    if (f != stdin)
+        std::fclose(f);
     return ok;
+}
+
+static int fail(const std::string &path, const std::string &why)
+{
+    std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(path).c_str(), why.c_str());
+    return 1;
 }
 
 static void printDiagnostics(const std::string &path, const ParsedTable &t)
@@ -113,42 +129,53 @@ static void printDiagnostics(const std::string &path, const ParsedTable &t)
 
 static int build(const Options &o)
 {
+    const bool toStdout = o.table == "-";
+    if (!toStdout && sameFile(o.operand, o.table))
+        return fail(o.table, "is TEXT too: the table would overwrite its text table");
+    if (toStdout && isTerminal(stdout))
+        return fail(o.table, "standard output is a terminal: redirect it, or name a file");
     std::string text;
     std::string why;
-    if (!readWhole(o.operand, text, why)) {
-        std::fprintf(stderr, "keldor-tbl: %s: %s\n", o.operand.c_str(), why.c_str());
-        return 1;
-    }
+    if (!readInput(o.operand, text, why))
+        return fail(o.operand, why);
     const ParsedTable t = parseTextTable(text, o.encoding, o.skipUnfit);
     printDiagnostics(o.operand, t);
     if (!t.ok()) {
-        std::fprintf(stderr, "keldor-tbl: %s not written: %s has errors\n", o.table.c_str(),
-                     o.operand.c_str());
+        std::fprintf(stderr, "keldor-tbl: %s not written: %s has errors\n", shownPath(o.table).c_str(),
+                     shownPath(o.operand).c_str());
         if (t.onlyUnfit())
             std::fputs("keldor-tbl: every error is a line that the table cannot hold: "
                        "--skip-unfit skips those and builds the rest\n",
                        stderr);
         return 1;
     }
-    if (!replaceFile(o.table, t.bytes.data(), t.bytes.size(), why)) {
-        std::fprintf(stderr, "keldor-tbl: %s: %s\n", o.table.c_str(), why.c_str());
-        return 1;
+    if (toStdout) {
+        binaryMode(stdout);
+        (void)!std::fwrite(t.bytes.data(), 1, t.bytes.size(), stdout); // checked at the run's end
+        return 0;
     }
+    if (!replaceFile(o.table, t.bytes.data(), t.bytes.size(), why))
+        return fail(o.table, why);
     return 0;
 }
 
-// Read as keldorax reads it, so that the two cannot disagree.
+// The entries that keldorax would read: the first 512 bytes, two an entry,
+// those that the file lacks zero, as loadCharTable leaves them.
 static int dump(const Options &o)
 {
-    std::FILE *f = openInput(o.operand.c_str());
-    if (f == nullptr) {
-        std::fprintf(stderr, "keldor-tbl: %s: %s\n", o.operand.c_str(), std::strerror(errno));
-        return 1;
-    }
-    loadCharTable(f);
-    std::fclose(f);
-    const std::string text = writeTextTable(CharTable, o.encoding);
-    (void)std::fwrite(text.data(), 1, text.size(), stdout);
+    std::string data;
+    std::string why;
+    if (!readInput(o.operand, data, why))
+        return fail(o.operand, why);
+    TableBytes table{};
+    if (data.size() != table.size())
+        std::fprintf(stderr, "keldor-tbl: warning: %s is %zu bytes; a table is 512\n",
+                     shownPath(o.operand).c_str(), data.size());
+    std::copy_n(data.begin(), std::min(data.size(), table.size()), table.begin());
+    char entries[256][3];
+    toEntries(table, entries);
+    const std::string text = writeTextTable(entries, o.encoding);
+    (void)!std::fwrite(text.data(), 1, text.size(), stdout); // checked at the run's end
     return 0;
 }
 
@@ -157,23 +184,23 @@ static int finish(int status)
     return finishRun("keldor-tbl", status);
 }
 
-int main(int argc, char *argv[])
+static int run(const std::vector<std::string> &args)
 {
-    if (argc < 2)
+    if (args.size() < 2)
         return usageError("missing command");
-    const std::string first = argv[1];
-    if (argc == 2 && first == "--help") {
+    const std::string &first = args[1];
+    if (args.size() == 2 && first == "--help") {
         std::fputs(Usage, stdout);
         std::fputs(Help, stdout);
         return finish(0);
     }
-    if (argc == 2 && first == "--version") {
+    if (args.size() == 2 && first == "--version") {
         std::puts("keldor-tbl " KELDORAX_VERSION);
         return finish(0);
     }
     Options o;
     std::string why;
-    if (!parseArgs(argc, argv, o, why))
+    if (!parseArgs(args, o, why))
         return usageError(why);
     switch (o.command) {
     case Command::Build: return finish(build(o));
@@ -182,3 +209,16 @@ int main(int argc, char *argv[])
     }
     return finish(scanImage(o.operand, o.scanTable, o.encoding));
 }
+
+#ifdef _WIN32
+// The wide entry point: file names of any characters, not only the ANSI code page's.
+int wmain(int argc, wchar_t *argv[])
+{
+    return run(utf8Arguments(argc, argv));
+}
+#else
+int main(int argc, char *argv[])
+{
+    return run(std::vector<std::string>(argv, argv + argc));
+}
+#endif

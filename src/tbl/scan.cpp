@@ -60,7 +60,7 @@ void tally(Tally &t, const MessageCode &code)
 
 void warn(const std::string &image, const std::string &what)
 {
-    std::fprintf(stderr, "keldor-tbl: %s: warning: %s\n", image.c_str(), what.c_str());
+    std::fprintf(stderr, "keldor-tbl: %s: warning: %s\n", shownPath(image).c_str(), what.c_str());
 }
 
 // The image's size, or false where it cannot be told, as of a pipe, which
@@ -103,11 +103,17 @@ bool loadTable(const std::string &named, std::string &what)
         return true;
     }
     if (f == nullptr) {
-        std::fprintf(stderr, "keldor-tbl: %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(path).c_str(), std::strerror(errno));
         return false;
     }
     loadCharTable(f);
+    const bool read = std::ferror(f) == 0;
+    const int why = errno;
     std::fclose(f);
+    if (!read) {
+        std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(path).c_str(), std::strerror(why));
+        return false;
+    }
     what = "table " + shownText(path, 200);
     return true;
 }
@@ -195,9 +201,9 @@ std::string listing(const Tally &t, const std::string &heading, TextEncoding enc
 
 int scanImage(const std::string &image, const std::string &table, TextEncoding encoding)
 {
-    imageStream = openInput(image.c_str());
+    imageStream = openInput(image);
     if (imageStream == nullptr) {
-        std::fprintf(stderr, "keldor-tbl: %s: %s\n", image.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(image).c_str(), std::strerror(errno));
         return 1;
     }
     std::string what;
@@ -208,7 +214,7 @@ int scanImage(const std::string &image, const std::string &table, TextEncoding e
     const bool read = imageSize(imageStream, size) && walkRanges(image, size, t);
     std::fclose(imageStream);
     if (!read) {
-        std::fprintf(stderr, "keldor-tbl: %s: cannot be read\n", image.c_str());
+        std::fprintf(stderr, "keldor-tbl: %s: cannot be read\n", shownPath(image).c_str());
         return 1;
     }
     if (size % 0x8000 == 512)

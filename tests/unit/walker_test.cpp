@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "decode/range_walker.h"
+#include "decode/text_tables.h"
 #include "front/message_ranges.h"
 
 namespace {
@@ -73,6 +74,19 @@ TEST_P(WalkFaults, WorstFaultOfAllRangesStands)
     EXPECT_EQ(imageFault, GetParam().expected);
     std::fclose(imageStream);
     imageStream = nullptr;
+}
+
+// A table whose read fails midway loads, but leaves the error on its stream
+// for the run to see: the entries after it would be shifted or empty.
+TEST(LoadCharTable, LeavesAReadErrorOnTheStream)
+{
+    FaultyImage table = {512, 100, false};
+    const cookie_io_functions_t io = {readImage, nullptr, seekImage, nullptr};
+    std::FILE *f = fopencookie(&table, "rb", io);
+    ASSERT_NE(f, nullptr);
+    loadCharTable(f);
+    EXPECT_NE(std::ferror(f), 0);
+    std::fclose(f);
 }
 
 constexpr long Whole = static_cast<long>(FullImageSize);

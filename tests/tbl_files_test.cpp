@@ -1,0 +1,377 @@
+// keldor-tbl's files: which targets build writes, what a replaced table keeps,
+// symlinks, signals, standard input and output, read errors, file names of
+// any characters; and keldorax's table that fails to read.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "harness.h"
+
+namespace {
+
+const Bytes Table41a = [] {
+    Bytes t(512, '\0');
+    t[0x82] = 'a';
+    return t;
+}();
+
+struct stat statOf(const std::string &path)
+{
+    struct stat st = {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// The names in a folder that a build left behind it: none, when all went well.
+std::vector<std::string> leftovers(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".keldor-tbl", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class TblFiles : public ToolTest {
+  protected:
+    void SetUp() override
+    {
+        ToolTest::SetUp();
+        writeFile("t.txt", "41=a\n");
+    }
+};
+
+// A folder, and on Windows the device NUL, on every platform.
+TEST_F(TblFiles, RefusesAFolderOrADevice)
+{
+    makeDir("dir");
+    std::vector<std::string> targets = {"dir"};
+    if (targetIsWindows())
+        targets.emplace_back("NUL");
+    for (const std::string &target : targets) {
+        const Result r = runTbl({"build", "-o", target, "t.txt"});
+        EXPECT_EQ(r.err, native("keldor-tbl: " + target + ": not a regular file\n"));
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"dir", "t.txt"}));
+    EXPECT_EQ(listDir("dir"), std::vector<std::string>{});
+}
+
+// Where the target is no regular file, nothing is written, and the target
+// stays what it was.
+TEST_F(TblFiles, RefusesTargetsThatAreNoFile)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "needs FIFOs and sockets";
+    makeDir("dir");
+    ASSERT_EQ(mkfifo((work + "/fifo").c_str(), 0644), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = work + "/sock";
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    close(sock);
+    std::vector<std::pair<std::string, mode_t>> targets = {
+        {"dir", S_IFDIR}, {"fifo", S_IFIFO}, {"sock", S_IFSOCK}};
+    if (geteuid() == 0) {
+        ASSERT_EQ(mknod((work + "/nul").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        targets.emplace_back("nul", S_IFCHR);
+        targets.emplace_back("/dev/null", S_IFCHR);
+    }
+    for (const auto &[target, type] : targets) {
+        const Result r = runTbl({"build", "-o", target, "t.txt"});
+        EXPECT_EQ(r.err, "keldor-tbl: " + target + ": not a regular file\n");
+        EXPECT_EQ(r.status, 1) << target;
+        const std::string path = target[0] == '/' ? target : work + "/" + target;
+        EXPECT_EQ(statOf(path).st_mode & S_IFMT, type) << target;
+    }
+    EXPECT_EQ(leftovers(work), std::vector<std::string>{});
+    EXPECT_EQ(leftovers("/dev"), std::vector<std::string>{});
+}
+
+TEST_F(TblFiles, RefusesToWriteOverItsText)
+{
+    const Result r = runTbl({"build", "-o", "t.txt", "t.txt"});
+    EXPECT_EQ(r.err, native("keldor-tbl: t.txt: is TEXT too: the table would overwrite its text table\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readFile("t.txt"), "41=a\n");
+    if (targetIsWindows())
+        return;
+    ASSERT_EQ(symlink("t.txt", (work + "/link.tbl").c_str()), 0);
+    EXPECT_EQ(runTbl({"build", "-o", "link.tbl", "t.txt"}).status, 1);
+    EXPECT_EQ(readFile("t.txt"), "41=a\n");
+}
+
+TEST_F(TblFiles, KeepsModeAndOwner)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX modes and owners";
+    writeFile("keldor.tbl", "old");
+    const std::string table = work + "/keldor.tbl";
+    ASSERT_EQ(chmod(table.c_str(), 0640), 0);
+    const bool asRoot = geteuid() == 0;
+    const uid_t owner = asRoot ? 65534 : geteuid();
+    const gid_t group = asRoot ? 65534 : getegid();
+    ASSERT_EQ(chown(table.c_str(), owner, group), 0);
+    const Result r = runTbl({"build", "t.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const struct stat st = statOf(table);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_uid, owner);
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(readFile("keldor.tbl"), Table41a);
+}
+
+TEST_F(TblFiles, NewTableGetsTheUsualMode)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX modes";
+    const mode_t mask = umask(022);
+    const Result r = runTbl({"build", "t.txt"});
+    umask(mask);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(statOf(work + "/keldor.tbl").st_mode & 07777, 0644u);
+}
+
+// The file that a link points to is replaced, beside itself; the link stays.
+TEST_F(TblFiles, FollowsASymlink)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX symlinks";
+    makeDir("real");
+    writeFile("real/table.bin", "old");
+    ASSERT_EQ(symlink("real/table.bin", (work + "/keldor.tbl").c_str()), 0);
+    ASSERT_EQ(symlink("keldor.tbl", (work + "/second.tbl").c_str()), 0);
+    const Result r = runTbl({"build", "-o", "second.tbl", "t.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(S_ISLNK(statOf(work + "/keldor.tbl").st_mode));
+    EXPECT_TRUE(S_ISLNK(statOf(work + "/second.tbl").st_mode));
+    EXPECT_EQ(readFile("real/table.bin"), Table41a);
+    EXPECT_EQ(listDir("real"), std::vector<std::string>{"table.bin"});
+    EXPECT_EQ(leftovers(work), std::vector<std::string>{});
+}
+
+// Another user's link in a shared folder such as /tmp could point anywhere.
+TEST_F(TblFiles, RefusesAnotherUsersLinkInASharedFolder)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX symlinks";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    makeDir("shared");
+    ASSERT_EQ(chmod((work + "/shared").c_str(), 01777), 0);
+    writeFile("victim", "old");
+    const std::string link = work + "/shared/keldor.tbl";
+    ASSERT_EQ(symlink((work + "/victim").c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+    const Result r = runTbl({"build", "-o", "shared/keldor.tbl", "t.txt"});
+    EXPECT_EQ(r.err, "keldor-tbl: shared/keldor.tbl: symlink not followed: it belongs to another user in a "
+                     "shared folder\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readFile("victim"), "old");
+    EXPECT_TRUE(S_ISLNK(statOf(link).st_mode));
+    // The caller's own link there is followed.
+    ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+    EXPECT_EQ(runTbl({"build", "-o", "shared/keldor.tbl", "t.txt"}).status, 0);
+    EXPECT_EQ(readFile("victim"), Table41a);
+}
+
+// A signal while the new table is written removes it, and the old one stays.
+TEST_F(TblFiles, SignalLeavesNothingBehind)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX signals";
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        writeFile("keldor.tbl", "old");
+        RunOptions paused;
+        paused.env = {"KELDOR_TBL_TEST_PAUSE=1"};
+        const pid_t pid = startTbl({"build", "t.txt"}, paused);
+        ASSERT_GT(pid, 0);
+        std::string err;
+        for (int tries = 0; tries < 1000 && err.find("paused") == std::string::npos; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream f(errPath());
+            err.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        }
+        ASSERT_EQ(err, "keldor-tbl: paused\n");
+        EXPECT_EQ(leftovers(work).size(), 1u) << "the new table while paused";
+        ASSERT_EQ(kill(pid, sig), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
+        EXPECT_EQ(leftovers(work), std::vector<std::string>{}) << "signal " << sig;
+        EXPECT_EQ(readFile("keldor.tbl"), "old") << "signal " << sig;
+    }
+}
+
+TEST_F(TblFiles, StandardInputAndOutput)
+{
+    RunOptions fromText;
+    fromText.stdinPath = work + "/t.txt";
+    const Result built = runTbl({"build", "-o", "-", "-"}, fromText);
+    EXPECT_EQ(built.out, Table41a);
+    EXPECT_EQ(built.err, "");
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
+
+    writeFile("k.tbl", Table41a);
+    RunOptions fromTable;
+    fromTable.stdinPath = work + "/k.tbl";
+    const Result dumped = runTbl({"dump", "-"}, fromTable);
+    EXPECT_EQ(dumped.out, native("41=a\n"));
+    EXPECT_EQ(dumped.status, 0);
+
+    writeFile("bad.txt", "zz\n");
+    RunOptions fromBad;
+    fromBad.stdinPath = work + "/bad.txt";
+    const Result bad = runTbl({"build", "-"}, fromBad);
+    EXPECT_EQ(bad.err, native("keldor-tbl: -:1: not an entry: expected HH=TEXT\n"
+                              "keldor-tbl: keldor.tbl not written: - has errors\n"));
+    EXPECT_EQ(bad.status, 1);
+}
+
+TEST_F(TblFiles, RefusesATableToATerminal)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "needs a pseudo-terminal";
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    RunOptions toTerminal;
+    toTerminal.stdoutPath = ptsname(master);
+    const Result r = runTbl({"build", "-o", "-", "t.txt"}, toTerminal);
+    close(master);
+    EXPECT_EQ(r.err, "keldor-tbl: -: standard output is a terminal: redirect it, or name a file\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(TblFiles, DumpWarnsOfATableThatIsNot512Bytes)
+{
+    for (const std::size_t size : {std::size_t{0}, std::size_t{511}, std::size_t{600}, FullImageSize}) {
+        Bytes table = Table41a;
+        table.resize(size, '\0');
+        writeFile("k.tbl", table);
+        const Result r = runTbl({"dump", "k.tbl"});
+        EXPECT_EQ(r.err, native("keldor-tbl: warning: k.tbl is " + std::to_string(size) +
+                                " bytes; a table is 512\n"));
+        EXPECT_EQ(r.out, native(size > 0x82 ? "41=a\n" : ""));
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// A read that fails midway, as a bad disk gives it: strace injects EIO into
+// the second read of the file, which comes through a pipe in two parts.
+class ReadErrors : public ToolTest {
+  protected:
+    void SetUp() override
+    {
+        ToolTest::SetUp();
+        if (targetIsWindows())
+            GTEST_SKIP() << "needs strace";
+        const Result probe = runNative("strace", {"-o", "/dev/null", "true"});
+        if (probe.status != 0)
+            GTEST_SKIP() << "strace cannot trace here: " << probe.err;
+    }
+
+    // A FIFO named name whose writer gives content in two parts, the second
+    // once the reader has taken the first.
+    pid_t feedInTwo(const std::string &name, const Bytes &content) const
+    {
+        const std::string path = work + "/" + name;
+        EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fd = open(path.c_str(), O_WRONLY);
+            bool ok = fd >= 0 && write(fd, content.data(), 100) == 100;
+            for (int unread = 1; ok && unread > 0;) {
+                ok = ioctl(fd, FIONREAD, &unread) == 0;
+                usleep(1000);
+            }
+            ok = ok && write(fd, content.data() + 100, content.size() - 100) ==
+                           static_cast<ssize_t>(content.size() - 100);
+            _exit(ok ? 0 : 1);
+        }
+        return pid;
+    }
+
+    RunOptions failingSecondRead(const std::string &name) const
+    {
+        RunOptions o;
+        const std::string path = work + "/" + name;
+        o.wrapper = {"strace",     "-o", "/dev/null",
+                     "-P",         path, "-e",
+                     "trace=read", "-e", "inject=read:error=EIO:when=2"};
+        return o;
+    }
+};
+
+TEST_F(ReadErrors, KeldoraxTableIsAnError)
+{
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    const pid_t writer = feedInTwo("keldor.tbl", hexTable());
+    const Result r = run({"rom.smc"}, failingSecondRead("keldor.tbl"));
+    endFeed(writer);
+    EXPECT_EQ(r.out, Banner + "table data [KELDOR.TBL] cannot be read.\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(ReadErrors, DumpAndBuildStopWithTheReason)
+{
+    const pid_t tableWriter = feedInTwo("k.tbl", Table41a);
+    const Result dumped = runTbl({"dump", "k.tbl"}, failingSecondRead("k.tbl"));
+    endFeed(tableWriter);
+    EXPECT_EQ(dumped.err, "keldor-tbl: k.tbl: Input/output error\n");
+    EXPECT_EQ(dumped.out, "");
+    EXPECT_EQ(dumped.status, 1);
+
+    Bytes text;
+    for (int code = 0x40; code < 0x80; ++code)
+        text += "# line\n";
+    const pid_t textWriter = feedInTwo("t.txt", text + "41=a\n");
+    const Result built = runTbl({"build", "t.txt"}, failingSecondRead("t.txt"));
+    endFeed(textWriter);
+    EXPECT_EQ(built.err, "keldor-tbl: t.txt: Input/output error\n");
+    EXPECT_EQ(built.status, 1);
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"k.tbl", "t.txt"})); // no keldor.tbl
+}
+
+// Names beyond ASCII, for the folder, the text, the table and the image:
+// on Windows they need the wide calls.
+TEST_F(TblFiles, FileNamesOfAnyCharacters)
+{
+    const std::string folder = "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xAB\xE3\x83\x80 \xC3\xA9"; // フォルダ é
+    const std::string name = folder + "/\xE3\x83\x86\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB";  // テーブル
+    makeDir(folder);
+    writeFile(name + ".txt", "41=\xE3\x81\x82\n");
+    RunOptions utf8;
+    utf8.env = {"LC_ALL=C.UTF-8"};
+    const Result built = runTbl({"build", "-o", name + ".tbl", name + ".txt"}, utf8);
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(readFile(name + ".tbl").substr(0x82, 2), "\x82\xA0");
+    const Result dumped = runTbl({"dump", name + ".tbl"}, utf8);
+    EXPECT_EQ(dumped.out, native("41=\xE3\x81\x82\n"));
+
+    const std::string image = folder + "/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 \xC3\xA9.smc"; // ゲーム é.smc
+    writeFile(image, at1(bytes({0x41, 0x01})).data);
+    writeFile("keldor.tbl", readFile(name + ".tbl"));
+    const Result r = run({image}, utf8);
+    EXPECT_EQ(r.out, native(fullOutput("\x82\xA0\n", "", "")));
+    EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
