@@ -316,6 +316,7 @@ class ReadErrors : public ToolTest {
         o.wrapper = {"strace",     "-o", "/dev/null",
                      "-P",         path, "-e",
                      "trace=read", "-e", "inject=read:error=EIO:when=2"};
+        o.env = {"ASAN_OPTIONS=detect_leaks=0"}; // LeakSanitizer cannot work under ptrace
         return o;
     }
 };

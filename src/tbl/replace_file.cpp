@@ -257,7 +257,10 @@ static bool resolveLinks(const std::string &path, std::string &target, std::stri
             return false;
         }
         to.resize(static_cast<std::size_t>(n));
-        target = to[0] == '/' ? to : in + "/" + to;
+        if (to[0] == '/')
+            target = to;
+        else
+            target.assign(in).append("/").append(to);
     }
     why = std::strerror(ELOOP);
     return false;
