@@ -71,6 +71,15 @@ TEST_F(ToolTest, TblHelpAndVersion)
 
 const Bytes AllEmpty = "keldor-tbl: t.txt: warning: no entry has any text: the table is all empty\n";
 
+// build with flags, of the text table t.txt.
+std::vector<std::string> buildOf(const std::vector<std::string> &flags)
+{
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    args.push_back("t.txt");
+    return args;
+}
+
 struct BuildCase {
     const char *name;
     Bytes text;
@@ -90,10 +99,7 @@ TEST_P(TblBuild, WritesTheTable)
 {
     const BuildCase &c = GetParam();
     writeFile("t.txt", c.text);
-    std::vector<std::string> args = {"build"};
-    args.insert(args.end(), c.flags.begin(), c.flags.end());
-    args.push_back("t.txt");
-    const Result r = runTbl(args);
+    const Result r = runTbl(buildOf(c.flags));
     EXPECT_EQ(r.err, native(c.err));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0);
@@ -185,10 +191,7 @@ TEST_P(TblTextForms, BuildSaysWhatToFix)
 {
     const FormCase &c = GetParam();
     writeFile("t.txt", c.text);
-    std::vector<std::string> args = {"build"};
-    args.insert(args.end(), c.flags.begin(), c.flags.end());
-    args.push_back("t.txt");
-    const Result r = runTbl(args);
+    const Result r = runTbl(buildOf(c.flags));
     EXPECT_EQ(r.err, native(c.err));
     EXPECT_EQ(r.status, c.status);
     if (c.status != 0) {
