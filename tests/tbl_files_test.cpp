@@ -201,7 +201,7 @@ TEST_F(TblFiles, SignalLeavesNothingBehind)
         const pid_t pid = startTbl({"build", "t.txt"}, paused);
         ASSERT_GT(pid, 0);
         std::string err;
-        for (int tries = 0; tries < 1000 && err.find("paused") == std::string::npos; ++tries) {
+        for (int tries = 0; tries < 1000 && err.find("paused\n") == std::string::npos; ++tries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::ifstream f(errPath());
             err.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
