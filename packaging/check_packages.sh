@@ -36,11 +36,13 @@ files_under() {
 }
 
 # The indented block of the document on standard input that follows the
-# line $1, unindented, with any CR of CR LF line ends dropped.
+# line $1, unindented, with any CR of CR LF line ends dropped. awk reads to
+# the end: leaving early would end tr by SIGPIPE, which pipefail reports.
 block_after() {
-    tr -d '\r' | awk -v mark="$1" '$0 == mark { inside = 1; next }
+    tr -d '\r' | awk -v mark="$1" 'done { next }
+        $0 == mark { inside = 1; next }
         inside && /^    / { sub(/^    /, ""); print; next }
-        inside && NF { exit }'
+        inside && NF { done = 1 }'
 }
 
 # What keldorax writes for the sample, as README's viewing command shows it.

@@ -65,7 +65,8 @@ missing=$(comm -13 <(printf '%s\n' "$quoted") <(printf '%s\n' "$written"))
 
 # The plain text that it shows is the sample's.
 shown=$(literal_after "the plain text begins:" <<<"$man_keldorax")
-actual=$(cd "$sample" && "$keldorax" sample.smc | iconv -f CP932 -t UTF-8 | head -n "$(wc -l <<<"$shown")")
+(cd "$sample" && "$keldorax" sample.smc) >"$scratch/sample.out" || fail "keldorax failed on the sample"
+actual=$(iconv -f CP932 -t UTF-8 "$scratch/sample.out" | sed -n "1,$(wc -l <<<"$shown")p")
 [ "$shown" = "$actual" ] || fail "keldorax(1) shows:"$'\n'"$shown"$'\n'"keldorax writes:"$'\n'"$actual"
 
 # Its first run is README's.
@@ -82,12 +83,13 @@ normal() {
     tr 'A-Z' 'a-z' | sed 's/^usage://; s/^ *//; s/  */ /g'
 }
 synopsis=$(section SYNOPSIS <<<"$man_tbl" | grep . | normal)
-usage=$("$tbl" --help | sed -n '/^$/q; p' | normal)
+usage=$("$tbl" --help | sed '/^$/,$d' | normal)
 [ "$synopsis" = "$usage" ] || fail "keldor-tbl(1) synopsis:"$'\n'"$synopsis"$'\n'"usage:"$'\n'"$usage"
 
 # The example table builds, and dumps back as its entries.
-section EXAMPLES <<<"$man_tbl" | awk '/\$ cat orvane.txt$/ { inside = 1; next } inside && /\$ / { exit }
-    inside { sub(/^ +/, ""); print }' >"$scratch/orvane.txt"
+# (Reading to the end: a reader that leaves early ends the writer by SIGPIPE.)
+section EXAMPLES <<<"$man_tbl" | awk 'done { next } /\$ cat orvane.txt$/ { inside = 1; next }
+    inside && /\$ / { done = 1; next } inside { sub(/^ +/, ""); print }' >"$scratch/orvane.txt"
 grep -q '^[0-9A-F][0-9A-F]=' "$scratch/orvane.txt" || fail "keldor-tbl(1) has no example table"
 (cd "$scratch" && "$tbl" build orvane.txt) || fail "the example table of keldor-tbl(1) does not build"
 dumped=$(cd "$scratch" && "$tbl" dump keldor.tbl)
