@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "front/run_io.h"
+#include "messages.h"
 #include "replace_file.h"
 #include "scan.h"
 #include "texttable/text_table.h"
@@ -112,16 +113,11 @@ static bool readInput(const std::string &path, std::string &data, std::string &w
     return ok;
 }
 
-static int fail(const std::string &path, const std::string &why)
-{
-    std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(path).c_str(), why.c_str());
-    return 1;
-}
-
 static void printDiagnostics(const std::string &path, const ParsedTable &t)
 {
     for (const Diagnostic &d : t.diagnostics) {
-        const std::string where = d.line == 0 ? path : path + ":" + std::to_string(d.line);
+        const std::string shown = shownPath(path);
+        const std::string where = d.line == 0 ? shown : shown + ":" + std::to_string(d.line);
         std::fprintf(stderr, "keldor-tbl: %s: %s%s\n", where.c_str(),
                      d.error ? "" : "warning: ", d.message.c_str());
     }
@@ -131,13 +127,13 @@ static int build(const Options &o)
 {
     const bool toStdout = o.table == "-";
     if (!toStdout && sameFile(o.operand, o.table))
-        return fail(o.table, "is TEXT too: the table would overwrite its text table");
+        return fileError(o.table, "is TEXT too: the table would overwrite its text table");
     if (toStdout && isTerminal(stdout))
-        return fail(o.table, "standard output is a terminal: redirect it, or name a file");
+        return fileError(o.table, "standard output is a terminal: redirect it, or name a file");
     std::string text;
     std::string why;
     if (!readInput(o.operand, text, why))
-        return fail(o.operand, why);
+        return fileError(o.operand, why);
     const ParsedTable t = parseTextTable(text, o.encoding, o.skipUnfit);
     printDiagnostics(o.operand, t);
     if (!t.ok()) {
@@ -155,7 +151,7 @@ static int build(const Options &o)
         return 0;
     }
     if (!replaceFile(o.table, t.bytes.data(), t.bytes.size(), why))
-        return fail(o.table, why);
+        return fileError(o.table, why);
     return 0;
 }
 
@@ -166,7 +162,7 @@ static int dump(const Options &o)
     std::string data;
     std::string why;
     if (!readInput(o.operand, data, why))
-        return fail(o.operand, why);
+        return fileError(o.operand, why);
     TableBytes table{};
     if (data.size() != table.size())
         std::fprintf(stderr, "keldor-tbl: warning: %s is %zu bytes; a table is 512\n",

@@ -9,6 +9,7 @@
 #include "decode/text_tables.h"
 #include "front/message_ranges.h"
 #include "front/run_io.h"
+#include "messages.h"
 #include "texttable/cp932.h"
 
 namespace {
@@ -27,15 +28,6 @@ struct Tally {
 
 // The three ranges in the order keldorax walks them.
 const MessageRange Ranges[] = {EventRanges[0], EventRanges[1], BattleRange};
-
-std::string hex(unsigned long value, int digits)
-{
-    static const char Digits[] = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (auto i = text.size(); i-- > 0; value >>= 4)
-        text[i] = Digits[value & 0xF];
-    return text;
-}
 
 std::string uses(unsigned long count)
 {
@@ -56,11 +48,6 @@ void tally(Tally &t, const MessageCode &code)
         note(t.names[code.index], code.offset);
         ++t.bytes;
     }
-}
-
-void warn(const std::string &image, const std::string &what)
-{
-    std::fprintf(stderr, "keldor-tbl: %s: warning: %s\n", shownPath(image).c_str(), what.c_str());
 }
 
 // The image's size, or false where it cannot be told, as of a pipe, which
@@ -85,9 +72,10 @@ bool walkRanges(const std::string &image, unsigned long size, Tally &t)
                 tally(t, code);
         if (!walk.cut || imageFault == ImageFault::Unreadable)
             continue;
-        warn(image, "the image ends at " + hex(size, 8) +
-                        (size <= r.first ? ", before range " : ", inside range ") + std::to_string(i + 1) +
-                        " (" + hex(r.first, 8) + " to " + hex(r.last, 8) + ")");
+        fileWarning(image, "the image ends at " + hexDigits(size, 8) +
+                               (size <= r.first ? ", before range " : ", inside range ") +
+                               std::to_string(i + 1) + " (" + hexDigits(r.first, 8) + " to " +
+                               hexDigits(r.last, 8) + ")");
     }
     return imageFault != ImageFault::Unreadable;
 }
@@ -97,13 +85,13 @@ bool walkRanges(const std::string &image, unsigned long size, Tally &t)
 bool loadTable(const std::string &named, std::string &what)
 {
     const std::string path = named.empty() ? "keldor.tbl" : named;
-    std::FILE *f = openInput(path.c_str());
+    std::FILE *f = openInput(path);
     if (f == nullptr && named.empty() && errno == ENOENT) {
         what = "no table (keldor.tbl not found): every entry empty";
         return true;
     }
     if (f == nullptr) {
-        std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(path).c_str(), std::strerror(errno));
+        fileError(path, std::strerror(errno));
         return false;
     }
     loadCharTable(f);
@@ -111,7 +99,7 @@ bool loadTable(const std::string &named, std::string &what)
     const int why = errno;
     std::fclose(f);
     if (!read) {
-        std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(path).c_str(), std::strerror(why));
+        fileError(path, std::strerror(why));
         return false;
     }
     what = "table " + shownText(path, 200);
@@ -130,16 +118,23 @@ std::string comment(const std::string &utf8, TextEncoding encoding)
         line += sjis;
     else
         for (char c : utf8)
-            line += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c)
-                                                         : "\\x" + hex(static_cast<unsigned char>(c), 2);
+            line += static_cast<unsigned char>(c) < 0x80
+                        ? std::string(1, c)
+                        : "\\x" + hexDigits(static_cast<unsigned char>(c), 2);
     return line;
+}
+
+// A character code that the messages use: the codes that the scan lists.
+bool usedCharacter(const Tally &t, unsigned c)
+{
+    return t.codes[c].count != 0 && controlCode(static_cast<unsigned char>(c)) == nullptr;
 }
 
 std::string summary(const Tally &t)
 {
     unsigned long characters = 0, kinds = 0, empty = 0, emptyUses = 0;
     for (unsigned c = 0; c < 256; ++c) {
-        if (t.codes[c].count == 0 || controlCode(static_cast<unsigned char>(c)) != nullptr)
+        if (!usedCharacter(t, c))
             continue;
         characters += t.codes[c].count;
         ++kinds;
@@ -164,7 +159,7 @@ std::string controls(const Tally &t)
         line += separator;
         if (control->label != nullptr)
             line.append(control->label).append(" ");
-        line += hex(c, 2) + " \xC3\x97" + std::to_string(t.codes[c].count); // ×
+        line += hexDigits(c, 2) + " \xC3\x97" + std::to_string(t.codes[c].count); // ×
         separator = ", ";
     }
     return separator[0] == ' ' ? line + " none" : line;
@@ -179,20 +174,20 @@ std::string listing(const Tally &t, const std::string &heading, TextEncoding enc
         if (use.count == 0)
             continue;
         const char *name = heroName(static_cast<unsigned char>(i));
-        out += comment("HeroName " + hex(i, 2) + ": " + uses(use.count) + ", first at " + hex(use.first, 8) +
-                           ": ",
+        out += comment("HeroName " + hexDigits(i, 2) + ": " + uses(use.count) + ", first at " +
+                           hexDigits(use.first, 8) + ": ",
                        encoding) +
                (name[0] == '\0' ? "no name" : entryText(name, encoding)) + "\n";
     }
     for (unsigned c = 0; c < 256; ++c) {
-        const Use &use = t.codes[c];
-        if (use.count == 0 || controlCode(static_cast<unsigned char>(c)) != nullptr)
+        if (!usedCharacter(t, c))
             continue;
+        const Use &use = t.codes[c];
         const std::string_view entry(CharTable[c], strnlen(CharTable[c], 2));
-        out += comment(hex(c, 2) + ": " + uses(use.count) + ", first at " + hex(use.first, 8) +
+        out += comment(hexDigits(c, 2) + ": " + uses(use.count) + ", first at " + hexDigits(use.first, 8) +
                            (entry.empty() ? ": no entry" : ""),
                        encoding) +
-               "\n" + hex(c, 2) + "=" + entryText(entry, encoding) + "\n";
+               "\n" + hexDigits(c, 2) + "=" + entryText(entry, encoding) + "\n";
     }
     return out;
 }
@@ -202,10 +197,8 @@ std::string listing(const Tally &t, const std::string &heading, TextEncoding enc
 int scanImage(const std::string &image, const std::string &table, TextEncoding encoding)
 {
     imageStream = openInput(image);
-    if (imageStream == nullptr) {
-        std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(image).c_str(), std::strerror(errno));
-        return 1;
-    }
+    if (imageStream == nullptr)
+        return fileError(image, std::strerror(errno));
     std::string what;
     if (!loadTable(table, what))
         return 1;
@@ -213,12 +206,11 @@ int scanImage(const std::string &image, const std::string &table, TextEncoding e
     Tally t;
     const bool read = imageSize(imageStream, size) && walkRanges(image, size, t);
     std::fclose(imageStream);
-    if (!read) {
-        std::fprintf(stderr, "keldor-tbl: %s: cannot be read\n", shownPath(image).c_str());
-        return 1;
-    }
+    if (!read)
+        return fileError(image, "cannot be read");
     if (size % 0x8000 == 512)
-        warn(image, "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
+        fileWarning(image,
+                    "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
                         image + " > OUT` removes it");
     const std::string out = listing(t, "keldor-tbl scan " + shownText(image, 200) + ", " + what, encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout);

@@ -23,7 +23,7 @@ int hexValue(char c)
 
 std::string hexByte(unsigned value)
 {
-    return {Hex[(value >> 4) & 0xF], Hex[value & 0xF]};
+    return hexDigits(value, 2);
 }
 
 // The first byte of a double-byte character in code page 932.
@@ -53,9 +53,7 @@ bool invisible(char32_t c)
 // "U+XXXX", with the character itself where it shows.
 std::string characterName(char32_t c)
 {
-    std::string name = "U+";
-    for (int shift = c > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4)
-        name += Hex[(c >> shift) & 0xF];
+    std::string name = "U+" + hexDigits(c, c > 0xFFFF ? 5 : 4);
     if (c >= 0xA0 && !invisible(c)) {
         name += ' ';
         appendUtf8(name, c);
@@ -247,11 +245,14 @@ bool Parser::entryBytes(std::string_view text, unsigned value, std::string &byte
 void Parser::store(unsigned value, const std::string &bytes, bool textOk)
 {
     const std::string code = hexByte(value);
-    const std::string tooLong = "the text of code " + code + " is " + std::to_string(bytes.size()) +
-                                " bytes in Shift-JIS: an entry holds at most 2";
+    const bool tooLong = textOk && bytes.size() > 2;
+    const auto longText = [&] {
+        unfit(Unfit::LongText, "the text of code " + code + " is " + std::to_string(bytes.size()) +
+                                   " bytes in Shift-JIS: an entry holds at most 2");
+    };
     // A line that --skip-unfit skips claims no code.
-    if (skipUnfit_ && textOk && bytes.size() > 2)
-        unfit(Unfit::LongText, tooLong);
+    if (skipUnfit_ && tooLong)
+        longText();
     if (skipped_)
         return;
     if (firstLine_[value] != 0) {
@@ -266,8 +267,8 @@ void Parser::store(unsigned value, const std::string &bytes, bool textOk)
         report(true, "the text of code " + code + " holds a zero byte, which would end the entry");
         ok = false;
     }
-    if (bytes.size() > 2) {
-        unfit(Unfit::LongText, tooLong);
+    if (tooLong) {
+        longText();
         ok = false;
     }
     if (!ok)
@@ -415,35 +416,27 @@ bool readAs(std::string_view &text, std::string &converted, Source &source, Pars
     return true;
 }
 
-// Decoded text of exactly one character, neither a control nor private use.
-bool oneShownCharacter(const std::string &utf8)
+// A character that dump writes as itself: no control, and no private use,
+// which no font shows alike; escapes say more.
+bool shownAsItself(char32_t c)
 {
-    std::size_t count = 0;
-    for (char c : utf8)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (count != 1)
-        return false;
-    const auto lead = static_cast<unsigned char>(utf8[0]);
-    if (lead < 0x20 || lead == 0x7F)
-        return false;
-    if (lead == 0xC2 && static_cast<unsigned char>(utf8[1]) < 0xA0) // U+0080 to U+009F
-        return false;
-    // U+E000 to U+F8FF: private use, which no font shows alike; escapes say more.
-    const bool privateUse =
-        utf8.size() == 3 && (lead == 0xEE || (lead == 0xEF && static_cast<unsigned char>(utf8[1]) < 0xA4));
-    return !privateUse;
+    return c >= 0x20 && c != 0x7F && (c < 0x80 || c >= 0xA0) && (c < 0xE000 || c > 0xF8FF);
 }
 
-// The character that bytes form, in the output encoding, when they read back as themselves.
+// The character that the bytes of one code form, in the output encoding,
+// when it reads back as the same code.
 bool asCharacter(std::string_view bytes, TextEncoding encoding, std::string &out)
 {
-    if (bytes == "\\")
+    unsigned code = 0;
+    for (char b : bytes)
+        code = code << 8 | static_cast<unsigned char>(b);
+    const char32_t c = cp932Char(code);
+    if (bytes == "\\" || c == NoCharacter || !shownAsItself(c) || cp932Code(c) != code)
         return false;
-    std::string utf8;
-    std::string back;
-    if (!toUtf8(bytes, utf8) || !oneShownCharacter(utf8) || !toCp932(utf8, back) || back != bytes)
-        return false;
-    out += encoding == TextEncoding::Utf8 ? utf8 : std::string(bytes);
+    if (encoding == TextEncoding::Utf8)
+        appendUtf8(out, c);
+    else
+        out.append(bytes);
     return true;
 }
 
@@ -488,6 +481,14 @@ ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool sk
     }
     parser.finish();
     return result;
+}
+
+std::string hexDigits(unsigned long value, int digits)
+{
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (auto i = text.size(); i-- > 0; value >>= 4)
+        text[i] = Hex[value & 0xF];
+    return text;
 }
 
 std::string shownText(std::string_view text, std::size_t most)

@@ -40,9 +40,13 @@ struct ParsedTable {
 };
 
 // A file that begins with a UTF-16 byte-order mark is read as UTF-16 where
-// encoding is Utf8, and refused where it is Sjis. With skipUnfit, the lines that the table cannot hold are
-// skipped, counted in a warning for each kind, and claim no code.
+// encoding is Utf8, and refused where it is Sjis. With skipUnfit, the lines
+// that the table cannot hold are skipped, counted in a warning for each
+// kind, and claim no code.
 ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool skipUnfit = false);
+
+// value as that many upper-case hexadecimal digits, zero-padded.
+std::string hexDigits(unsigned long value, int digits);
 
 // Text to quote in a message: cut to about most bytes, with "..." where it
 // was cut, control characters and bytes that are no UTF-8 as \xHH escapes.
