@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +51,14 @@ Image &Image::cut(std::size_t size)
 {
     data.resize(size, '\x03');
     return *this;
+}
+
+Bytes binaryTable(std::initializer_list<std::pair<int, Bytes>> entries)
+{
+    Bytes t(512, '\0');
+    for (const auto &e : entries)
+        t.replace(2 * static_cast<std::size_t>(e.first), e.second.size(), e.second);
+    return t;
 }
 
 Bytes hexTable()
@@ -281,7 +290,20 @@ Result ToolTest::runProgram(const std::string &program, const std::vector<std::s
     return r;
 }
 
-pid_t ToolTest::feedFifo(const std::string &name, const Bytes &content) const
+// All of data to fd, or false.
+static bool writeAll(int fd, const char *data, std::size_t size)
+{
+    return write(fd, data, size) == static_cast<ssize_t>(size);
+}
+
+// Whether the reader of the FIFO fd has taken all that was written to it.
+static bool drained(int fd)
+{
+    int unread = 0;
+    return ioctl(fd, FIONREAD, &unread) == 0 && unread == 0;
+}
+
+pid_t ToolTest::feedFifo(const std::string &name, const Bytes &content, std::size_t firstPart) const
 {
     const std::string path = work + "/" + name;
     if (mkfifo(path.c_str(), 0644) != 0) {
@@ -293,9 +315,12 @@ pid_t ToolTest::feedFifo(const std::string &name, const Bytes &content) const
     if (pid == 0) {
         // Blocks until the tool opens the other end; what it never reads is lost.
         const int fd = open(path.c_str(), O_WRONLY);
-        const bool whole =
-            fd >= 0 && write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-        _exit(whole ? 0 : 1);
+        const std::size_t first = firstPart == 0 ? content.size() : firstPart;
+        bool ok = fd >= 0 && writeAll(fd, content.data(), first);
+        while (ok && first < content.size() && !drained(fd))
+            usleep(1000);
+        ok = ok && writeAll(fd, content.data() + first, content.size() - first);
+        _exit(ok ? 0 : 1);
     }
     EXPECT_GT(pid, 0) << "fork";
     return pid;

@@ -48,6 +48,8 @@ struct Image {
 
 // Entry i reads as i in two upper-case hex digits, so every character code is visible.
 Bytes hexTable();
+// A table of the given entries, code and bytes, the rest zero.
+Bytes binaryTable(std::initializer_list<std::pair<int, Bytes>> entries);
 // hexTable with the given entries put in place: code, then its two bytes.
 Bytes tableWith(std::initializer_list<std::pair<int, Bytes>> entries);
 
@@ -94,7 +96,9 @@ class ToolTest : public ::testing::Test {
     Result runOn(const Image &image, const Bytes &table, bool listing) const;
     // A FIFO in the working directory with a writer behind it that offers content;
     // endFeed stops the writer once the run is over, read or not.
-    pid_t feedFifo(const std::string &name, const Bytes &content) const;
+    // With firstPart, the writer offers that many bytes and the rest only once
+    // the reader has taken them, so that the reader's reads come in two.
+    pid_t feedFifo(const std::string &name, const Bytes &content, std::size_t firstPart = 0) const;
     static void endFeed(pid_t writer);
 
     // Output as the tool writes it on this platform: line ends become CR LF on Windows.

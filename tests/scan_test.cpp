@@ -8,15 +8,6 @@
 
 namespace {
 
-// A binary table with the given entries, the rest zero.
-Bytes entries(std::initializer_list<std::pair<int, Bytes>> given)
-{
-    Bytes t(512, '\0');
-    for (const auto &e : given)
-        t.replace(2 * static_cast<std::size_t>(e.first), e.second.size(), e.second);
-    return t;
-}
-
 // Names with and without a name, an index past the name table, a character
 // with an entry twice in range 1 and once in range 2, one without an entry.
 Image scanned()
@@ -26,7 +17,7 @@ Image scanned()
         .put(Range3First, bytes({0x00}));
 }
 
-const Bytes ScannedTable = entries({{0x41, "\x82\xA0"}, {0x42, "B"}});
+const Bytes ScannedTable = binaryTable({{0x41, "\x82\xA0"}, {0x42, "B"}});
 
 // What scan writes of that image, after its first line, in UTF-8.
 Bytes scannedOutput(const Bytes &withoutEntry)

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -20,11 +19,7 @@
 
 namespace {
 
-const Bytes Table41a = [] {
-    Bytes t(512, '\0');
-    t[0x82] = 'a';
-    return t;
-}();
+const Bytes Table41a = binaryTable({{0x41, "a"}});
 
 struct stat statOf(const std::string &path)
 {
@@ -287,28 +282,6 @@ class ReadErrors : public ToolTest {
             GTEST_SKIP() << "strace cannot trace here: " << probe.err;
     }
 
-    // A FIFO named name whose writer gives content in two parts, the second
-    // once the reader has taken the first.
-    pid_t feedInTwo(const std::string &name, const Bytes &content) const
-    {
-        const std::string path = work + "/" + name;
-        EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int fd = open(path.c_str(), O_WRONLY);
-            bool ok = fd >= 0 && write(fd, content.data(), 100) == 100;
-            for (int unread = 1; ok && unread > 0;) {
-                ok = ioctl(fd, FIONREAD, &unread) == 0;
-                usleep(1000);
-            }
-            ok = ok && write(fd, content.data() + 100, content.size() - 100) ==
-                           static_cast<ssize_t>(content.size() - 100);
-            _exit(ok ? 0 : 1);
-        }
-        return pid;
-    }
-
     RunOptions failingSecondRead(const std::string &name) const
     {
         RunOptions o;
@@ -324,7 +297,7 @@ class ReadErrors : public ToolTest {
 TEST_F(ReadErrors, KeldoraxTableIsAnError)
 {
     writeFile("rom.smc", at1(bytes({0x41})).data);
-    const pid_t writer = feedInTwo("keldor.tbl", hexTable());
+    const pid_t writer = feedFifo("keldor.tbl", hexTable(), 100);
     const Result r = run({"rom.smc"}, failingSecondRead("keldor.tbl"));
     endFeed(writer);
     EXPECT_EQ(r.out, Banner + "table data [KELDOR.TBL] cannot be read.\n");
@@ -333,7 +306,7 @@ TEST_F(ReadErrors, KeldoraxTableIsAnError)
 
 TEST_F(ReadErrors, DumpAndBuildStopWithTheReason)
 {
-    const pid_t tableWriter = feedInTwo("k.tbl", Table41a);
+    const pid_t tableWriter = feedFifo("k.tbl", Table41a, 100);
     const Result dumped = runTbl({"dump", "k.tbl"}, failingSecondRead("k.tbl"));
     endFeed(tableWriter);
     EXPECT_EQ(dumped.err, "keldor-tbl: k.tbl: Input/output error\n");
@@ -343,7 +316,7 @@ TEST_F(ReadErrors, DumpAndBuildStopWithTheReason)
     Bytes text;
     for (int code = 0x40; code < 0x80; ++code)
         text += "# line\n";
-    const pid_t textWriter = feedInTwo("t.txt", text + "41=a\n");
+    const pid_t textWriter = feedFifo("t.txt", text + "41=a\n", 100);
     const Result built = runTbl({"build", "t.txt"}, failingSecondRead("t.txt"));
     endFeed(textWriter);
     EXPECT_EQ(built.err, "keldor-tbl: t.txt: Input/output error\n");

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "harness.h"
+#include "texttable/cp932.h"
 #include "texttable/text_table.h"
 
 namespace {
@@ -12,15 +13,6 @@ const Bytes TblUsage = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABL
                        "       keldor-tbl dump [--sjis] TABLE\n"
                        "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
                        "       keldor-tbl --help | --version\n";
-
-// A binary table with the given entries, the rest zero.
-Bytes binaryTable(std::initializer_list<std::pair<int, Bytes>> entries)
-{
-    Bytes t(512, '\0');
-    for (const auto &e : entries)
-        t.replace(2 * static_cast<std::size_t>(e.first), e.second.size(), e.second);
-    return t;
-}
 
 struct UsageCase {
     const char *name;
@@ -610,17 +602,6 @@ TEST_F(ToolTest, ReadmeViewingCommandShowsTheTable)
                             space + frame + "\n"));
 }
 
-// A character of the given ranges, as UTF-8.
-Bytes utf8(unsigned c)
-{
-    if (c < 0x80)
-        return Bytes(1, static_cast<char>(c));
-    if (c < 0x800)
-        return bytes({0xC0 | static_cast<int>(c >> 6), 0x80 | static_cast<int>(c & 0x3F)});
-    return bytes({0xE0 | static_cast<int>(c >> 12), 0x80 | static_cast<int>((c >> 6) & 0x3F),
-                  0x80 | static_cast<int>(c & 0x3F)});
-}
-
 // A text table of random characters from where code page 932 has them, and
 // from around that, some of which it lacks.
 Bytes randomTextTable(std::mt19937 &random, bool withUnfit)
@@ -640,7 +621,12 @@ Bytes randomTextTable(std::mt19937 &random, bool withUnfit)
         const unsigned c = range[0] + static_cast<unsigned>(random() % (range[1] - range[0] + 1));
         text += Hex[code >> 4];
         text += Hex[code & 0xF];
-        text += "=" + (c == '\\' ? Bytes("\\\\") : utf8(c)) + "\n";
+        text += '=';
+        if (c == '\\')
+            text += "\\\\";
+        else
+            appendUtf8(text, c);
+        text += '\n';
     }
     return text;
 }
