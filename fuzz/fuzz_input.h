@@ -92,7 +92,7 @@ inline void parseFuzzInput(const std::uint8_t *data, std::size_t size, FuzzInput
 // pos, and where they start in the message; none outside a window.
 inline std::size_t windowAt(const std::vector<unsigned char> &message, std::uint64_t pos, std::size_t &start)
 {
-    for (const MessageRange &r : {EventRanges[0], EventRanges[1], BattleRange}) {
+    for (const MessageRange &r : MessageRanges) {
         if (pos < r.first || pos >= r.first + message.size())
             continue;
         start = static_cast<std::size_t>(pos - r.first);

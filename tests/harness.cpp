@@ -160,16 +160,19 @@ static bool dropToNobody()
     return setgroups(0, nullptr) == 0 && setgid(nobody) == 0 && setuid(nobody) == 0;
 }
 
-// In the child, between fork and exec: the limits a run asks for.
+// In the child, between fork and exec: the limits a run asks for. Past the
+// cap, SIGXFSZ ends the program, and the run fails as one that did not exit.
 static bool applyLimits(const RunOptions &options)
 {
-    if (options.fileSizeLimit != 0) {
-        // Ignored, so that a write past the limit fails as on a full disk.
+    // Ignored under a limit of the test's, so that a write past it fails as on a full disk.
+    if (options.fileSizeLimit != 0)
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {options.fileSizeLimit, options.fileSizeLimit};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return false;
-    }
+    const rlim_t size = options.fileSizeLimit != 0 ? options.fileSizeLimit : OutputCap;
+    const rlimit limit = {size, size};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return false;
+    for (const int sig : options.ignoredSignals)
+        std::signal(sig, SIG_IGN);
     return !options.unprivileged || dropToNobody();
 }
 

@@ -70,7 +70,13 @@ struct RunOptions {
     std::string stdinPath;            // standard input comes from here (else /dev/null)
     std::vector<std::string> env;     // NAME=VALUE, added to the environment
     std::vector<std::string> wrapper; // a command of this machine that runs the program (strace, say)
+    std::vector<int> ignoredSignals;  // ignored when the program starts, as under nohup
 };
+
+// What a run may write to any one file, standard output included, unless
+// fileSizeLimit says otherwise: many times the most that any test expects,
+// so that a program that runs away fails its test instead of filling the disk.
+constexpr unsigned long OutputCap = 16UL << 20;
 
 class ToolTest : public ::testing::Test {
   protected:
@@ -104,7 +110,8 @@ class ToolTest : public ::testing::Test {
     // Output as the tool writes it on this platform: line ends become CR LF on Windows.
     static Bytes native(const Bytes &text);
     static bool targetIsWindows();
-    // Starts the program without waiting for it, standard error to errPath(); see wait.
+    // Starts the program without waiting for it, standard error to errPath(); the caller
+    // reaps it with waitpid.
     pid_t startTbl(const std::vector<std::string> &args, const RunOptions &options = {}) const;
     std::string errPath() const { return root + "/stderr"; }
     // Whether a run with unprivileged set can reach the working directory.

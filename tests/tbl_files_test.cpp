@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -184,34 +185,6 @@ TEST_F(TblFiles, RefusesAnotherUsersLinkInASharedFolder)
     EXPECT_EQ(readFile("victim"), Table41a);
 }
 
-// A signal while the new table is written removes it, and the old one stays.
-TEST_F(TblFiles, SignalLeavesNothingBehind)
-{
-    if (targetIsWindows())
-        GTEST_SKIP() << "POSIX signals";
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        writeFile("keldor.tbl", "old");
-        RunOptions paused;
-        paused.env = {"KELDOR_TBL_TEST_PAUSE=1"};
-        const pid_t pid = startTbl({"build", "t.txt"}, paused);
-        ASSERT_GT(pid, 0);
-        std::string err;
-        for (int tries = 0; tries < 1000 && err.find("paused\n") == std::string::npos; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::ifstream f(errPath());
-            err.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-        }
-        ASSERT_EQ(err, "keldor-tbl: paused\n");
-        EXPECT_EQ(leftovers(work).size(), 1u) << "the new table while paused";
-        ASSERT_EQ(kill(pid, sig), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
-        EXPECT_EQ(leftovers(work), std::vector<std::string>{}) << "signal " << sig;
-        EXPECT_EQ(readFile("keldor.tbl"), "old") << "signal " << sig;
-    }
-}
-
 TEST_F(TblFiles, StandardInputAndOutput)
 {
     RunOptions fromText;
@@ -261,16 +234,26 @@ TEST_F(TblFiles, DumpWarnsOfATableThatIsNot512Bytes)
         table.resize(size, '\0');
         writeFile("k.tbl", table);
         const Result r = runTbl({"dump", "k.tbl"});
-        EXPECT_EQ(r.err, native("keldor-tbl: warning: k.tbl is " + std::to_string(size) +
+        EXPECT_EQ(r.err, native("keldor-tbl: k.tbl: warning: " + std::to_string(size) +
                                 " bytes; a table is 512\n"));
         EXPECT_EQ(r.out, native(size > 0x82 ? "41=a\n" : ""));
         EXPECT_EQ(r.status, 0);
     }
 }
 
-// A read that fails midway, as a bad disk gives it: strace injects EIO into
-// the second read of the file, which comes through a pipe in two parts.
-class ReadErrors : public ToolTest {
+// A system call that strace can hold a build at.
+struct Hold {
+    const char *call;
+    long number;
+};
+const Hold AtWrite = {"write", SYS_write};
+// The new file's sync, the last call before its rename: a signal held off
+// there comes after it.
+const Hold AtSync = {"fsync", SYS_fsync};
+
+// Runs under strace, for what only the system calls can give: a fault at
+// one call, or a build held at one while the test signals it.
+class Traced : public ToolTest {
   protected:
     void SetUp() override
     {
@@ -282,17 +265,104 @@ class ReadErrors : public ToolTest {
             GTEST_SKIP() << "strace cannot trace here: " << probe.err;
     }
 
-    RunOptions failingSecondRead(const std::string &name) const
+    // strace with these arguments in front of the program. With -D the
+    // program itself is the child that the test starts and reaps.
+    static RunOptions traced(std::initializer_list<std::string> args)
     {
         RunOptions o;
-        const std::string path = work + "/" + name;
-        o.wrapper = {"strace",     "-o", "/dev/null",
-                     "-P",         path, "-e",
-                     "trace=read", "-e", "inject=read:error=EIO:when=2"};
+        o.wrapper = {"strace", "-D", "-o", "/dev/null"};
+        o.wrapper.insert(o.wrapper.end(), args);
         o.env = {"ASAN_OPTIONS=detect_leaks=0"}; // LeakSanitizer cannot work under ptrace
         return o;
     }
+
+    RunOptions failingSecondRead(const std::string &name) const
+    {
+        return traced({"-P", work + "/" + name, "-e", "trace=read", "-e", "inject=read:error=EIO:when=2"});
+    }
+
+    // A build of t.txt that strace holds for two seconds as it enters its
+    // first call of hold, started and seen held there; -1 on failure.
+    pid_t startHeldAt(const Hold &hold, RunOptions o) const
+    {
+        const std::string call = hold.call;
+        const RunOptions held = traced({"-e", "trace=" + call, "-e", "inject=" + call + ":delay_enter=2000000:when=1"});
+        o.wrapper = held.wrapper;
+        o.env = held.env;
+        const pid_t pid = startTbl({"build", "t.txt"}, o);
+        const std::string syscall = "/proc/" + std::to_string(pid) + "/syscall";
+        for (int tries = 0; pid > 0 && tries < 3000; ++tries) {
+            std::ifstream f(syscall);
+            long number = -1;
+            if (f >> number && number == hold.number)
+                return pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "the build was not seen held at " << call;
+        return -1;
+    }
 };
+
+// A signal while the new table exists removes it, whether it comes during
+// the write or just before the rename, and the old table stays.
+TEST_F(Traced, SignalLeavesNothingBehind)
+{
+    const std::pair<int, Hold> cases[] = {{SIGINT, AtWrite}, {SIGINT, AtSync}, {SIGTERM, AtSync}, {SIGHUP, AtSync}};
+    writeFile("t.txt", "41=a\n");
+    for (const auto &[sig, hold] : cases) {
+        writeFile("keldor.tbl", "old");
+        const pid_t pid = startHeldAt(hold, {});
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(leftovers(work).size(), 1u) << "the new table while held";
+        ASSERT_EQ(kill(pid, sig), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << " at " << hold.call;
+        EXPECT_EQ(leftovers(work), std::vector<std::string>{}) << "signal " << sig << " at " << hold.call;
+        EXPECT_EQ(readFile("keldor.tbl"), "old") << "signal " << sig << " at " << hold.call;
+    }
+}
+
+// Under nohup a hangup is ignored, and the build goes on to the end.
+TEST_F(Traced, AnIgnoredSignalStaysIgnored)
+{
+    writeFile("t.txt", "41=a\n");
+    writeFile("keldor.tbl", "old");
+    RunOptions nohup;
+    nohup.ignoredSignals = {SIGHUP};
+    const pid_t pid = startHeldAt(AtWrite, nohup);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGHUP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(readFile("keldor.tbl"), Table41a);
+    EXPECT_EQ(leftovers(work), std::vector<std::string>{});
+}
+
+// The folder's sync comes after the rename: the table is new either way, and
+// only a real fault, not a file system that cannot sync a folder, fails the run.
+TEST_F(Traced, FolderThatCannotBeSynced)
+{
+    const std::pair<const char *, int> cases[] = {{"EIO", 1}, {"EINVAL", 0}};
+    writeFile("t.txt", "41=a\n");
+    for (const auto &[error, status] : cases) {
+        writeFile("keldor.tbl", "old");
+        const Result r = runTbl(
+            {"build", "t.txt"}, traced({"-e", "trace=fsync", "-e", std::string("inject=fsync:error=") + error + ":when=2"}));
+        EXPECT_EQ(r.err, status == 0 ? ""
+                                     : "keldor-tbl: keldor.tbl: written, but its folder could not be synced: "
+                                       "Input/output error\n")
+            << error;
+        EXPECT_EQ(r.status, status) << error;
+        EXPECT_EQ(readFile("keldor.tbl"), Table41a) << error;
+        EXPECT_EQ(leftovers(work), std::vector<std::string>{}) << error;
+    }
+}
+
+// A read that fails midway, as a bad disk gives it: strace injects EIO into
+// the second read of the file, which comes through a pipe in two parts.
+using ReadErrors = Traced;
 
 TEST_F(ReadErrors, KeldoraxTableIsAnError)
 {

@@ -394,6 +394,7 @@ struct ReplaceCase {
     const char *output; // -o
     RunOptions options;
     bool posixOnly;
+    const char *err; // after "keldor-tbl: "
 };
 
 void PrintTo(const ReplaceCase &c, std::ostream *os)
@@ -419,8 +420,7 @@ TEST_P(TblAtomicWrite, FailureLosesNothing)
     }
     const Result r = runTbl({"build", "-o", c.output, "t.txt"}, c.options);
     ASSERT_EQ(chmod((work + "/out").c_str(), 0755), 0);
-    EXPECT_EQ(r.err.substr(0, 12 + std::string(c.output).size() + 2),
-              "keldor-tbl: " + std::string(c.output) + ": ");
+    EXPECT_EQ(r.err, native("keldor-tbl: " + std::string(c.err) + "\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(readFile("out/keldor.tbl"), "old");
     EXPECT_EQ(listDir("out"), (std::vector<std::string>{"dir.tbl", "keldor.tbl"}));
@@ -442,11 +442,18 @@ RunOptions readOnlyFolder()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TblAtomicWrite,
-                         ::testing::Values(ReplaceCase{"FullDisk", "out/keldor.tbl", fullDisk(), true},
+                         ::testing::Values(ReplaceCase{"FullDisk", "out/keldor.tbl", fullDisk(), true,
+                                                       "out/keldor.tbl: File too large"},
                                            ReplaceCase{"ReadOnlyFolder", "out/keldor.tbl", readOnlyFolder(),
-                                                       true},
-                                           ReplaceCase{"NoSuchFolder", "out/none/keldor.tbl", {}, false},
-                                           ReplaceCase{"TableIsADirectory", "out/dir.tbl", {}, false}),
+                                                       true,
+                                                       "cannot make a new table in 'out' (it is written beside "
+                                                       "keldor.tbl, then renamed over it): Permission denied"},
+                                           ReplaceCase{"NoSuchFolder", "out/none/keldor.tbl", {}, true,
+                                                       "cannot make a new table in 'out/none' (it is written "
+                                                       "beside keldor.tbl, then renamed over it): No such file "
+                                                       "or directory"},
+                                           ReplaceCase{"TableIsADirectory", "out/dir.tbl", {}, false,
+                                                       "out/dir.tbl: not a regular file"}),
                          CaseName());
 
 TEST_F(ToolTest, TblBuildReplacesAnExistingTable)
@@ -482,7 +489,7 @@ TEST_P(TblDump, WritesTheTextTable)
     EXPECT_EQ(r.out, native(c.out));
     const std::size_t size = c.table.size();
     EXPECT_EQ(r.err, size == 512 ? Bytes()
-                                 : native("keldor-tbl: warning: k.tbl is " + std::to_string(size) +
+                                 : native("keldor-tbl: k.tbl: warning: " + std::to_string(size) +
                                           " bytes; a table is 512\n"));
     EXPECT_EQ(r.status, 0);
 }

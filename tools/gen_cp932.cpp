@@ -23,6 +23,8 @@
 
 #include <iconv.h>
 
+#include "texttable/cp932.h"
+
 namespace {
 
 struct JisForm {
@@ -41,11 +43,6 @@ const JisForm JisForms[] = {
     {0x00AC, 0x81CA}, // NOT SIGN, as FULLWIDTH NOT SIGN
     {0x2014, 0x815C}, // EM DASH, as HORIZONTAL BAR
 };
-
-bool isLead(unsigned b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 // The one character that glibc decodes bytes to, or 0.
 std::uint32_t glibcDecode(iconv_t cd, const std::string &in)
@@ -83,7 +80,7 @@ Mapping build(iconv_t cd)
     for (unsigned b = 0xA1; b <= 0xDF; ++b)
         m.decode[static_cast<std::uint16_t>(b)] = 0xFF61 + (b - 0xA1);
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!isLead(lead))
+        if (!isLeadByte(lead))
             continue;
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
             const std::string in = {static_cast<char>(lead), static_cast<char>(trail)};
@@ -121,7 +118,7 @@ void writeSource(std::FILE *out, const Mapping &m)
                out);
     std::fputs("const std::uint16_t Cp932Double[60][189] = {\n", out);
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-        if (!isLead(lead))
+        if (!isLeadByte(lead))
             continue;
         std::vector<std::uint16_t> row;
         for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {

@@ -138,7 +138,7 @@ int main(int argc, char *argv[])
     const Codes table = loadCodes(argv[1]);
 
     std::vector<unsigned char> image(FullImageSize, 0);
-    for (const MessageRange &range : {EventRanges[0], EventRanges[1], BattleRange})
+    for (const MessageRange &range : MessageRanges)
         std::fill(image.begin() + range.first, image.begin() + range.last + 1, Filler);
     for (const Message &m : Messages) {
         const auto bytes = encode(m.text, table);

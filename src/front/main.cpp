@@ -1,7 +1,5 @@
 // keldorax: writes the event and battle messages of the ROM image as Shift-JIS text.
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
@@ -32,18 +30,30 @@ static int finish(int status)
     return finishRun("keldorax", status);
 }
 
-// The run, from the arguments with the program's own name first.
-static int run(const std::vector<std::string> &args)
+// An error line that names the image. On Windows the path is held as UTF-8
+// and shown in the ANSI code page.
+static void imageLine(const char *format, const char *path)
+{
+#ifdef _WIN32
+    std::printf(format, shownPath(path).c_str());
+#else
+    std::printf(format, path);
+#endif
+}
+
+// The run, from the arguments with the program's own name first. It takes
+// them as the C library gives them, so that the program needs nothing more.
+static int run(int argc, const char *const argv[])
 {
     std::fputs(Banner, stdout);
-    if (args.size() < 2) {
+    if (argc < 2) {
         std::fputs(Usage, stdout);
         return finish(0);
     }
-    const std::string &imagePath = args[1];
+    const char *imagePath = argv[1];
     imageStream = openInput(imagePath);
     if (imageStream == nullptr) {
-        std::printf("file %s not found.\n", shownPath(imagePath).c_str());
+        imageLine("file %s not found.\n", imagePath);
         return finish(1);
     }
     std::FILE *table = openInput(TableName);
@@ -51,7 +61,7 @@ static int run(const std::vector<std::string> &args)
         std::fputs("table data [KELDOR.TBL] not found.\n", stdout);
         return finish(1);
     }
-    listingMode = args.size() >= 3;
+    listingMode = argc >= 3;
     loadCharTable(table);
     // A read that fails midway would leave the entries after it shifted or empty.
     if (std::ferror(table)) {
@@ -67,8 +77,8 @@ static int run(const std::vector<std::string> &args)
 
     if (imageFault == ImageFault::None)
         return finish(0);
-    std::printf(imageFault == ImageFault::TooShort ? "file %s is too short.\n" : "file %s cannot be read.\n",
-                shownPath(imagePath).c_str());
+    imageLine(imageFault == ImageFault::TooShort ? "file %s is too short.\n" : "file %s cannot be read.\n",
+              imagePath);
     return finish(1);
 }
 
@@ -76,11 +86,15 @@ static int run(const std::vector<std::string> &args)
 // The wide entry point: file names of any characters, not only the ANSI code page's.
 int wmain(int argc, wchar_t *argv[])
 {
-    return run(utf8Arguments(argc, argv));
+    const std::vector<std::string> args = utf8Arguments(argc, argv);
+    std::vector<const char *> pointers;
+    for (const std::string &arg : args)
+        pointers.push_back(arg.c_str());
+    return run(argc, pointers.data());
 }
 #else
 int main(int argc, char *argv[])
 {
-    return run(std::vector<std::string>(argv, argv + argc));
+    return run(argc, argv);
 }
 #endif

@@ -17,6 +17,9 @@ inline constexpr MessageRange EventRanges[] = {
 };
 inline constexpr MessageRange BattleRange = {0x77374, 0x77B72};
 
+// All three, in the order of the walk.
+inline constexpr MessageRange MessageRanges[] = {EventRanges[0], EventRanges[1], BattleRange};
+
 // The size of a whole image: the second event range ends just below it.
 inline constexpr std::size_t FullImageSize = 0x90000;
 

@@ -14,11 +14,16 @@ static std::string toCodePage(UINT codePage, const wchar_t *wide, int length)
     return out;
 }
 
+std::string utf8Path(const std::wstring &wide)
+{
+    return toCodePage(CP_UTF8, wide.data(), static_cast<int>(wide.size()));
+}
+
 std::vector<std::string> utf8Arguments(int argc, wchar_t *argv[])
 {
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i)
-        args.push_back(toCodePage(CP_UTF8, argv[i], static_cast<int>(wcslen(argv[i]))));
+        args.push_back(utf8Path(argv[i]));
     return args;
 }
 
@@ -32,7 +37,7 @@ std::wstring widePath(const std::string &utf8)
     return wide;
 }
 
-static std::FILE *openRead(const std::string &path)
+static std::FILE *openRead(const char *path)
 {
     return _wfopen(widePath(path).c_str(), L"rb");
 }
@@ -45,21 +50,16 @@ std::string shownPath(const std::string &path)
 
 #else
 
-static std::FILE *openRead(const std::string &path)
+static std::FILE *openRead(const char *path)
 {
-    return std::fopen(path.c_str(), "rb");
-}
-
-std::string shownPath(const std::string &path)
-{
-    return path;
+    return std::fopen(path, "rb");
 }
 
 #endif
 
 // A first read tells a directory. The byte goes back with ungetc, not by
 // rewinding, which a pipe cannot do.
-std::FILE *openInput(const std::string &path)
+std::FILE *openInput(const char *path)
 {
     std::FILE *f = openRead(path);
     if (f == nullptr)

@@ -95,7 +95,7 @@ static bool readInput(const std::string &path, std::string &data, std::string &w
     if (path == "-")
         binaryMode(stdin);
     else
-        f = openInput(path);
+        f = openInput(path.c_str());
     if (f == nullptr) {
         why = std::strerror(errno);
         return false;
@@ -150,8 +150,10 @@ static int build(const Options &o)
         (void)!std::fwrite(t.bytes.data(), 1, t.bytes.size(), stdout); // checked at the run's end
         return 0;
     }
-    if (!replaceFile(o.table, t.bytes.data(), t.bytes.size(), why))
-        return fileError(o.table, why);
+    if (!replaceFile(o.table, t.bytes.data(), t.bytes.size(), why)) {
+        std::fprintf(stderr, "keldor-tbl: %s\n", why.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -165,8 +167,7 @@ static int dump(const Options &o)
         return fileError(o.operand, why);
     TableBytes table{};
     if (data.size() != table.size())
-        std::fprintf(stderr, "keldor-tbl: warning: %s is %zu bytes; a table is 512\n",
-                     shownPath(o.operand).c_str(), data.size());
+        fileWarning(o.operand, std::to_string(data.size()) + " bytes; a table is 512");
     std::copy_n(data.begin(), std::min(data.size(), table.size()), table.begin());
     char entries[256][3];
     toEntries(table, entries);

@@ -13,17 +13,25 @@
 // followed and the file it points to replaced, except a link in a sticky,
 // world-writable folder (as /tmp) that belongs to neither the caller nor the
 // folder's owner. The new file keeps the mode of the old one, and its owner
-// and group where the process may set them. SIGINT, SIGTERM and SIGHUP while
-// the new file exists remove it before the process ends by the signal.
-// Gives false with why set on failure.
-bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &why);
+// and group where the process may set them; where the group cannot be kept,
+// the group's permissions are not handed to another group. SIGINT, SIGTERM
+// and SIGHUP (on Windows the console's interrupts) while the new file exists
+// remove it before the process ends by them; a signal the caller ignores
+// stays ignored. Gives false with message set, the line of the failure
+// without the program's name. A failure to sync the folder after the rename
+// is one too, though the new table is in place: the message says so.
+bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &message);
 
-// True when a and b both name one existing file.
-bool sameFile(const std::string &a, const std::string &b);
+// True when the table is the file that TEXT names: "-" is standard input.
+bool sameFile(const std::string &text, const std::string &table);
 
 // Standard input or output for bytes, not text: on Windows, without the
 // conversion of line ends.
 void binaryMode(std::FILE *stream);
 bool isTerminal(std::FILE *stream);
+
+// For both systems' halves: the message of a new file that cannot be made in
+// folder, beside name.
+std::string cannotMakeIn(const std::string &folder, const std::string &name, const std::string &why);
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
@@ -25,9 +26,6 @@ struct Tally {
     Use names[256]; // the index bytes of HeroName
     unsigned long bytes = 0;
 };
-
-// The three ranges in the order keldorax walks them.
-const MessageRange Ranges[] = {EventRanges[0], EventRanges[1], BattleRange};
 
 std::string uses(unsigned long count)
 {
@@ -63,8 +61,9 @@ bool imageSize(std::FILE *f, unsigned long &size)
 // false when the image could not be read.
 bool walkRanges(const std::string &image, unsigned long size, Tally &t)
 {
-    for (std::size_t i = 0; i < 3; ++i) {
-        const MessageRange &r = Ranges[i];
+    imageFault = ImageFault::None; // a walk of its own, whatever came before
+    for (std::size_t i = 0; i < std::size(MessageRanges); ++i) {
+        const MessageRange &r = MessageRanges[i];
         RangeWalk walk{};
         MessageCode code{};
         if (startRange(walk, r.first, r.last))
@@ -85,7 +84,7 @@ bool walkRanges(const std::string &image, unsigned long size, Tally &t)
 bool loadTable(const std::string &named, std::string &what)
 {
     const std::string path = named.empty() ? "keldor.tbl" : named;
-    std::FILE *f = openInput(path);
+    std::FILE *f = openInput(path.c_str());
     if (f == nullptr && named.empty() && errno == ENOENT) {
         what = "no table (keldor.tbl not found): every entry empty";
         return true;
@@ -196,7 +195,7 @@ std::string listing(const Tally &t, const std::string &heading, TextEncoding enc
 
 int scanImage(const std::string &image, const std::string &table, TextEncoding encoding)
 {
-    imageStream = openInput(image);
+    imageStream = openInput(image.c_str());
     if (imageStream == nullptr)
         return fileError(image, std::strerror(errno));
     std::string what;

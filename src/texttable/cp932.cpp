@@ -7,11 +7,9 @@ namespace {
 // The row of a lead byte in Cp932Double, or -1.
 int leadRow(unsigned lead)
 {
-    if (lead >= 0x81 && lead <= 0x9F)
-        return static_cast<int>(lead - 0x81);
-    if (lead >= 0xE0 && lead <= 0xFC)
-        return static_cast<int>(lead - 0xE0 + 0x1F);
-    return -1;
+    if (!isLeadByte(lead))
+        return -1;
+    return static_cast<int>(lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F);
 }
 
 } // namespace

@@ -10,6 +10,12 @@
 constexpr char32_t NoCharacter = 0xFFFFFFFF;
 constexpr unsigned NoCode = 0xFFFF; // FF is no lead byte
 
+// The first byte of a double-byte code.
+constexpr bool isLeadByte(unsigned b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 // The character of a code: one byte 00 to FF, or a lead and a trail byte as
 // lead << 8 | trail; NoCharacter where the code is none.
 char32_t cp932Char(unsigned code);

@@ -26,12 +26,6 @@ std::string hexByte(unsigned value)
     return hexDigits(value, 2);
 }
 
-// The first byte of a double-byte character in code page 932.
-bool isLeadByte(unsigned char b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // Lines the binary table cannot hold: what a code does, in other tools' tables.
 bool isSpecialLine(std::string_view line)
 {

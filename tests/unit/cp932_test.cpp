@@ -129,7 +129,7 @@ TEST(Cp932, OneCodeForCharactersOfSeveral)
     }
     EXPECT_EQ(shared, 396u);
     EXPECT_EQ(cp932Code(0xFFE2), 0x81CAu); // ¬: 81CA, EEF9 and FA54
-    EXPECT_EQ(cp932Code(0x2235), 0x81E6u); // ∵: 81E6, 8799 and FA5B
+    EXPECT_EQ(cp932Code(0x2235), 0x81E6u); // ∵: 81E6, 879A and FA5B
     EXPECT_EQ(cp932Code(0x2170), 0xFA40u); // ⅰ: EEEF and FA40
     EXPECT_EQ(cp932Code(0x2160), 0x8754u); // Ⅰ: 8754 and FA4A
 }

@@ -1,0 +1,191 @@
+// Replacing the table on Windows: the folder comes from the full path, the
+// new file can be deleted while it is open, and the console's interrupts
+// remove it.
+#include "replace_file.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "front/run_io.h"
+
+namespace {
+
+// What the console handler reads: it runs on a thread of its own.
+std::wstring tempFile;
+volatile LONG tempExists;
+
+// The system's text for an error, without the line end and the full stop
+// that it ends with.
+std::string systemText(DWORD error)
+{
+    char text[512] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof text, nullptr);
+    std::string why = text;
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == '.' || why.back() == ' '))
+        why.pop_back();
+    return why.empty() ? "error " + std::to_string(error) : why;
+}
+
+// Ctrl-C, Ctrl-Break and closing the console: the new file goes, and the
+// next handler, the system's, ends the process.
+BOOL WINAPI removeTempOnEvent(DWORD)
+{
+    if (InterlockedCompareExchange(&tempExists, 0, 0) != 0)
+        DeleteFileW(tempFile.c_str());
+    return FALSE;
+}
+
+// The full path: a drive-relative name such as C:x.tbl lies in that drive's
+// own current folder, where the new file must be made too.
+bool fullPath(const std::wstring &path, std::wstring &full)
+{
+    const DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (n == 0)
+        return false;
+    full.assign(n, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
+    if (written == 0 || written >= n)
+        return false;
+    full.resize(written);
+    return true;
+}
+
+// The folder of a full path, with its slash where it is a drive's root.
+std::wstring folderOf(const std::wstring &full)
+{
+    const std::size_t slash = full.find_last_of(L'\\');
+    std::wstring folder = full.substr(0, slash);
+    if (folder.empty() || folder.back() == L':')
+        folder += L'\\';
+    return folder;
+}
+
+// An existing name that is no file on disk (a folder, a device such as NUL)
+// is refused, and so is one that cannot be looked at, for the system's reason.
+bool regularOrNew(const std::wstring &path, std::string &why)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return true;
+        why = systemText(error);
+        return false;
+    }
+    why = "not a regular file";
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return false;
+    HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return true; // the move will say why it cannot
+    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+    CloseHandle(h);
+    return disk;
+}
+
+// A new file of a name of our own in folder, which the console handler may
+// delete while it is open.
+HANDLE createTemp(const std::wstring &folder)
+{
+    const std::wstring prefix = folder + (folder.back() == L'\\' ? L"" : L"\\") + L".keldor-tbl." +
+                                std::to_wstring(GetCurrentProcessId()) + L".";
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        tempFile = prefix + std::to_wstring(attempt);
+        HANDLE h = CreateFileW(tempFile.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            InterlockedExchange(&tempExists, 1);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return h;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool writeAll(HANDLE h, const void *data, std::size_t size)
+{
+    DWORD written = 0;
+    return WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+}
+
+// Written, flushed before the move, so that the new name never points at
+// unwritten bytes, and moved over target; 0, or the error of the step that failed.
+DWORD writeAndMove(HANDLE h, const std::wstring &target, const void *data, std::size_t size)
+{
+    DWORD failure = writeAll(h, data, size) && FlushFileBuffers(h) ? 0 : GetLastError();
+    if (!CloseHandle(h) && failure == 0)
+        failure = GetLastError();
+    if (failure == 0 &&
+        !MoveFileExW(tempFile.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        failure = GetLastError();
+    if (failure != 0)
+        DeleteFileW(tempFile.c_str());
+    return failure;
+}
+
+} // namespace
+
+bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &message)
+{
+    std::wstring target;
+    if (!fullPath(widePath(path), target)) {
+        message = shownPath(path) + ": " + systemText(GetLastError());
+        return false;
+    }
+    std::string why;
+    if (!regularOrNew(target, why)) {
+        message = shownPath(path) + ": " + why;
+        return false;
+    }
+    const std::wstring folder = folderOf(target);
+    SetConsoleCtrlHandler(removeTempOnEvent, TRUE);
+    HANDLE h = createTemp(folder);
+    const DWORD failure = h == INVALID_HANDLE_VALUE ? GetLastError() : writeAndMove(h, target, data, size);
+    InterlockedExchange(&tempExists, 0);
+    SetConsoleCtrlHandler(removeTempOnEvent, FALSE);
+    if (h == INVALID_HANDLE_VALUE)
+        message = cannotMakeIn(utf8Path(folder), utf8Path(target.substr(target.find_last_of(L'\\') + 1)),
+                               systemText(failure));
+    else if (failure != 0)
+        message = shownPath(path) + ": " + systemText(failure);
+    return failure == 0;
+}
+
+// The identity of the file that h is open on, or false.
+static bool fileIdentity(HANDLE h, BY_HANDLE_FILE_INFORMATION &info)
+{
+    return h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+}
+
+bool sameFile(const std::string &text, const std::string &table)
+{
+    BY_HANDLE_FILE_INFORMATION info[2];
+    bool got[2];
+    const std::string *paths[] = {&text, &table};
+    for (int i = 0; i < 2; ++i) {
+        if (i == 0 && text == "-") {
+            got[i] = fileIdentity(GetStdHandle(STD_INPUT_HANDLE), info[i]);
+            continue;
+        }
+        HANDLE h = CreateFileW(widePath(*paths[i]).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        got[i] = fileIdentity(h, info[i]);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    return got[0] && got[1] && info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+void binaryMode(std::FILE *stream)
+{
+    _setmode(_fileno(stream), _O_BINARY);
+}
+
+bool isTerminal(std::FILE *stream)
+{
+    return _isatty(_fileno(stream)) != 0;
+}
