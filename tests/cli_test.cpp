@@ -1,4 +1,6 @@
 // The command line: banner, usage, the open failures and their exit statuses.
+#include <gtest/gtest-spi.h>
+
 #include "harness.h"
 
 namespace {
@@ -144,5 +146,24 @@ INSTANTIATE_TEST_SUITE_P(Paths, WriteFailure,
                                            FullCase{"Listing", {"rom.smc", "-l"}, true},
                                            FullCase{"ManyBuffersOfListing", {"rom.smc", "-l"}, true, true}),
                          CaseName());
+
+} // namespace
+
+namespace {
+
+// A program that writes without end fails its test once it reaches the cap,
+// instead of filling the disk.
+TEST_F(ToolTest, HarnessEndsARunawayProgram)
+{
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        runNative("yes", {});
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_STREQ(failures.GetTestPartResult(0).message(), "Failed\nthe tool did not exit normally");
+    EXPECT_EQ(readFile("../stdout").size(), OutputCap);
+}
 
 } // namespace

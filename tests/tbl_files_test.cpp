@@ -111,6 +111,17 @@ TEST_F(TblFiles, RefusesToWriteOverItsText)
     EXPECT_EQ(readFile("t.txt"), "41=a\n");
 }
 
+// TEXT from standard input may be the target all the same.
+TEST_F(TblFiles, RefusesToWriteOverTheTextOnStandardInput)
+{
+    RunOptions fromText;
+    fromText.stdinPath = work + "/t.txt";
+    const Result r = runTbl({"build", "-o", "t.txt", "-"}, fromText);
+    EXPECT_EQ(r.err, native("keldor-tbl: t.txt: is TEXT too: the table would overwrite its text table\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readFile("t.txt"), "41=a\n");
+}
+
 TEST_F(TblFiles, KeepsModeAndOwner)
 {
     if (targetIsWindows())
@@ -129,6 +140,75 @@ TEST_F(TblFiles, KeepsModeAndOwner)
     EXPECT_EQ(st.st_uid, owner);
     EXPECT_EQ(st.st_gid, group);
     EXPECT_EQ(readFile("keldor.tbl"), Table41a);
+}
+
+// Where the old owner cannot be kept, the group is kept if the caller is in
+// it; where the group cannot be kept either, its permissions do not go to
+// the caller's group.
+TEST_F(TblFiles, GroupPermissionsOnlyForTheOldGroup)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX owners";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a table to another user and group";
+    if (!nobodyReaches())
+        GTEST_SKIP() << "nobody cannot reach " << root << ": its temporary folder is private";
+    struct Case {
+        uid_t owner;
+        gid_t group;
+        mode_t mode; // of the new table, built by nobody from one of mode 0664
+        Bytes err;
+    };
+    const Case cases[] = {
+        {3001, 65534, 0664, ""}, // nobody is in the group
+        {65534, 3000, 0604,
+         "keldor-tbl: out/keldor.tbl: warning: its group 3000 could not be kept: the group permissions are "
+         "cleared\n"},
+    };
+    makeDir("out");
+    ASSERT_EQ(chmod((work + "/out").c_str(), 0777), 0);
+    const std::string table = work + "/out/keldor.tbl";
+    RunOptions asNobody;
+    asNobody.unprivileged = true;
+    for (const Case &c : cases) {
+        writeFile("out/keldor.tbl", "old");
+        ASSERT_EQ(chown(table.c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(chmod(table.c_str(), 0664), 0);
+        const Result r = runTbl({"build", "-o", "out/keldor.tbl", "t.txt"}, asNobody);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, 0);
+        const struct stat st = statOf(table);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.group;
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(readFile("out/keldor.tbl"), Table41a);
+    }
+}
+
+// A folder that its user may write but not read: the table is built there,
+// the folder left unsynced, as it cannot be opened for that.
+TEST_F(TblFiles, BuildsInAFolderThatCannotBeRead)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX modes";
+    if (!nobodyReaches())
+        GTEST_SKIP() << "nobody cannot reach " << root << ": its temporary folder is private";
+    makeDir("out");
+    writeFile("out/keldor.tbl", "old");
+    const std::string out = work + "/out";
+    RunOptions unprivileged;
+    unprivileged.unprivileged = true;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((out + "/keldor.tbl").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(out.c_str(), 0300), 0);
+    const Result r = runTbl({"build", "-o", "out/keldor.tbl", "t.txt"}, unprivileged);
+    ASSERT_EQ(chmod(out.c_str(), 0755), 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile("out/keldor.tbl"), Table41a);
+    EXPECT_EQ(leftovers(out), std::vector<std::string>{});
 }
 
 TEST_F(TblFiles, NewTableGetsTheUsualMode)
@@ -157,6 +237,34 @@ TEST_F(TblFiles, FollowsASymlink)
     EXPECT_TRUE(S_ISLNK(statOf(work + "/second.tbl").st_mode));
     EXPECT_EQ(readFile("real/table.bin"), Table41a);
     EXPECT_EQ(listDir("real"), std::vector<std::string>{"table.bin"});
+    EXPECT_EQ(leftovers(work), std::vector<std::string>{});
+}
+
+// The links of /proc say they are 0 bytes long; they are read all the same.
+TEST_F(TblFiles, FollowsALinkOfNoSize)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX symlinks";
+    const std::string program = work + "/program";
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(program.c_str(), "program", "60", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    std::error_code ignored;
+    for (int tries = 0; tries < 1000 && std::filesystem::read_symlink(exe, ignored) != program; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(statOf(exe).st_size, 0);
+    const Result r = runTbl({"build", "-o", exe, "t.txt"});
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile("program"), Table41a);
     EXPECT_EQ(leftovers(work), std::vector<std::string>{});
 }
 
