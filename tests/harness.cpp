@@ -96,6 +96,7 @@ static std::string toolPath;
 static std::string tblPath;
 static std::string peerTblPath; // a keldor-tbl built for this machine, when the tool is not
 static std::string launcher;    // runs the tool, for one built for another system
+static std::string winePrefix;  // the Wine prefix that the launcher runs in
 static bool crlf;               // the tool writes CR LF line ends
 
 void ToolTest::SetUp()
@@ -370,6 +371,18 @@ bool ToolTest::targetIsWindows()
     return crlf;
 }
 
+std::string ToolTest::winePrefixPath()
+{
+    return winePrefix;
+}
+
+std::string ToolTest::windowsPath(const std::string &path) const
+{
+    std::string windows = "Z:" + (path[0] == '/' ? path : work + "/" + path);
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
 Bytes ToolTest::native(const Bytes &text)
 {
     if (!targetIsWindows())
@@ -464,7 +477,8 @@ Bytes busyListing()
     return out;
 }
 
-// keldorax_tests --tool=PATH [--tbl=PATH] [--peer-tbl=PATH] [--launcher=PATH] [--crlf] [gtest flags]
+// keldorax_tests --tool=PATH [--tbl=PATH] [--peer-tbl=PATH] [--launcher=PATH] [--wine-prefix=PATH] [--crlf]
+//                [gtest flags]
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -478,6 +492,8 @@ int main(int argc, char **argv)
             peerTblPath = arg.substr(11);
         else if (arg.rfind("--launcher=", 0) == 0)
             launcher = arg.substr(11);
+        else if (arg.rfind("--wine-prefix=", 0) == 0)
+            winePrefix = arg.substr(14);
         else if (arg == "--crlf")
             crlf = true;
         else {
@@ -487,7 +503,8 @@ int main(int argc, char **argv)
     }
     if (toolPath.empty() && !GTEST_FLAG_GET(list_tests)) {
         std::fputs(
-            "usage: keldorax_tests --tool=PATH [--tbl=PATH] [--peer-tbl=PATH] [--launcher=PATH] [--crlf]\n",
+            "usage: keldorax_tests --tool=PATH [--tbl=PATH] [--peer-tbl=PATH] [--launcher=PATH]\n"
+            "                      [--wine-prefix=PATH] [--crlf]\n",
             stderr);
         return 2;
     }

@@ -110,6 +110,10 @@ class ToolTest : public ::testing::Test {
     // Output as the tool writes it on this platform: line ends become CR LF on Windows.
     static Bytes native(const Bytes &text);
     static bool targetIsWindows();
+    // Under Wine: its prefix (empty where not given), and the name that a
+    // path of this machine, or of the working directory, has there.
+    static std::string winePrefixPath();
+    std::string windowsPath(const std::string &path) const;
     // Starts the program without waiting for it, standard error to errPath(); the caller
     // reaps it with waitpid.
     pid_t startTbl(const std::vector<std::string> &args, const RunOptions &options = {}) const;

@@ -21,7 +21,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/wine.cmake)
 gtest_discover_tests(keldorax_tests
     EXTRA_ARGS --tool=${WINDOWS_BUILD}/keldorax.exe --tbl=${WINDOWS_BUILD}/keldor-tbl.exe
                --peer-tbl=$<TARGET_FILE:keldor-tbl>
-               --launcher=${WINE_RUN} --crlf
+               --launcher=${WINE_RUN} --wine-prefix=${WINEPREFIX} --crlf
     PROPERTIES FIXTURES_REQUIRED wine)
 
 # Static runtime: the .exe needs nothing beyond what every Windows has.

@@ -3,6 +3,8 @@
 // remove it.
 #include "replace_file.h"
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -62,28 +64,34 @@ std::wstring folderOf(const std::wstring &full)
     return folder;
 }
 
-// An existing name that is no file on disk (a folder, a device such as NUL)
-// is refused, and so is one that cannot be looked at, for the system's reason.
-bool regularOrNew(const std::wstring &path, std::string &why)
+// Whether path opens as something other than a file on disk: a device.
+bool isDevice(const std::wstring &path)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return true;
-        why = systemText(error);
-        return false;
-    }
-    why = "not a regular file";
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return false;
     HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return true; // the move will say why it cannot
-    const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+        return false; // the move will say why it cannot
+    const bool device = GetFileType(h) != FILE_TYPE_DISK;
     CloseHandle(h);
-    return disk;
+    return device;
+}
+
+// An existing name that is no file on disk (a folder, a device such as NUL)
+// is refused, and so is one that cannot be looked at, for the system's
+// reason. Wine cannot give the attributes of NUL: a device is told by
+// opening it.
+bool regularOrNew(const std::wstring &path, std::string &why)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+    why = "not a regular file";
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return true;
+    if (isDevice(path))
+        return false;
+    if (error != 0)
+        why = systemText(error);
+    return error == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // A new file of a name of our own in folder, which the console handler may
@@ -153,31 +161,39 @@ bool replaceFile(const std::string &path, const void *data, std::size_t size, st
     return failure == 0;
 }
 
-// The identity of the file that h is open on, or false.
-static bool fileIdentity(HANDLE h, BY_HANDLE_FILE_INFORMATION &info)
+// The identity of the file that h is open on, or false. Wine gives the
+// handles that a process inherits no volume (0): there the file's number
+// alone tells, which at worst refuses a build that could have gone ahead.
+static bool fileIdentity(HANDLE h, FILE_ID_INFO &id)
 {
-    return h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+    return h != INVALID_HANDLE_VALUE && GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id);
+}
+
+static bool sameIdentity(const FILE_ID_INFO &a, const FILE_ID_INFO &b)
+{
+    const bool volume = a.VolumeSerialNumber == b.VolumeSerialNumber || a.VolumeSerialNumber == 0 ||
+                        b.VolumeSerialNumber == 0;
+    return volume && std::memcmp(&a.FileId, &b.FileId, sizeof a.FileId) == 0;
 }
 
 bool sameFile(const std::string &text, const std::string &table)
 {
-    BY_HANDLE_FILE_INFORMATION info[2];
+    FILE_ID_INFO ids[2];
     bool got[2];
     const std::string *paths[] = {&text, &table};
     for (int i = 0; i < 2; ++i) {
         if (i == 0 && text == "-") {
-            got[i] = fileIdentity(GetStdHandle(STD_INPUT_HANDLE), info[i]);
+            got[i] = fileIdentity(GetStdHandle(STD_INPUT_HANDLE), ids[i]);
             continue;
         }
         HANDLE h = CreateFileW(widePath(*paths[i]).c_str(), 0,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        got[i] = fileIdentity(h, info[i]);
+        got[i] = fileIdentity(h, ids[i]);
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
     }
-    return got[0] && got[1] && info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+    return got[0] && got[1] && sameIdentity(ids[0], ids[1]);
 }
 
 void binaryMode(std::FILE *stream)
