@@ -502,10 +502,9 @@ int main(int argc, char **argv)
         }
     }
     if (toolPath.empty() && !GTEST_FLAG_GET(list_tests)) {
-        std::fputs(
-            "usage: keldorax_tests --tool=PATH [--tbl=PATH] [--peer-tbl=PATH] [--launcher=PATH]\n"
-            "                      [--wine-prefix=PATH] [--crlf]\n",
-            stderr);
+        std::fputs("usage: keldorax_tests --tool=PATH [--tbl=PATH] [--peer-tbl=PATH] [--launcher=PATH]\n"
+                   "                      [--wine-prefix=PATH] [--crlf]\n",
+                   stderr);
         return 2;
     }
     // The tool runs in a scratch directory of its own, so a relative path would miss it.

@@ -342,8 +342,8 @@ TEST_F(TblFiles, DumpWarnsOfATableThatIsNot512Bytes)
         table.resize(size, '\0');
         writeFile("k.tbl", table);
         const Result r = runTbl({"dump", "k.tbl"});
-        EXPECT_EQ(r.err, native("keldor-tbl: k.tbl: warning: " + std::to_string(size) +
-                                " bytes; a table is 512\n"));
+        EXPECT_EQ(r.err,
+                  native("keldor-tbl: k.tbl: warning: " + std::to_string(size) + " bytes; a table is 512\n"));
         EXPECT_EQ(r.out, native(size > 0x82 ? "41=a\n" : ""));
         EXPECT_EQ(r.status, 0);
     }
@@ -394,7 +394,8 @@ class Traced : public ToolTest {
     pid_t startHeldAt(const Hold &hold, RunOptions o) const
     {
         const std::string call = hold.call;
-        const RunOptions held = traced({"-e", "trace=" + call, "-e", "inject=" + call + ":delay_enter=2000000:when=1"});
+        const RunOptions held =
+            traced({"-e", "trace=" + call, "-e", "inject=" + call + ":delay_enter=2000000:when=1"});
         o.wrapper = held.wrapper;
         o.env = held.env;
         const pid_t pid = startTbl({"build", "t.txt"}, o);
@@ -415,7 +416,8 @@ class Traced : public ToolTest {
 // the write or just before the rename, and the old table stays.
 TEST_F(Traced, SignalLeavesNothingBehind)
 {
-    const std::pair<int, Hold> cases[] = {{SIGINT, AtWrite}, {SIGINT, AtSync}, {SIGTERM, AtSync}, {SIGHUP, AtSync}};
+    const std::pair<int, Hold> cases[] = {
+        {SIGINT, AtWrite}, {SIGINT, AtSync}, {SIGTERM, AtSync}, {SIGHUP, AtSync}};
     writeFile("t.txt", "41=a\n");
     for (const auto &[sig, hold] : cases) {
         writeFile("keldor.tbl", "old");
@@ -425,7 +427,8 @@ TEST_F(Traced, SignalLeavesNothingBehind)
         ASSERT_EQ(kill(pid, sig), 0);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig << " at " << hold.call;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig)
+            << "signal " << sig << " at " << hold.call;
         EXPECT_EQ(leftovers(work), std::vector<std::string>{}) << "signal " << sig << " at " << hold.call;
         EXPECT_EQ(readFile("keldor.tbl"), "old") << "signal " << sig << " at " << hold.call;
     }
@@ -457,7 +460,8 @@ TEST_F(Traced, FolderThatCannotBeSynced)
     for (const auto &[error, status] : cases) {
         writeFile("keldor.tbl", "old");
         const Result r = runTbl(
-            {"build", "t.txt"}, traced({"-e", "trace=fsync", "-e", std::string("inject=fsync:error=") + error + ":when=2"}));
+            {"build", "t.txt"},
+            traced({"-e", "trace=fsync", "-e", std::string("inject=fsync:error=") + error + ":when=2"}));
         EXPECT_EQ(r.err, status == 0 ? ""
                                      : "keldor-tbl: keldor.tbl: written, but its folder could not be synced: "
                                        "Input/output error\n")
@@ -568,7 +572,8 @@ TEST_F(WindowsFiles, FailedFlushKeepsTheOldTable)
         GTEST_SKIP() << "strace cannot trace here: " << probe.err;
     writeFile("keldor.tbl", "old");
     RunOptions failingSync;
-    failingSync.wrapper = {"strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e", "inject=fsync:error=ENOSPC"};
+    failingSync.wrapper = {"strace", "-f",          "-o", "/dev/null",
+                           "-e",     "trace=fsync", "-e", "inject=fsync:error=ENOSPC"};
     const Result r = runTbl({"build", "t.txt"}, failingSync);
     EXPECT_EQ(r.err, native("keldor-tbl: keldor.tbl: Disk full\n"));
     EXPECT_EQ(r.status, 1);

@@ -441,20 +441,22 @@ RunOptions readOnlyFolder()
     return o;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TblAtomicWrite,
-                         ::testing::Values(ReplaceCase{"FullDisk", "out/keldor.tbl", fullDisk(), true,
-                                                       "out/keldor.tbl: File too large"},
-                                           ReplaceCase{"ReadOnlyFolder", "out/keldor.tbl", readOnlyFolder(),
-                                                       true,
-                                                       "cannot make a new table in 'out' (it is written beside "
-                                                       "keldor.tbl, then renamed over it): Permission denied"},
-                                           ReplaceCase{"NoSuchFolder", "out/none/keldor.tbl", {}, true,
-                                                       "cannot make a new table in 'out/none' (it is written "
-                                                       "beside keldor.tbl, then renamed over it): No such file "
-                                                       "or directory"},
-                                           ReplaceCase{"TableIsADirectory", "out/dir.tbl", {}, false,
-                                                       "out/dir.tbl: not a regular file"}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TblAtomicWrite,
+    ::testing::Values(
+        ReplaceCase{"FullDisk", "out/keldor.tbl", fullDisk(), true, "out/keldor.tbl: File too large"},
+        ReplaceCase{"ReadOnlyFolder", "out/keldor.tbl", readOnlyFolder(), true,
+                    "cannot make a new table in 'out' (it is written beside "
+                    "keldor.tbl, then renamed over it): Permission denied"},
+        ReplaceCase{"NoSuchFolder",
+                    "out/none/keldor.tbl",
+                    {},
+                    true,
+                    "cannot make a new table in 'out/none' (it is written "
+                    "beside keldor.tbl, then renamed over it): No such file "
+                    "or directory"},
+        ReplaceCase{"TableIsADirectory", "out/dir.tbl", {}, false, "out/dir.tbl: not a regular file"}),
+    CaseName());
 
 TEST_F(ToolTest, TblBuildReplacesAnExistingTable)
 {

@@ -1,9 +1,10 @@
 #!/bin/sh
 # lint.sh: the checks a change must pass besides the tests. Formatting with
 # clang-format-14, static analysis with clang-tidy-14 (.clang-tidy says which
-# checks and why), a file per process on every core. Configures the default
-# and fuzz presets for their compile databases; builds nothing. Any difference
-# or finding fails, and only findings are printed.
+# checks and why), a file per process on every core, over the Linux code and
+# over the Windows halves. Configures the default and fuzz presets and a
+# mingw-w64 cross build for their compile databases; builds nothing. Any
+# difference or finding fails, and only findings are printed.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -33,8 +34,10 @@ git ls-files 'fuzz/*.cpp' | tidy build/fuzz
 # The Windows halves: the files that hold any, through the cross build's
 # compile database. clang reads the cross compiler's C++ and Windows headers,
 # with its own in place of the compiler's intrinsics.
+# (Its output only where it fails: over an existing folder it warns of the
+# toolchain given again.)
 cmake -S . -B build/lint-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DKELDORAX_TESTS=OFF \
-    -DKELDORAX_CP932_CHECK=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+    -DKELDORAX_CP932_CHECK=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$log" 2>&1 || { cat "$log"; exit 1; }
 headers=$(x86_64-w64-mingw32-g++ -E -x c++ -v - </dev/null 2>&1 |
     sed -n '/^#include <\.\.\.>/,/^End of search list/p' | sed -n 's/^ //p' |
     grep -v -E 'gcc/x86_64-w64-mingw32/[^/]*/include(-fixed)?$') || true

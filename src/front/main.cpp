@@ -88,6 +88,7 @@ int wmain(int argc, wchar_t *argv[])
 {
     const std::vector<std::string> args = utf8Arguments(argc, argv);
     std::vector<const char *> pointers;
+    pointers.reserve(args.size());
     for (const std::string &arg : args)
         pointers.push_back(arg.c_str());
     return run(argc, pointers.data());

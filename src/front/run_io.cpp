@@ -22,6 +22,7 @@ std::string utf8Path(const std::wstring &wide)
 std::vector<std::string> utf8Arguments(int argc, wchar_t *argv[])
 {
     std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i)
         args.push_back(utf8Path(argv[i]));
     return args;

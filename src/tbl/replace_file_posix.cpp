@@ -177,7 +177,8 @@ bool resolveTarget(const std::string &path, Target &target, std::string &message
         const std::string in = folderOf(at);
         if (stat(in.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
             (folder.st_mode & S_IWOTH) != 0 && link.st_uid != geteuid() && link.st_uid != folder.st_uid) {
-            message = shownPath(path) + ": symlink not followed: it belongs to another user in a shared folder";
+            message =
+                shownPath(path) + ": symlink not followed: it belongs to another user in a shared folder";
             return false;
         }
         std::string to;
@@ -185,7 +186,10 @@ bool resolveTarget(const std::string &path, Target &target, std::string &message
             message = shownPath(path) + ": " + why(errno);
             return false;
         }
-        at = to[0] == '/' ? to : in + "/" + to;
+        if (to[0] == '/')
+            at = to;
+        else
+            at.assign(in).append("/").append(to);
     }
     message = shownPath(path) + ": " + why(ELOOP);
     return false;

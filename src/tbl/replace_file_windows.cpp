@@ -25,7 +25,8 @@ std::string systemText(DWORD error)
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
                    sizeof text, nullptr);
     std::string why = text;
-    while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == '.' || why.back() == ' '))
+    while (!why.empty() &&
+           (why.back() == '\n' || why.back() == '\r' || why.back() == '.' || why.back() == ' '))
         why.pop_back();
     return why.empty() ? "error " + std::to_string(error) : why;
 }
