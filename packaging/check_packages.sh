@@ -2,16 +2,20 @@
 # check_packages.sh CHECK PACKAGES VERSION SAMPLE REFERENCE SOURCE BUILD WINE_RUN OBJDUMP
 #
 # Checks the packages in the folder PACKAGES as a user would meet them:
-#   deb          extracted with dpkg-deb -x: its files, and README's first run from them
+#   deb          extracted with dpkg-deb -x: its files, the programs' modes and owners,
+#                and README's first run from them, with the package's own programs
 #   deb-info     the fields of dpkg-deb --info, whole; Depends as dpkg-shlibdeps computes
 #                it, and installable (apt-get install -s)
 #   lintian      no error, warning or note but the missing licence and the placeholder address
-#   tgz          extracted: the same files as the .deb, static programs, README's first run
-#   zip          extracted: its files, CR LF in its read-me, programs stripped and needing
-#                only Windows' own DLLs, the read-me's first run under Wine (WINE_RUN)
+#   tgz          extracted: the same files as the .deb, the programs' modes, static
+#                programs, README's first run
+#   zip          extracted: its files, CR LF on every line of its read-me, programs stripped
+#                and needing only Windows' own DLLs, every command of the read-me under
+#                Wine (WINE_RUN), each output compared
 #   build-paths  no path of the build (SOURCE, the clone, or BUILD) in any program
 #   gz-stamps    no time stamp in any .gz, so that a rebuild gives the same bytes
-#   man-pages    the packaged manual pages lint clean
+#   man-pages    the packaged manual pages lint clean, and read as the packaged programs
+#                behave
 # SAMPLE is the build's sample folder (sample.smc, and the keldor.tbl that
 # REFERENCE, the build's own keldorax, reads for the expected output).
 # OBJDUMP is mingw-w64's, for the Windows programs.
@@ -58,6 +62,11 @@ first_run() {
     commands=$(block_after "<!-- first run -->" <"$source/README.md")
     [ -n "$commands" ] || fail "README has no first run"
     commands=${commands//\/usr\//$1/}
+    local program found
+    for program in keldorax keldor-tbl; do
+        found=$(PATH=$1/bin:$PATH && command -v "$program") || fail "$program is not on the first run's PATH"
+        [ "$found" = "$1/bin/$program" ] || fail "the first run would run $found, not the package's"
+    done
     PATH=$1/bin:$PATH bash -euo pipefail -c "$commands" >"$scratch/actual" || fail "the first run failed"
     expected_view >"$scratch/expected"
     cmp "$scratch/expected" "$scratch/actual" || fail "the first run wrote other output"
@@ -68,6 +77,20 @@ has_symbols() {
     local sections
     sections=$(readelf -S --wide "$1") || fail "readelf cannot read $1"
     grep -q '\.symtab' <<<"$sections"
+}
+
+# The programs' entries in the listing on standard input (dpkg-deb --contents,
+# tar -tv): mode 0755, owned by $1 (owner/group); the names end in /bin/NAME.
+program_modes() {
+    local listing entry
+    listing=$(cat)
+    for bin in keldorax keldor-tbl; do
+        entry=$(awk -v end="/bin/$bin" 'substr($NF, length($NF) - length(end) + 1) == end' <<<"$listing")
+        [ -n "$entry" ] || fail "no bin/$bin in: $listing"
+        read -r mode owner _ <<<"$entry"
+        [ "$mode" = -rwxr-xr-x ] || fail "bin/$bin has the mode $mode"
+        [ "$owner" = "$1" ] || fail "bin/$bin belongs to $owner, not $1"
+    done
 }
 
 # The field lines that dpkg-deb --info shows, without their indent.
@@ -88,6 +111,8 @@ deb)
     for bin in keldorax keldor-tbl; do
         ! has_symbols "$root/bin/$bin" || fail "$bin is not stripped"
     done
+    dpkg-deb --contents "$deb" >"$scratch/contents" || fail "dpkg-deb --contents failed"
+    program_modes root/root <"$scratch/contents"
     # A new version in project() wants its entry in the changelog.
     changelog=$(gzip -dc "$root/share/doc/keldorax/changelog.gz") || fail "changelog.gz is not gzip"
     [ "${changelog%%$'\n'*}" = "keldorax ($version) unstable; urgency=medium" ] ||
@@ -127,6 +152,9 @@ tgz)
     dpkg-deb -x "$deb" "$scratch/deb" || fail "dpkg-deb -x failed"
     [ "$(files_under "$top")" = "$(files_under "$scratch/deb/usr")" ] ||
         fail "the tarball holds other files than the .deb"
+    # CMake 3.25's archives hold the builder's owner: root's in a package build as root.
+    tar -tvzf "$tgz" >"$scratch/contents" || fail "tar -tv failed"
+    program_modes "$(id -un)/$(id -gn)" <"$scratch/contents"
     for bin in keldorax keldor-tbl; do
         kind=$(file -b "$top/bin/$bin") || fail "file cannot read $bin"
         grep -q 'statically linked' <<<"$kind" || fail "$bin is not static: $kind"
@@ -141,23 +169,29 @@ zip)
     expected=$(printf './%s\n' README.md README-Windows.txt keldor-tbl.1.html keldor-tbl.exe keldorax.1.html \
         keldorax.exe sample-table.txt sample.smc | sort)
     [ "$(files_under "$top")" = "$expected" ] || fail "the zip holds: $(files_under "$top")"
-    ! grep -q $'[^\r]$' "$top/README-Windows.txt" || fail "README-Windows.txt has lines without CR LF"
+    lines=$(wc -l <"$top/README-Windows.txt") && crlf=$(grep -c $'\r$' "$top/README-Windows.txt") ||
+        fail "cannot read README-Windows.txt"
+    [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] || fail "README-Windows.txt has lines without CR LF"
     for exe in keldorax.exe keldor-tbl.exe; do
         symbols=$("$objdump" -t "$top/$exe") || fail "objdump cannot read $exe"
         grep -qx 'no symbols' <<<"$symbols" || fail "$exe is not stripped"
     done
     sh "$source/tests/system_dlls_only.sh" "$objdump" "$top/keldorax.exe" "$top/keldor-tbl.exe" ||
         fail "the zip's programs need DLLs beyond Windows' own"
-    # The read-me's commands but chcp, which Wine has no console for.
-    commands=$(block_after "folder and type:" <"$top/README-Windows.txt" | grep -v '^chcp ')
-    [ "$(wc -l <<<"$commands")" -eq 2 ] || fail "README-Windows.txt's first run is: $commands"
-    while read -r program args; do
-        # shellcheck disable=SC2086 # the arguments are words
-        (cd "$top" && "$wine_run" "$program" $args </dev/null) >>"$scratch/actual" ||
-            fail "$program under Wine failed"
+    # Every command of the read-me, as its command prompt reads it (cmd /c),
+    # but chcp: Wine has no console whose code page it could set.
+    commands=$(tr -d '\r' <"$top/README-Windows.txt" | sed -n 's/^    //p' | grep -v '^chcp ')
+    [ "$(wc -l <<<"$commands")" -eq 3 ] || fail "README-Windows.txt's commands are: $commands"
+    while IFS= read -r command; do
+        (cd "$top" && "$wine_run" cmd /c "$command" </dev/null) >>"$scratch/actual" ||
+            fail "$command under Wine failed"
     done <<<"$commands"
+    # The build writes nothing, keldorax.exe its text once to the console
+    # and once to messages.txt.
     (cd "$sample" && "$reference" sample.smc) | sed 's/$/\r/' >"$scratch/expected"
-    cmp "$scratch/expected" "$scratch/actual" || fail "keldorax.exe wrote other output"
+    cmp "$scratch/expected" "$scratch/actual" || fail "the read-me's commands wrote other output"
+    cmp "$scratch/expected" "$top/messages.txt" || fail "messages.txt is not keldorax's text"
+    cmp "$sample/keldor.tbl" "$top/keldor.tbl" || fail "keldor-tbl.exe built another table"
     ;;
 build-paths)
     dpkg-deb -x "$deb" "$scratch/deb" || fail "dpkg-deb -x failed"
@@ -185,9 +219,16 @@ gz-stamps)
     ;;
 man-pages)
     dpkg-deb -x "$deb" "$scratch/deb" || fail "dpkg-deb -x failed"
+    mkdir "$scratch/man"
     for page in "$scratch"/deb/usr/share/man/man1/*.1.gz; do
         mandoc -Tlint -Wwarning "$page" || fail "mandoc finds fault with ${page##*/}"
+        name=${page##*/}
+        gzip -dc "$page" >"$scratch/man/${name%.gz}" || fail "$name is not gzip"
     done
+    # As rendered, against the packaged programs and README.
+    bin=$scratch/deb/usr/bin
+    bash "$source/tests/man_pages.sh" "$scratch/man" "$bin/keldorax" "$bin/keldor-tbl" "$sample" \
+        "$scratch/deb/usr/share/doc/keldorax/README.md" || fail "the packaged pages differ from the packaged programs"
     ;;
 *)
     fail "unknown check"
