@@ -314,7 +314,7 @@ TEST_F(TblFiles, StandardInputAndOutput)
     RunOptions fromBad;
     fromBad.stdinPath = work + "/bad.txt";
     const Result bad = runTbl({"build", "-"}, fromBad);
-    EXPECT_EQ(bad.err, native("keldor-tbl: -:1: not an entry: expected HH=TEXT\n"
+    EXPECT_EQ(bad.err, native("keldor-tbl: -:1: not an entry (expected HH=TEXT): zz\n"
                               "keldor-tbl: keldor.tbl not written: - has errors\n"));
     EXPECT_EQ(bad.status, 1);
 }

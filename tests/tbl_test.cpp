@@ -123,9 +123,15 @@ INSTANTIATE_TEST_SUITE_P(
                   binaryTable({{0x04, "x"}, {0x45, "y"}}),
                   "keldor-tbl: t.txt:1: warning: '*' line skipped: the table holds characters only\n"
                   "keldor-tbl: t.txt:2: warning: '/' line skipped: the table holds characters only\n"
-                  "keldor-tbl: t.txt:3: warning: code 04 is a control code: keldorax never shows its entry\n"
-                  "keldor-tbl: t.txt:4: warning: code 45 is a control code: keldorax never shows its entry\n"
-                  "keldor-tbl: t.txt:5: warning: '(' line skipped: the table holds characters only\n"}),
+                  "keldor-tbl: t.txt: warning: 2 entries of control codes, which keldorax never shows "
+                  "(codes 04, 45)\n"
+                  "keldor-tbl: t.txt:5: warning: '(' line skipped: the table holds characters only\n"},
+        BuildCase{
+            "OneControlCode",
+            "45=y\n",
+            {},
+            binaryTable({{0x45, "y"}}),
+            "keldor-tbl: t.txt:1: warning: code 45 is a control code: keldorax never shows its entry\n"}),
     CaseName());
 
 // Every error is reported in one run, and the existing table is left as it was.
@@ -148,7 +154,7 @@ TEST_F(ToolTest, TblBuildReportsEveryErrorAndKeepsTheTable)
         native(
             "keldor-tbl: t.txt:2: code 41 given twice: first on line 1\n"
             "keldor-tbl: t.txt:3: code 8899 is more than one byte: the table holds single-byte codes only\n"
-            "keldor-tbl: t.txt:4: not an entry: expected HH=TEXT\n"
+            "keldor-tbl: t.txt:4: not an entry (expected HH=TEXT): zz\n"
             "keldor-tbl: t.txt:5: code 4 has one digit: write 04\n"
             "keldor-tbl: t.txt:6: the text of code 42 holds a zero byte, which would end the entry\n"
             "keldor-tbl: t.txt:7: the text of code 43 is 3 bytes in Shift-JIS: an entry holds at most 2\n"
@@ -246,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
             "U+2665 \xE2\x99\xA5\n"
             "keldor-tbl: t.txt:6: code 8143 is more than one byte: the table holds single-byte codes only\n"
             "keldor-tbl: t.txt:8: code 41 given twice: first on line 3\n" +
-                NotWritten},
+                NotWritten + OnlyUnfit},
         FormCase{
             "OnlyUnfitErrorsPointToTheOption",
             "41=abc\n42=b\n",
@@ -262,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--skip-unfit"},
                  1,
                  "",
-                 "keldor-tbl: t.txt:2: not an entry: expected HH=TEXT\n"
+                 "keldor-tbl: t.txt:2: not an entry (expected HH=TEXT): zz\n"
                  "keldor-tbl: t.txt: warning: 1 line skipped: code of more than one byte (line 1)\n" +
                      NotWritten},
         FormCase{"CommentForms", "; a\n// b\n# c\n41=a\n", {}, 0, binaryTable({{0x41, "a"}}), ""},
@@ -349,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
             "",
             "keldor-tbl: t.txt:1: code 414444444444444444444444... is more than one byte: the table holds "
             "single-byte codes only\n" +
-                NotWritten + OnlyUnfit}),
+                NotWritten}),
     CaseName());
 
 TEST_F(ToolTest, TblUnknownArgumentsQuotedShort)

@@ -115,7 +115,7 @@ static bool readInput(const std::string &path, std::string &data, std::string &w
 
 static void printDiagnostics(const std::string &path, const ParsedTable &t)
 {
-    for (const Diagnostic &d : t.diagnostics) {
+    for (const Diagnostic &d : summarised(t.diagnostics)) {
         const std::string shown = shownPath(path);
         const std::string where = d.line == 0 ? shown : shown + ":" + std::to_string(d.line);
         std::fprintf(stderr, "keldor-tbl: %s: %s%s\n", where.c_str(),
@@ -139,7 +139,11 @@ static int build(const Options &o)
     if (!t.ok()) {
         std::fprintf(stderr, "keldor-tbl: %s not written: %s has errors\n", shownPath(o.table).c_str(),
                      shownPath(o.operand).c_str());
-        if (t.onlyUnfit())
+        // The way out that works: another encoding, or a build that skips
+        // the unfit lines where it would succeed with text left.
+        if (!t.encodingFix.empty())
+            fileError(o.operand, t.encodingFix);
+        else if (!o.skipUnfit && parseTextTable(text, o.encoding, true).ok())
             std::fputs("keldor-tbl: every error is a line that the table cannot hold: "
                        "--skip-unfit skips those and builds the rest\n",
                        stderr);

@@ -5,6 +5,7 @@
 
 #include "cp932.h"
 #include "decode/range_walker.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -79,24 +80,34 @@ const char *const UnfitNames[] = {"", "code of more than one byte",
                                   "text of more than two bytes in Shift-JIS",
                                   "a character that Shift-JIS cannot encode"};
 
-// Where the text came from, for what to say of a line it cannot read.
-enum class Source { Utf8, Utf16, Sjis };
+// The kinds of message that a summary counts, by what it calls them.
+const char NotAnEntry[] = "not an entry";
+const char ControlEntries[] = "entries of control codes, which keldorax never shows";
 
 class Parser {
   public:
-    Parser(Source source, bool skipUnfit, ParsedTable &result)
+    Parser(TextSource source, bool skipUnfit, ParsedTable &result)
         : source_(source), skipUnfit_(skipUnfit), result_(result)
     {
     }
 
     void line(std::string_view text, unsigned number);
-    void finish();
+    void finish(std::string_view text);
 
   private:
-    void report(bool error, std::string message, Unfit unfit = Unfit::None)
+    void report(bool error, std::string message, const char *kind, Unfit unfit = Unfit::None)
     {
-        result_.diagnostics.push_back({number_, error, std::move(message), unfit});
+        result_.diagnostics.push_back({number_, error, std::move(message), unfit, kind, false, ""});
     }
+    void warnOfKind(std::string message, std::string kind, std::string item = "")
+    {
+        result_.diagnostics.push_back(
+            {number_, false, std::move(message), Unfit::None, std::move(kind), true, std::move(item)});
+    }
+    void summariseSkipped();
+    void wrongEncoding(std::string_view text);
+    void utf8ReadAsSjis();
+    void nothingLeft();
     void unfit(Unfit kind, std::string message);
     bool validEncoding(std::string_view text);
     bool code(std::string_view digits, unsigned &value);
@@ -105,20 +116,24 @@ class Parser {
     bool flushLiteral(std::string &literal, unsigned value, std::string &bytes);
     void store(unsigned value, const std::string &bytes, bool textOk);
 
-    Source source_;
+    TextSource source_;
     bool skipUnfit_;
     ParsedTable &result_;
     unsigned number_ = 0;
-    bool skipped_ = false; // the current line, by --skip-unfit
+    std::string_view line_; // the current line
+    bool skipped_ = false;  // the current line, by --skip-unfit
     unsigned firstLine_[256] = {};
     std::vector<unsigned> skippedLines_[4];
+    unsigned lines_ = 0;              // that are not blank
+    std::vector<unsigned> badLines_;  // not valid in the encoding
+    std::vector<unsigned> highLines_; // with bytes beyond ASCII
 };
 
 // A line the binary table cannot hold: an error, or with --skip-unfit a line skipped.
 void Parser::unfit(Unfit kind, std::string message)
 {
     if (!skipUnfit_) {
-        report(true, std::move(message), kind);
+        report(true, std::move(message), UnfitNames[static_cast<int>(kind)], kind);
         return;
     }
     if (!skipped_)
@@ -126,19 +141,24 @@ void Parser::unfit(Unfit kind, std::string message)
     skipped_ = true;
 }
 
+// The name of the encoding that the lines are read in.
+const char *encodingName(TextSource source)
+{
+    return source == TextSource::Utf8 ? "UTF-8" : source == TextSource::Utf16 ? "UTF-16" : "Shift-JIS";
+}
+
 bool Parser::validEncoding(std::string_view text)
 {
-    if (source_ != Source::Sjis) {
-        if (validUtf8(text))
-            return true;
-        report(true, source_ == Source::Utf16 ? "not valid UTF-16: a lone surrogate, or the file cut short"
-                                              : "not valid UTF-8 (for a Shift-JIS file, use --sjis)");
-        return false;
-    }
     std::string ignored;
-    if (toUtf8(text, ignored))
+    if (source_ == TextSource::Sjis ? toUtf8(text, ignored) : validUtf8(text))
         return true;
-    report(true, "not valid Shift-JIS (code page 932)");
+    badLines_.push_back(number_);
+    const std::string kind = std::string("not valid ") + encodingName(source_);
+    report(true,
+           source_ == TextSource::Utf8    ? "not valid UTF-8 (for a Shift-JIS file, use --sjis)"
+           : source_ == TextSource::Utf16 ? "not valid UTF-16: a lone surrogate, or the file cut short"
+                                          : "not valid Shift-JIS (code page 932)",
+           kind.c_str());
     return false;
 }
 
@@ -151,12 +171,14 @@ bool Parser::code(std::string_view digits, unsigned &value)
         return true;
     }
     if (allHex && digits.size() == 1)
-        report(true, "code " + std::string(digits) + " has one digit: write 0" + std::string(digits));
+        report(true, "code " + std::string(digits) + " has one digit: write 0" + std::string(digits),
+               "code of one digit");
     else if (allHex)
         unfit(Unfit::LongCode,
               "code " + shownText(digits) + " is more than one byte: the table holds single-byte codes only");
     else
-        report(true, "not an entry: expected HH=TEXT, with HH two hexadecimal digits");
+        report(true, "not an entry (expected HH=TEXT, with HH two hexadecimal digits): " + shownText(line_),
+               NotAnEntry);
     return false;
 }
 
@@ -167,7 +189,7 @@ bool Parser::flushLiteral(std::string &literal, unsigned value, std::string &byt
         return true;
     std::string converted;
     char32_t lacking = NoCharacter;
-    if (source_ == Source::Sjis) {
+    if (source_ == TextSource::Sjis) {
         converted = literal;
     } else if (!toCp932(literal, converted, &lacking)) {
         unfit(Unfit::Unencodable, "the text of code " + hexByte(value) + " has " + unencodable(lacking));
@@ -200,8 +222,10 @@ bool Parser::escape(std::string_view rest, int &byte, std::size_t &length)
         length = 4;
         return true;
     }
-    report(true, "\\x in the text of a code must be followed by two hexadecimal digits: " +
-                     shownText(rest.substr(0, 4)));
+    report(true,
+           "\\x in the text of a code must be followed by two hexadecimal digits: " +
+               shownText(rest.substr(0, 4)),
+           "\\x without two hexadecimal digits");
     return false;
 }
 
@@ -212,7 +236,7 @@ bool Parser::entryBytes(std::string_view text, unsigned value, std::string &byte
     bool ok = true;
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
-        if (source_ == Source::Sjis && isLeadByte(b) && i + 1 < text.size()) {
+        if (source_ == TextSource::Sjis && isLeadByte(b) && i + 1 < text.size()) {
             literal.append(text.substr(i, 2)); // its second byte may be 0x5C, never an escape
             i += 2;
             continue;
@@ -239,56 +263,63 @@ bool Parser::entryBytes(std::string_view text, unsigned value, std::string &byte
 void Parser::store(unsigned value, const std::string &bytes, bool textOk)
 {
     const std::string code = hexByte(value);
+    const bool zero = textOk && bytes.find('\0') != std::string::npos;
     const bool tooLong = textOk && bytes.size() > 2;
     const auto longText = [&] {
         unfit(Unfit::LongText, "the text of code " + code + " is " + std::to_string(bytes.size()) +
                                    " bytes in Shift-JIS: an entry holds at most 2");
     };
-    // A line that --skip-unfit skips claims no code.
-    if (skipUnfit_ && tooLong)
+    // A line that --skip-unfit skips claims no code. A zero byte is no
+    // reason to skip one: it stays an error.
+    if (skipUnfit_ && tooLong && !zero)
         longText();
     if (skipped_)
         return;
     if (firstLine_[value] != 0) {
-        report(true, "code " + code + " given twice: first on line " + std::to_string(firstLine_[value]));
+        report(true, "code " + code + " given twice: first on line " + std::to_string(firstLine_[value]),
+               "code given twice");
         return;
     }
     firstLine_[value] = number_;
-    if (!textOk)
-        return;
-    bool ok = true;
-    if (bytes.find('\0') != std::string::npos) {
-        report(true, "the text of code " + code + " holds a zero byte, which would end the entry");
-        ok = false;
-    }
-    if (tooLong) {
+    if (zero)
+        report(true, "the text of code " + code + " holds a zero byte, which would end the entry",
+               "text with a zero byte");
+    if (tooLong && !skipUnfit_)
         longText();
-        ok = false;
-    }
-    if (!ok)
+    if (!textOk || zero || tooLong)
         return;
     std::copy(bytes.begin(), bytes.end(), result_.bytes.begin() + 2 * static_cast<std::ptrdiff_t>(value));
     if (controlCode(static_cast<unsigned char>(value)) != nullptr)
-        report(false, "code " + code + " is a control code: keldorax never shows its entry");
+        warnOfKind("code " + code + " is a control code: keldorax never shows its entry", ControlEntries,
+                   code);
 }
 
 void Parser::line(std::string_view text, unsigned number)
 {
     number_ = number;
+    line_ = text;
     skipped_ = false;
-    if (!validEncoding(text) || isBlank(text) || isComment(text))
+    if (isBlank(text))
+        return;
+    ++lines_;
+    if (beyondAscii(text))
+        highLines_.push_back(number);
+    if (!validEncoding(text) || isComment(text))
         return;
     if (isSpecialLine(text)) {
-        report(false, std::string("'") + text[0] + "' line skipped: the table holds characters only");
+        const std::string prefix = std::string("'") + text[0] + "'";
+        warnOfKind(prefix + " line skipped: the table holds characters only",
+                   prefix + " lines skipped: the table holds characters only");
         return;
     }
     if (text.find('\r') != std::string_view::npos) {
-        report(true, "a carriage return inside the line: write \\r for one in a text");
+        report(true, "a carriage return inside the line: write \\r for one in a text",
+               "carriage return inside a line");
         return;
     }
     const std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) {
-        report(true, "not an entry: expected HH=TEXT");
+        report(true, "not an entry (expected HH=TEXT): " + shownText(text), NotAnEntry);
         return;
     }
     unsigned value = 0;
@@ -299,115 +330,105 @@ void Parser::line(std::string_view text, unsigned number)
     store(value, bytes, textOk);
 }
 
-// The summary of what --skip-unfit skipped, a line for each kind, and a word
-// on a table that came out empty.
-void Parser::finish()
+// What --skip-unfit skipped, a line for each kind.
+void Parser::summariseSkipped()
 {
-    number_ = 0;
     for (int kind = 1; kind < 4; ++kind) {
         const std::vector<unsigned> &lines = skippedLines_[kind];
         if (lines.empty())
             continue;
-        std::string message = std::to_string(lines.size()) + (lines.size() == 1 ? " line" : " lines") +
-                              " skipped: " + UnfitNames[kind] + " (line" + (lines.size() == 1 ? " " : "s ");
-        for (std::size_t i = 0; i < lines.size() && i < 3; ++i)
-            message += (i == 0 ? "" : ", ") + std::to_string(lines[i]);
-        report(false, message + (lines.size() > 3 ? ", ...)" : ")"));
+        std::vector<std::string> numbers;
+        numbers.reserve(lines.size());
+        for (unsigned line : lines)
+            numbers.push_back(std::to_string(line));
+        report(false,
+               counted(lines.size()) + (lines.size() == 1 ? " line" : " lines") + " skipped: " +
+                   UnfitNames[kind] + " (line" + (lines.size() == 1 ? " " : "s ") + listed(numbers, 3) + ")",
+               "");
     }
+}
+
+template <class Drop>
+void dropMessages(std::vector<Diagnostic> &diagnostics, Drop drop)
+{
+    diagnostics.erase(std::remove_if(diagnostics.begin(), diagnostics.end(), drop), diagnostics.end());
+}
+
+// Most lines not valid in the encoding they are read in: the file is in
+// another. The last line of a failed build says which, where the file reads
+// as the other; and more than a screen of them is one message for the file.
+void Parser::wrongEncoding(std::string_view text)
+{
+    if (badLines_.size() * 2 <= lines_)
+        return;
+    std::string ignored;
+    std::string fix;
+    if (source_ == TextSource::Utf8 && toUtf8(text, ignored)) {
+        fix = ": a Shift-JIS file? use --sjis";
+        result_.encodingFix = "reads as Shift-JIS: use --sjis";
+    } else if (source_ == TextSource::Sjis && validUtf8(text)) {
+        fix = ": a UTF-8 file? leave out --sjis";
+        result_.encodingFix = "reads as UTF-8: leave out --sjis";
+    }
+    if (badLines_.size() <= ShownOfAKind)
+        return;
+    const std::string kind = std::string("not valid ") + encodingName(source_);
+    dropMessages(result_.diagnostics, [&](const Diagnostic &d) { return d.kind == kind; });
+    result_.diagnostics.insert(result_.diagnostics.begin(),
+                               fileMessage(true, kind + " on " + counted(badLines_.size()) + " of " +
+                                                     counted(lines_) + " lines" + fix));
+}
+
+// A UTF-8 file read as Shift-JIS: its characters beyond ASCII are three
+// bytes each, too long for an entry. Where most such lines fail, that is
+// the cause, and past a screen of them said once.
+void Parser::utf8ReadAsSjis()
+{
+    const auto failed = [&](unsigned line) {
+        return std::any_of(result_.diagnostics.begin(), result_.diagnostics.end(),
+                           [&](const Diagnostic &d) { return d.error && d.line == line; });
+    };
+    const auto count = static_cast<std::size_t>(std::count_if(highLines_.begin(), highLines_.end(), failed));
+    if (count * 2 <= highLines_.size())
+        return;
+    result_.encodingFix = "reads as UTF-8: leave out --sjis";
+    if (count <= ShownOfAKind)
+        return;
+    dropMessages(result_.diagnostics, [&](const Diagnostic &d) {
+        return d.line == 0 || std::binary_search(highLines_.begin(), highLines_.end(), d.line);
+    });
+    result_.diagnostics.insert(
+        result_.diagnostics.begin(),
+        fileMessage(true, "reads as UTF-8, and " + counted(count) + " of its " + counted(highLines_.size()) +
+                              " lines beyond ASCII fail as Shift-JIS: a UTF-8 file? leave "
+                              "out --sjis"));
+}
+
+// --skip-unfit that skipped every line with text leaves nothing to build:
+// the old table is worth more than an empty one. A table of empty entries
+// alone (a first scan) is built, with a word on it.
+void Parser::nothingLeft()
+{
     const bool empty =
         std::all_of(result_.bytes.begin(), result_.bytes.end(), [](unsigned char b) { return b == 0; });
-    if (empty && result_.ok())
-        report(false, "no entry has any text: the table is all empty");
+    if (!empty || !result_.ok())
+        return;
+    const bool skipped = std::any_of(std::begin(skippedLines_), std::end(skippedLines_),
+                                     [](const std::vector<unsigned> &lines) { return !lines.empty(); });
+    if (skipped)
+        report(true, "every line with text was skipped: nothing to build", "");
+    else
+        report(false, "no entry has any text: the table is all empty", "");
 }
 
-// UTF-16 as UTF-8; a unit that is no character (a lone surrogate, a last odd
-// byte) becomes the byte FF, which no UTF-8 holds, so that its line is refused.
-std::string utf16ToUtf8(std::string_view text, bool bigEndian)
+void Parser::finish(std::string_view text)
 {
-    std::string out;
-    const auto unit = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(text[i]);
-        const auto b = static_cast<unsigned char>(text[i + 1]);
-        return static_cast<char32_t>(bigEndian ? a << 8 | b : b << 8 | a);
-    };
-    std::size_t i = 0;
-    for (; i + 1 < text.size(); i += 2) {
-        const char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < text.size() && unit(i + 2) >= 0xDC00 &&
-            unit(i + 2) <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00));
-            i += 2;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            out += '\xFF';
-        } else {
-            appendUtf8(out, u);
-        }
-    }
-    if (i < text.size())
-        out += '\xFF';
-    return out;
-}
-
-// Every byte at an odd (or even) position zero, with an equals sign among the
-// others: ASCII lines in UTF-16, more than a binary table is likely to be.
-bool looksLikeUtf16(std::string_view text)
-{
-    if (text.size() < 4 || text.size() % 2 != 0)
-        return false;
-    for (std::size_t zeros = 0; zeros < 2; ++zeros) {
-        bool all = true;
-        bool equals = false;
-        for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-            all = all && text[i + zeros] == '\0';
-            equals = equals || text[i + 1 - zeros] == '=';
-        }
-        if (all && equals)
-            return true;
-    }
-    return false;
-}
-
-bool beyondAscii(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-// What the whole file is, before its lines are read: the text to read as
-// UTF-8 or Shift-JIS, or false with an error when it is neither.
-bool readAs(std::string_view &text, std::string &converted, Source &source, ParsedTable &result)
-{
-    const auto fail = [&](const char *why) {
-        result.diagnostics.push_back({0, true, why, Unfit::None});
-        return false;
-    };
-    const bool sjis = source == Source::Sjis;
-    if (text.substr(0, 4) == std::string_view("\xFF\xFE\0\0", 4) ||
-        text.substr(0, 4) == std::string_view("\0\0\xFE\xFF", 4))
-        return fail("a UTF-32 file: save it as UTF-8 or UTF-16");
-    if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") {
-        if (sjis)
-            return fail("a UTF-16 file: leave out --sjis");
-        converted = utf16ToUtf8(text.substr(2), text[0] == '\xFE');
-        text = converted;
-        source = Source::Utf16;
-        return true;
-    }
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        if (sjis)
-            return fail("a UTF-8 file: leave out --sjis");
-        text.remove_prefix(3);
-    }
-    if (looksLikeUtf16(text))
-        return fail(
-            "looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 with the mark");
-    if (text.find('\0') != std::string_view::npos)
-        return fail("holds zero bytes: a binary table? `keldor-tbl dump` reads those");
-    if (text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos)
-        return fail("line ends are CR only: save the file with LF or CR LF");
-    if (sjis && beyondAscii(text) && validUtf8(text))
-        result.diagnostics.push_back({0, false, "reads as UTF-8: --sjis may be wrong", Unfit::None});
-    return true;
+    number_ = 0;
+    wrongEncoding(text);
+    if (source_ == TextSource::Sjis && beyondAscii(text) && validUtf8(text))
+        utf8ReadAsSjis();
+    summariseSkipped();
+    nothingLeft();
 }
 
 // A character that dump writes as itself: no control, and no private use,
@@ -450,19 +471,14 @@ bool ParsedTable::ok() const
     return std::none_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic &d) { return d.error; });
 }
 
-bool ParsedTable::onlyUnfit() const
-{
-    return !ok() && std::all_of(diagnostics.begin(), diagnostics.end(),
-                                [](const Diagnostic &d) { return !d.error || d.unfit != Unfit::None; });
-}
-
 ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool skipUnfit)
 {
     ParsedTable result;
-    Source source = encoding == TextEncoding::Sjis ? Source::Sjis : Source::Utf8;
+    TextSource source = encoding == TextEncoding::Sjis ? TextSource::Sjis : TextSource::Utf8;
     std::string converted;
-    if (!readAs(text, converted, source, result))
+    if (!readEncoding(text, converted, source, result.diagnostics))
         return result;
+    const std::string_view whole = text;
     Parser parser(source, skipUnfit, result);
     unsigned number = 0;
     while (!text.empty()) {
@@ -473,7 +489,7 @@ ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool sk
             line.remove_suffix(1);
         parser.line(line, ++number);
     }
-    parser.finish();
+    parser.finish(whole);
     return result;
 }
 

@@ -9,24 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "diagnostics.h"
+
 enum class TextEncoding {
     Utf8, // a leading byte-order mark is skipped; UTF-16 with its mark is read too
     Sjis, // code page 932
-};
-
-// The lines that the binary table cannot hold, which --skip-unfit skips.
-enum class Unfit : unsigned char {
-    None,
-    LongCode,    // a code of more than one byte
-    LongText,    // a text of more than two Shift-JIS bytes
-    Unencodable, // a character that Shift-JIS lacks
-};
-
-struct Diagnostic {
-    unsigned line; // from 1; 0 for the file as a whole
-    bool error;    // else a warning
-    std::string message;
-    Unfit unfit; // of an error: the kind of line, where --skip-unfit would skip it
 };
 
 // The binary table: entry i at bytes 2i and 2i+1, zero-padded.
@@ -34,15 +21,17 @@ using TableBytes = std::array<unsigned char, 512>;
 
 struct ParsedTable {
     TableBytes bytes{};
-    std::vector<Diagnostic> diagnostics; // in line order
+    std::vector<Diagnostic> diagnostics; // in line order, every one (summarised shows them)
+    std::string encodingFix;             // for a file in another encoding: what to do ("use --sjis")
     bool ok() const;                     // no error among them
-    bool onlyUnfit() const;              // errors, all of lines that --skip-unfit would skip
 };
 
 // A file that begins with a UTF-16 byte-order mark is read as UTF-16 where
 // encoding is Utf8, and refused where it is Sjis. With skipUnfit, the lines
 // that the table cannot hold are skipped, counted in a warning for each
-// kind, and claim no code.
+// kind, and claim no code; where every line with text is skipped, that is
+// an error. A file most of whose lines are not valid in its encoding is one
+// error, not one a line.
 ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool skipUnfit = false);
 
 // value as that many upper-case hexadecimal digits, zero-padded.

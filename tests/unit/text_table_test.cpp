@@ -81,7 +81,7 @@ const TextEncoding U = TextEncoding::Utf8;
 const TextEncoding S = TextEncoding::Sjis;
 
 const std::string TooLong43 = "the text of code 43 is 3 bytes in Shift-JIS: an entry holds at most 2";
-const std::string NotEntry = "not an entry: expected HH=TEXT, with HH two hexadecimal digits";
+const std::string NotEntry = "not an entry (expected HH=TEXT, with HH two hexadecimal digits): ";
 const Said AllEmpty = {0, false, "no entry has any text: the table is all empty"};
 const std::string LongCode = "is more than one byte: the table holds single-byte codes only";
 
@@ -188,13 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "41\n=a\n4=a\n041=a\n8899=a\n4G=a\n 41=a",
                   U,
                   {},
-                  {{1, true, "not an entry: expected HH=TEXT"},
-                   {2, true, NotEntry},
+                  {{1, true, "not an entry (expected HH=TEXT): 41"},
+                   {2, true, NotEntry + "=a"},
                    {3, true, "code 4 has one digit: write 04"},
                    {4, true, "code 041 is more than one byte: the table holds single-byte codes only"},
                    {5, true, "code 8899 is more than one byte: the table holds single-byte codes only"},
-                   {6, true, NotEntry},
-                   {7, true, NotEntry}}},
+                   {6, true, NotEntry + "4G=a"},
+                   {7, true, NotEntry + " 41=a"}}},
         ParseCase{
             "GivenTwiceEvenWhenEmptyOrBad",
             "41=\n41=a\n42=\xF0\x9F\x98\x80\n42=b",
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                   U,
                   {},
                   {{2, true, "code 41 given twice: first on line 1"},
-                   {4, true, NotEntry},
+                   {4, true, NotEntry + "4G=y"},
                    {5, true, "the text of code 42 holds a zero byte, which would end the entry"},
                    {6, true, "\\x in the text of a code must be followed by two hexadecimal digits: \\xG"},
                    {0, false, "1 line skipped: code of more than one byte (line 3)"}},
