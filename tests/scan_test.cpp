@@ -115,6 +115,7 @@ struct ScanWarningCase {
     Image image;
     Bytes summary; // the second line
     Bytes err;
+    std::string file = "rom.smc";
 };
 
 void PrintTo(const ScanWarningCase &c, std::ostream *os)
@@ -128,8 +129,8 @@ class TblScanWarns : public ToolTest, public ::testing::WithParamInterface<ScanW
 TEST_P(TblScanWarns, AndScansWhatThereIs)
 {
     const ScanWarningCase &c = GetParam();
-    writeFile("rom.smc", c.image.data);
-    const Result r = runTbl({"scan", "rom.smc"});
+    writeFile(c.file, c.image.data);
+    const Result r = runTbl({"scan", c.file});
     EXPECT_EQ(r.err, native(c.err));
     EXPECT_EQ(r.status, 0);
     const std::size_t second = r.out.find('\n') + 1;
@@ -154,8 +155,29 @@ INSTANTIATE_TEST_SUITE_P(
         ScanWarningCase{
             "HeroNameIsTheLastByte", Image().cut(Range2First + 1).put(Range2First, bytes({0x04})),
             "# 3 ranges, 33791 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
-            "keldor-tbl: rom.smc: warning: the image ends at 00088301, inside range 2 (00088300 to "
-            "0008FED8)\n"},
+            "keldor-tbl: rom.smc: warning: the image ends at 00088301, inside the HeroName at 00088300 of "
+            "range 2 (00088300 to 0008FED8): its index byte is cut off\n"},
+        // The index of a HeroName at a range's last offset lies past it.
+        ScanWarningCase{
+            "HeroNameAtTheRangesEnd", Image().cut(Range2Last + 1).put(Range2Last, bytes({0x04})),
+            "# 3 ranges, 65495 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "keldor-tbl: rom.smc: warning: the image ends at 0008FED9, inside the HeroName at 0008FED8 of "
+            "range 2 (00088300 to 0008FED8): its index byte is cut off\n"},
+        ScanWarningCase{
+            "TableGivenAsImage", Image().cut(512),
+            "# 3 ranges, 0 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "keldor-tbl: t.tbl: warning: the image ends at 00000200, before range 1 (00080400 to 00087FFF)\n"
+            "keldor-tbl: t.tbl: warning: the image ends at 00000200, before range 2 (00088300 to 0008FED8)\n"
+            "keldor-tbl: t.tbl: warning: the image ends at 00000200, before range 3 (00077374 to 00077B72)\n"
+            "keldor-tbl: t.tbl: warning: is 512 bytes, the size of a character table: a table given as "
+            "IMAGE?\n",
+            "t.tbl"},
+        ScanWarningCase{
+            "CopierHeaderOfANameToQuote", Image().put(FullImageSize, Bytes(512, '\x03')),
+            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "keldor-tbl: my game's.smc: warning: may start with a 512-byte copier header, which keldorax does "
+            "not skip; `tail -c +513 'my game'\\''s.smc' > OUT` removes it\n",
+            "my game's.smc"},
         ScanWarningCase{
             "CopierHeader", Image().put(FullImageSize, Bytes(512, '\x03')),
             "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",

@@ -1,5 +1,7 @@
 #include "scan.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +59,22 @@ bool imageSize(std::FILE *f, unsigned long &size)
     return end >= 0;
 }
 
+// Where an image that ends early ends: before the range, inside it, or in
+// a HeroName, whose index byte may lie just past the range.
+std::string whereItEnds(unsigned long size, std::size_t range, const MessageCode &cut)
+{
+    const MessageRange &r = MessageRanges[range];
+    const std::string which =
+        "range " + std::to_string(range + 1) + " (" + hexDigits(r.first, 8) + " to " + hexDigits(r.last, 8) + ")";
+    const std::string at = "the image ends at " + hexDigits(size, 8);
+    if (size <= r.first)
+        return at + ", before " + which;
+    if (cut.c == HeroName)
+        return at + ", inside the HeroName at " + hexDigits(cut.offset, 8) + " of " + which +
+               ": its index byte is cut off";
+    return at + ", inside " + which;
+}
+
 // Walks every range, with a warning for each that the image cuts short;
 // false when the image could not be read.
 bool walkRanges(const std::string &image, unsigned long size, Tally &t)
@@ -69,14 +87,37 @@ bool walkRanges(const std::string &image, unsigned long size, Tally &t)
         if (startRange(walk, r.first, r.last))
             while (nextCode(walk, code))
                 tally(t, code);
-        if (!walk.cut || imageFault == ImageFault::Unreadable)
-            continue;
-        fileWarning(image, "the image ends at " + hexDigits(size, 8) +
-                               (size <= r.first ? ", before range " : ", inside range ") +
-                               std::to_string(i + 1) + " (" + hexDigits(r.first, 8) + " to " +
-                               hexDigits(r.last, 8) + ")");
+        if (walk.cut && imageFault != ImageFault::Unreadable)
+            fileWarning(image, whereItEnds(size, i, code));
     }
     return imageFault != ImageFault::Unreadable;
+}
+
+// The name as a POSIX shell reads it back in a command: as it stands where
+// every character is plain, else in single quotes; never as an option.
+std::string shellWord(const std::string &name)
+{
+    const std::string path = name[0] == '-' ? "./" + name : name;
+    const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("._-/+,:@%=", c) != nullptr;
+    });
+    if (plain && !path.empty())
+        return path;
+    std::string quoted = "'";
+    for (char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// A size that says what else the file may be: a table, or an image behind
+// the 512-byte header of a copier.
+void sizeWarning(const std::string &image, unsigned long size)
+{
+    if (size == 512)
+        fileWarning(image, "is 512 bytes, the size of a character table: a table given as IMAGE?");
+    else if (size % 0x8000 == 512)
+        fileWarning(image, "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
+                               shellWord(image) + " > OUT` removes it");
 }
 
 // Loads CharTable from the table named, or from keldor.tbl where there is
@@ -207,10 +248,7 @@ int scanImage(const std::string &image, const std::string &table, TextEncoding e
     std::fclose(imageStream);
     if (!read)
         return fileError(image, "cannot be read");
-    if (size % 0x8000 == 512)
-        fileWarning(image,
-                    "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
-                        image + " > OUT` removes it");
+    sizeWarning(image, size);
     const std::string out = listing(t, "keldor-tbl scan " + shownText(image, 200) + ", " + what, encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
