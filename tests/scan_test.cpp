@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanWarningCase{
             "CopierHeaderOfANameToQuote", Image().put(FullImageSize, Bytes(512, '\x03')),
             "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
-            "keldor-tbl: my game's.smc: warning: may start with a 512-byte copier header, which keldorax does "
+            "keldor-tbl: my game's.smc: warning: may start with a 512-byte copier header, which keldorax "
+            "does "
             "not skip; `tail -c +513 'my game'\\''s.smc' > OUT` removes it\n",
             "my game's.smc"},
         ScanWarningCase{

@@ -272,6 +272,119 @@ INSTANTIATE_TEST_SUITE_P(
                  "keldor-tbl: t.txt: warning: 1 line skipped: code of more than one byte (line 1)\n" +
                      NotWritten},
         FormCase{"CommentForms", "; a\n// b\n# c\n41=a\n", {}, 0, binaryTable({{0x41, "a"}}), ""},
+        // Codes of two bytes only: --skip-unfit would leave nothing, so it is
+        // not suggested, and refuses to build an empty table.
+        FormCase{
+            "OnlyTwoByteCodes",
+            "8140=a\n8141=b\n",
+            {},
+            1,
+            "",
+            "keldor-tbl: t.txt:1: code 8140 is more than one byte: the table holds single-byte codes only\n"
+            "keldor-tbl: t.txt:2: code 8141 is more than one byte: the table holds single-byte codes only\n" +
+                NotWritten},
+        FormCase{"OnlyTwoByteCodesSkipped",
+                 "8140=a\n8141=b\n",
+                 {"--skip-unfit"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: 2 lines skipped: code of more than one byte (lines 1, 2)\n"
+                 "keldor-tbl: t.txt: every line with text was skipped: nothing to build\n" +
+                     NotWritten},
+        // A first scan's table, of empty entries, is built all the same.
+        FormCase{"OnlyEmptyEntriesSkipped", "41=\n42=\n", {"--skip-unfit"}, 0, binaryTable({}), AllEmpty},
+        // The option skips what it names: a zero byte stays an error.
+        FormCase{"ZeroByteUnderSkipUnfit",
+                 "41=\\x00ABC\n42=b\n",
+                 {"--skip-unfit"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: the text of code 41 holds a zero byte, which would end the entry\n" +
+                     NotWritten},
+        FormCase{
+            "FortyLinesOfOneFault",
+            [] {
+                Bytes text;
+                for (int i = 0; i < 40; ++i)
+                    text += "zz\n";
+                return text;
+            }(),
+            {},
+            1,
+            "",
+            [] {
+                Bytes err;
+                for (int line = 1; line <= 10; ++line)
+                    err += "keldor-tbl: t.txt:" + std::to_string(line) +
+                           ": not an entry (expected HH=TEXT): zz\n";
+                return err +
+                       "keldor-tbl: t.txt: ... and 30 more lines: not an entry (lines 11, 12, 13, ...)\n" +
+                       NotWritten;
+            }()},
+        FormCase{"ManySpecialLinesOfOnePrefix",
+                 "@a\n@b\n@c\n@d\n41=a\n",
+                 {},
+                 0,
+                 binaryTable({{0x41, "a"}}),
+                 "keldor-tbl: t.txt: warning: 4 '@' lines skipped: the table holds characters only (lines 1, "
+                 "2, 3, "
+                 "...)\n"},
+        FormCase{"ShiftJisReadAsUtf8",
+                 [] {
+                     Bytes text;
+                     for (int code = 0x40; code < 0x60; ++code)
+                         text += hexTable().substr(2 * static_cast<std::size_t>(code), 2) + "=\x82\xA0\n";
+                     return text + "# 32 entries\n";
+                 }(),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: not valid UTF-8 on 32 of 33 lines: a Shift-JIS file? use --sjis\n" +
+                     NotWritten + "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        FormCase{"Utf8GivenAsShiftJis",
+                 [] {
+                     Bytes text;
+                     for (int code = 0x40; code < 0x60; ++code)
+                         text += hexTable().substr(2 * static_cast<std::size_t>(code), 2) +
+                                 "=\xE3\x81\x82\xE3\x81\x84\n"; // あい
+                     return text;
+                 }(),
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: reads as UTF-8, and 32 of its 32 lines beyond ASCII fail as Shift-JIS: "
+                 "a UTF-8 "
+                 "file? leave out --sjis\n" +
+                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        FormCase{"Utf16WithoutItsMarkHoldingKana",
+                 Bytes("4\0"
+                       "1\0=\0\x42\x30\n\0",
+                       10),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as "
+                 "UTF-16 with "
+                 "the mark\n" +
+                     NotWritten},
+        FormCase{"Utf16BigEndianWithoutItsMark",
+                 Bytes("\0"
+                       "4\0"
+                       "1\0=\x30\x42\0\n",
+                       10),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as "
+                 "UTF-16 with "
+                 "the mark\n" +
+                     NotWritten},
+        FormCase{"Utf16WithCrOnlyLineEnds",
+                 utf16("41=a\r42=b\r", false),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: line ends are CR only: save the file with LF or CR LF\n" + NotWritten},
         FormCase{"Utf16LittleEndian",
                  utf16("41=a\r\n42=\\t\r\n", false),
                  {},
@@ -644,6 +757,38 @@ Bytes randomTextTable(std::mt19937 &random, bool withUnfit)
         text += '\n';
     }
     return text;
+}
+
+// A random text table with random faults: lines that --skip-unfit skips,
+// and others that it does not; at times every line with text is unfit.
+Bytes faultyTextTable(std::mt19937 &random)
+{
+    static const Bytes Faults[] = {"8140=x\n", "4141=\n",    "41=abc\n", "42=\xE2\x99\xA5\n",
+                                   "zz\n",     "43=\\x00\n", "44=a\n",   "7=a\n"};
+    Bytes text = random() % 4 == 0 ? "" : randomTextTable(random, random() % 2 == 0);
+    const auto faults = random() % 4;
+    for (unsigned i = 0; i < faults; ++i)
+        text += Faults[random() % (random() % 3 == 0 ? 8 : 4)];
+    return text;
+}
+
+// The hint to use --skip-unfit comes exactly when a build with it would
+// succeed with at least one entry of text.
+TEST_F(ToolTest, TblSkipUnfitHintWhenItWorks)
+{
+    std::mt19937 random(2112);
+    for (int round = 0; round < 24; ++round) {
+        writeFile("t.txt", faultyTextTable(random));
+        const Result plain = runTbl({"build", "-o", "plain.tbl", "t.txt"});
+        if (plain.status == 0)
+            continue;
+        const Result skipping = runTbl({"build", "--skip-unfit", "-o", "skip.tbl", "t.txt"});
+        const bool works = skipping.status == 0 && readFile("skip.tbl") != Bytes(512, '\0');
+        const bool hinted = plain.err.find(OnlyUnfit) != Bytes::npos;
+        EXPECT_EQ(hinted, works) << "round " << round << ":\n"
+                                 << readFile("t.txt") << plain.err << skipping.err;
+        std::filesystem::remove(work + "/skip.tbl");
+    }
 }
 
 // The other build, where there is one, makes the same tables of the same

@@ -64,8 +64,8 @@ bool imageSize(std::FILE *f, unsigned long &size)
 std::string whereItEnds(unsigned long size, std::size_t range, const MessageCode &cut)
 {
     const MessageRange &r = MessageRanges[range];
-    const std::string which =
-        "range " + std::to_string(range + 1) + " (" + hexDigits(r.first, 8) + " to " + hexDigits(r.last, 8) + ")";
+    const std::string which = "range " + std::to_string(range + 1) + " (" + hexDigits(r.first, 8) + " to " +
+                              hexDigits(r.last, 8) + ")";
     const std::string at = "the image ends at " + hexDigits(size, 8);
     if (size <= r.first)
         return at + ", before " + which;
@@ -116,8 +116,9 @@ void sizeWarning(const std::string &image, unsigned long size)
     if (size == 512)
         fileWarning(image, "is 512 bytes, the size of a character table: a table given as IMAGE?");
     else if (size % 0x8000 == 512)
-        fileWarning(image, "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
-                               shellWord(image) + " > OUT` removes it");
+        fileWarning(image,
+                    "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
+                        shellWord(image) + " > OUT` removes it");
 }
 
 // Loads CharTable from the table named, or from keldor.tbl where there is

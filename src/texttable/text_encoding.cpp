@@ -78,7 +78,8 @@ bool wholeText(std::string_view text, TextSource source, std::vector<Diagnostic>
 
 bool beyondAscii(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 bool readEncoding(std::string_view &text, std::string &converted, TextSource &source,
@@ -107,8 +108,9 @@ bool readEncoding(std::string_view &text, std::string &converted, TextSource &so
     }
     if (text.find('\0') != std::string_view::npos) {
         if (text.size() != 512 && looksLikeUtf16(text))
-            return fail("looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 with the "
-                        "mark");
+            return fail(
+                "looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 with the "
+                "mark");
         return fail("holds zero bytes: a binary table? `keldor-tbl dump` reads those");
     }
     if (!wholeText(text, source, diagnostics))
