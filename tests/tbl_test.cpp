@@ -12,7 +12,7 @@ namespace {
 const Bytes TblUsage = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
                        "       keldor-tbl dump [--sjis] TABLE\n"
                        "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
-                       "       keldor-tbl --help | --version\n";
+                       "       keldor-tbl -h | --help | --version\n";
 
 struct UsageCase {
     const char *name;
@@ -56,6 +56,7 @@ TEST_F(ToolTest, TblHelpAndVersion)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.substr(0, native(TblUsage).size()), native(TblUsage));
     EXPECT_EQ(help.err, "");
+    EXPECT_EQ(runTbl({"-h"}).out, help.out);
     const Result version = runTbl({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, native("keldor-tbl " KELDORAX_VERSION "\n"));

@@ -16,7 +16,7 @@
 static const char Usage[] = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
                             "       keldor-tbl dump [--sjis] TABLE\n"
                             "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
-                            "       keldor-tbl --help | --version\n";
+                            "       keldor-tbl -h | --help | --version\n";
 
 static const char Help[] = "\n"
                            "Converts between a text table and the binary table keldorax reads.\n"
@@ -26,11 +26,12 @@ static const char Help[] = "\n"
                            "          --skip-unfit skips the lines that the table cannot hold\n"
                            "  dump    writes the text table of TABLE to standard output, in UTF-8\n"
                            "          (Shift-JIS with --sjis)\n"
-                           "          TEXT or TABLE '-' is standard input; -o - writes the table to\n"
-                           "          standard output\n"
                            "  scan    writes a text table of the character codes that the messages of\n"
                            "          IMAGE use, with counts and offsets, and TABLE's entry for each\n"
-                           "          (keldor.tbl unless -t names another)\n";
+                           "          (keldor.tbl unless -t names another)\n"
+                           "\n"
+                           "For build and dump, a TEXT or TABLE of '-' is standard input, and build's\n"
+                           "-o - writes the table to standard output.\n";
 
 enum class Command { Build, Dump, Scan };
 
@@ -190,7 +191,7 @@ static int run(const std::vector<std::string> &args)
     if (args.size() < 2)
         return usageError("missing command");
     const std::string &first = args[1];
-    if (args.size() == 2 && first == "--help") {
+    if (args.size() == 2 && (first == "--help" || first == "-h")) {
         std::fputs(Usage, stdout);
         std::fputs(Help, stdout);
         return finish(0);
