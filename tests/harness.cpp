@@ -396,6 +396,26 @@ Bytes ToolTest::native(const Bytes &text)
     return out;
 }
 
+Bytes ToolTest::message(const Bytes &utf8)
+{
+    if (!targetIsWindows())
+        return utf8;
+    Bytes out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        unsigned c = length == 1 ? b : b & (0xFFu >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+            c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            out += static_cast<char>(c); // where 1252 is Latin-1
+        else
+            out += c > 0xFFFF ? "??" : "?";
+        i += length;
+    }
+    return native(out);
+}
+
 const Bytes HeroNames[14] = {
     "\x83\x6E\x83\x8B\x83\x82",
     "\x83\x50\x83\x58\x83\x8A\x83\x93",

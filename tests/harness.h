@@ -109,6 +109,10 @@ class ToolTest : public ::testing::Test {
 
     // Output as the tool writes it on this platform: line ends become CR LF on Windows.
     static Bytes native(const Bytes &text);
+    // keldor-tbl's message of UTF-8 text, as it writes it here: on Windows
+    // redirected, in code page 1252 as this Wine has it, '?' for a
+    // character that it lacks (one for each UTF-16 unit); line ends as native.
+    static Bytes message(const Bytes &utf8);
     static bool targetIsWindows();
     // Under Wine: its prefix (empty where not given), and the name that a
     // path of this machine, or of the working directory, has there.

@@ -131,7 +131,7 @@ TEST_P(TblScanWarns, AndScansWhatThereIs)
     const ScanWarningCase &c = GetParam();
     writeFile(c.file, c.image.data);
     const Result r = runTbl({"scan", c.file});
-    EXPECT_EQ(r.err, native(c.err));
+    EXPECT_EQ(r.err, message(c.err));
     EXPECT_EQ(r.status, 0);
     const std::size_t second = r.out.find('\n') + 1;
     EXPECT_EQ(r.out.substr(second, r.out.find('\n', second) + 1 - second), native(c.summary));
@@ -243,7 +243,7 @@ TEST_F(ToolTest, TblScanToAFullDisk)
     RunOptions toFullDisk;
     toFullDisk.stdoutPath = "/dev/full";
     const Result r = runTbl({"scan", "rom.smc"}, toFullDisk);
-    EXPECT_EQ(r.err, native("keldor-tbl: error writing standard output\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: error writing standard output\n"));
     EXPECT_EQ(r.status, 1);
 }
 

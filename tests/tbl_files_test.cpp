@@ -57,7 +57,7 @@ TEST_F(TblFiles, RefusesAFolderOrADevice)
         targets.emplace_back("NUL");
     for (const std::string &target : targets) {
         const Result r = runTbl({"build", "-o", target, "t.txt"});
-        EXPECT_EQ(r.err, native("keldor-tbl: " + target + ": not a regular file\n"));
+        EXPECT_EQ(r.err, message("keldor-tbl: " + target + ": not a regular file\n"));
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_EQ(listDir(), (std::vector<std::string>{"dir", "t.txt"}));
@@ -101,7 +101,7 @@ TEST_F(TblFiles, RefusesTargetsThatAreNoFile)
 TEST_F(TblFiles, RefusesToWriteOverItsText)
 {
     const Result r = runTbl({"build", "-o", "t.txt", "t.txt"});
-    EXPECT_EQ(r.err, native("keldor-tbl: t.txt: is TEXT too: the table would overwrite its text table\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: t.txt: is TEXT too: the table would overwrite its text table\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(readFile("t.txt"), "41=a\n");
     if (targetIsWindows())
@@ -117,7 +117,7 @@ TEST_F(TblFiles, RefusesToWriteOverTheTextOnStandardInput)
     RunOptions fromText;
     fromText.stdinPath = work + "/t.txt";
     const Result r = runTbl({"build", "-o", "t.txt", "-"}, fromText);
-    EXPECT_EQ(r.err, native("keldor-tbl: t.txt: is TEXT too: the table would overwrite its text table\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: t.txt: is TEXT too: the table would overwrite its text table\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(readFile("t.txt"), "41=a\n");
 }
@@ -314,8 +314,8 @@ TEST_F(TblFiles, StandardInputAndOutput)
     RunOptions fromBad;
     fromBad.stdinPath = work + "/bad.txt";
     const Result bad = runTbl({"build", "-"}, fromBad);
-    EXPECT_EQ(bad.err, native("keldor-tbl: -:1: not an entry (expected HH=TEXT): zz\n"
-                              "keldor-tbl: keldor.tbl not written: - has errors\n"));
+    EXPECT_EQ(bad.err, message("keldor-tbl: -:1: not an entry (expected HH=TEXT): zz\n"
+                               "keldor-tbl: keldor.tbl not written: - has errors\n"));
     EXPECT_EQ(bad.status, 1);
 }
 
@@ -556,7 +556,7 @@ TEST_F(WindowsFiles, SaysTheSystemsReason)
     };
     for (const auto &[target, err] : cases) {
         const Result r = runTbl({"build", "-o", target, "t.txt"});
-        EXPECT_EQ(r.err, native("keldor-tbl: " + err + "\n"));
+        EXPECT_EQ(r.err, message("keldor-tbl: " + err + "\n"));
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
@@ -575,7 +575,7 @@ TEST_F(WindowsFiles, FailedFlushKeepsTheOldTable)
     failingSync.wrapper = {"strace", "-f",          "-o", "/dev/null",
                            "-e",     "trace=fsync", "-e", "inject=fsync:error=ENOSPC"};
     const Result r = runTbl({"build", "t.txt"}, failingSync);
-    EXPECT_EQ(r.err, native("keldor-tbl: keldor.tbl: Disk full\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: keldor.tbl: Disk full\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(readFile("keldor.tbl"), "old");
     EXPECT_EQ(listDir(), (std::vector<std::string>{"keldor.tbl", "t.txt"}));
@@ -609,6 +609,28 @@ TEST_F(WindowsFiles, DriveRelativeTarget)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(table, Table41a);
     EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
+}
+
+} // namespace
+
+namespace {
+
+// A message names a file and quotes its text in one encoding: UTF-8 here;
+// on Windows, redirected, the code page that the console would have, which
+// under this Wine is the Western ANSI one, 1252.
+TEST_F(TblFiles, MessageInOneEncoding)
+{
+    const std::string name = "\xC3\xA9.txt"; // é.txt
+    writeFile(name, "\xC3\xA9\xC3\xA9\n");   // éé
+    RunOptions utf8;
+    utf8.env = {"LC_ALL=C.UTF-8"};
+    const Result r = runTbl({"build", name}, utf8);
+    const Bytes e = targetIsWindows() ? "\xE9" : "\xC3\xA9";
+    EXPECT_EQ(r.err, native("keldor-tbl: " + e + ".txt:1: not an entry (expected HH=TEXT): " + e + e +
+                            "\nkeldor-tbl: keldor.tbl not written: " + e + ".txt has errors\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: \xC3\xA9.txt:1: not an entry (expected HH=TEXT): \xC3\xA9\xC3\xA9\n"
+                             "keldor-tbl: keldor.tbl not written: \xC3\xA9.txt has errors\n"));
+    EXPECT_EQ(r.status, 1);
 }
 
 } // namespace

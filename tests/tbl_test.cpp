@@ -31,7 +31,7 @@ TEST_P(TblUsageError, PrintsWhyAndUsageWithStatusTwo)
 {
     const Result r = runTbl(GetParam().args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, native("keldor-tbl: " + GetParam().why + "\n" + TblUsage));
+    EXPECT_EQ(r.err, message("keldor-tbl: " + GetParam().why + "\n" + TblUsage));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(listDir(), std::vector<std::string>{});
 }
@@ -93,7 +93,7 @@ TEST_P(TblBuild, WritesTheTable)
     const BuildCase &c = GetParam();
     writeFile("t.txt", c.text);
     const Result r = runTbl(buildOf(c.flags));
-    EXPECT_EQ(r.err, native(c.err));
+    EXPECT_EQ(r.err, message(c.err));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(readFile("keldor.tbl"), c.table);
@@ -152,7 +152,7 @@ TEST_F(ToolTest, TblBuildReportsEveryErrorAndKeepsTheTable)
     const Result r = runTbl({"build", "t.txt"});
     EXPECT_EQ(
         r.err,
-        native(
+        message(
             "keldor-tbl: t.txt:2: code 41 given twice: first on line 1\n"
             "keldor-tbl: t.txt:3: code 8899 is more than one byte: the table holds single-byte codes only\n"
             "keldor-tbl: t.txt:4: not an entry (expected HH=TEXT): zz\n"
@@ -191,7 +191,7 @@ TEST_P(TblTextForms, BuildSaysWhatToFix)
     const FormCase &c = GetParam();
     writeFile("t.txt", c.text);
     const Result r = runTbl(buildOf(c.flags));
-    EXPECT_EQ(r.err, native(c.err));
+    EXPECT_EQ(r.err, message(c.err));
     EXPECT_EQ(r.status, c.status);
     if (c.status != 0) {
         EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
@@ -475,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolTest, TblUnknownArgumentsQuotedShort)
 {
     const Result r = runTbl({"build", "-\x1B[2J" + Bytes(50, 'x'), "t.txt"});
-    EXPECT_EQ(r.err, native("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + TblUsage));
+    EXPECT_EQ(r.err, message("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + TblUsage));
     EXPECT_EQ(r.status, 2);
 }
 
@@ -483,8 +483,8 @@ TEST_F(ToolTest, TblBuildInvalidShiftJis)
 {
     writeFile("t.txt", "41=\x82\n42=\x81\x40\n");
     const Result r = runTbl({"build", "--sjis", "-o", "out.tbl", "t.txt"});
-    EXPECT_EQ(r.err, native("keldor-tbl: t.txt:1: not valid Shift-JIS (code page 932)\n"
-                            "keldor-tbl: out.tbl not written: t.txt has errors\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: t.txt:1: not valid Shift-JIS (code page 932)\n"
+                             "keldor-tbl: out.tbl not written: t.txt has errors\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
 }
@@ -495,7 +495,7 @@ TEST_F(ToolTest, TblInputsThatCannotBeRead)
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{"build", "missing.txt"}, {"dump", "missing.tbl"}}) {
         const Result r = runTbl(args);
-        EXPECT_EQ(r.err, native("keldor-tbl: " + args[1] + ": No such file or directory\n"));
+        EXPECT_EQ(r.err, message("keldor-tbl: " + args[1] + ": No such file or directory\n"));
         EXPECT_EQ(r.status, 1);
     }
     for (const char *command : {"build", "dump"}) {
@@ -540,7 +540,7 @@ TEST_P(TblAtomicWrite, FailureLosesNothing)
     }
     const Result r = runTbl({"build", "-o", c.output, "t.txt"}, c.options);
     ASSERT_EQ(chmod((work + "/out").c_str(), 0755), 0);
-    EXPECT_EQ(r.err, native("keldor-tbl: " + std::string(c.err) + "\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: " + std::string(c.err) + "\n"));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(readFile("out/keldor.tbl"), "old");
     EXPECT_EQ(listDir("out"), (std::vector<std::string>{"dir.tbl", "keldor.tbl"}));
@@ -659,7 +659,7 @@ TEST_F(ToolTest, TblDumpToAFullDisk)
     RunOptions toFullDisk;
     toFullDisk.stdoutPath = "/dev/full";
     const Result r = runTbl({"dump", "k.tbl"}, toFullDisk);
-    EXPECT_EQ(r.err, native("keldor-tbl: error writing standard output\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: error writing standard output\n"));
     EXPECT_EQ(r.status, 1);
 }
 
@@ -785,7 +785,7 @@ TEST_F(ToolTest, TblSkipUnfitHintWhenItWorks)
             continue;
         const Result skipping = runTbl({"build", "--skip-unfit", "-o", "skip.tbl", "t.txt"});
         const bool works = skipping.status == 0 && readFile("skip.tbl") != Bytes(512, '\0');
-        const bool hinted = plain.err.find(OnlyUnfit) != Bytes::npos;
+        const bool hinted = plain.err.find(native(OnlyUnfit)) != Bytes::npos;
         EXPECT_EQ(hinted, works) << "round " << round << ":\n"
                                  << readFile("t.txt") << plain.err << skipping.err;
         std::filesystem::remove(work + "/skip.tbl");
@@ -807,7 +807,7 @@ TEST_F(ToolTest, TblSameResultOnEveryPlatform)
         const Result peer = runPeerTbl({"build", "-o", "out.tbl", "t.txt"});
         EXPECT_EQ(here.status, peer.status) << "round " << round;
         EXPECT_EQ(here.status, round % 2 == 0 ? 0 : 1) << "round " << round;
-        EXPECT_EQ(here.err, native(peer.err)) << "round " << round;
+        EXPECT_EQ(here.err, message(peer.err)) << "round " << round;
         EXPECT_EQ(hereTable, readFile("out.tbl")) << "round " << round;
         std::filesystem::remove(work + "/out.tbl");
 

@@ -46,7 +46,8 @@ struct Options {
 
 static int usageError(const std::string &why)
 {
-    std::fprintf(stderr, "keldor-tbl: %s\n%s", why.c_str(), Usage);
+    say(why);
+    std::fputs(Usage, stderr);
     return 2;
 }
 
@@ -117,10 +118,8 @@ static bool readInput(const std::string &path, std::string &data, std::string &w
 static void printDiagnostics(const std::string &path, const ParsedTable &t)
 {
     for (const Diagnostic &d : summarised(t.diagnostics)) {
-        const std::string shown = shownPath(path);
-        const std::string where = d.line == 0 ? shown : shown + ":" + std::to_string(d.line);
-        std::fprintf(stderr, "keldor-tbl: %s: %s%s\n", where.c_str(),
-                     d.error ? "" : "warning: ", d.message.c_str());
+        const std::string where = d.line == 0 ? path : path + ":" + std::to_string(d.line);
+        say(where + ": " + (d.error ? "" : "warning: ") + d.message);
     }
 }
 
@@ -138,16 +137,14 @@ static int build(const Options &o)
     const ParsedTable t = parseTextTable(text, o.encoding, o.skipUnfit);
     printDiagnostics(o.operand, t);
     if (!t.ok()) {
-        std::fprintf(stderr, "keldor-tbl: %s not written: %s has errors\n", shownPath(o.table).c_str(),
-                     shownPath(o.operand).c_str());
+        say(o.table + " not written: " + o.operand + " has errors");
         // The way out that works: another encoding, or a build that skips
         // the unfit lines where it would succeed with text left.
         if (!t.encodingFix.empty())
             fileError(o.operand, t.encodingFix);
         else if (!o.skipUnfit && parseTextTable(text, o.encoding, true).ok())
-            std::fputs("keldor-tbl: every error is a line that the table cannot hold: "
-                       "--skip-unfit skips those and builds the rest\n",
-                       stderr);
+            say("every error is a line that the table cannot hold: --skip-unfit skips those and builds the "
+                "rest");
         return 1;
     }
     if (toStdout) {
@@ -156,7 +153,7 @@ static int build(const Options &o)
         return 0;
     }
     if (!replaceFile(o.table, t.bytes.data(), t.bytes.size(), why)) {
-        std::fprintf(stderr, "keldor-tbl: %s\n", why.c_str());
+        say(why);
         return 1;
     }
     return 0;

@@ -1,23 +1,25 @@
-// keldor-tbl's lines about a file on standard error, "keldor-tbl: FILE: ...",
-// with the file named as messages show it.
+// keldor-tbl's lines on standard error, "keldor-tbl: ...", most of them
+// about a file: "keldor-tbl: FILE: ...".
 #ifndef KELDORAX_TBL_MESSAGES_H
 #define KELDORAX_TBL_MESSAGES_H
 
-#include <cstdio>
 #include <string>
 
-#include "front/run_io.h"
+// Writes "keldor-tbl: LINE" and a line end. Every part of a line is text
+// of one encoding, file names included: as given on Linux, UTF-8 on
+// Windows, where the line is written whole in the console's terms.
+void say(const std::string &line);
 
 // Writes the error and gives the status that it ends the run with.
 inline int fileError(const std::string &path, const std::string &why)
 {
-    std::fprintf(stderr, "keldor-tbl: %s: %s\n", shownPath(path).c_str(), why.c_str());
+    say(path + ": " + why);
     return 1;
 }
 
 inline void fileWarning(const std::string &path, const std::string &what)
 {
-    std::fprintf(stderr, "keldor-tbl: %s: warning: %s\n", shownPath(path).c_str(), what.c_str());
+    say(path + ": warning: " + what);
 }
 
 #endif

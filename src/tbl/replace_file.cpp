@@ -1,11 +1,9 @@
 #include "replace_file.h"
 
-#include "front/run_io.h"
-
 // Names the folder, since that is where the write fails, and says why a file
 // is made there at all: the table itself may well be writable.
 std::string cannotMakeIn(const std::string &folder, const std::string &name, const std::string &why)
 {
-    return "cannot make a new table in '" + shownPath(folder) + "' (it is written beside " + shownPath(name) +
+    return "cannot make a new table in '" + folder + "' (it is written beside " + name +
            ", then renamed over it): " + why;
 }

@@ -177,13 +177,12 @@ bool resolveTarget(const std::string &path, Target &target, std::string &message
         const std::string in = folderOf(at);
         if (stat(in.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
             (folder.st_mode & S_IWOTH) != 0 && link.st_uid != geteuid() && link.st_uid != folder.st_uid) {
-            message =
-                shownPath(path) + ": symlink not followed: it belongs to another user in a shared folder";
+            message = path + ": symlink not followed: it belongs to another user in a shared folder";
             return false;
         }
         std::string to;
         if (!readLink(at, link.st_size, to)) {
-            message = shownPath(path) + ": " + why(errno);
+            message = path + ": " + why(errno);
             return false;
         }
         if (to[0] == '/')
@@ -191,7 +190,7 @@ bool resolveTarget(const std::string &path, Target &target, std::string &message
         else
             at.assign(in).append("/").append(to);
     }
-    message = shownPath(path) + ": " + why(ELOOP);
+    message = path + ": " + why(ELOOP);
     return false;
 }
 
@@ -250,11 +249,11 @@ bool replaceIn(int folder, bool canSync, const Target &target, const std::string
     struct stat old;
     const bool exists = fstatat(folder, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) {
-        message = shownPath(path) + ": " + why(errno);
+        message = path + ": " + why(errno);
         return false;
     }
     if (exists && !S_ISREG(old.st_mode)) {
-        message = shownPath(path) + ": not a regular file";
+        message = path + ": not a regular file";
         return false;
     }
     const int fd = createGuardedTemp(folder);
@@ -276,13 +275,13 @@ bool replaceIn(int folder, bool canSync, const Target &target, const std::string
         unlinkat(folder, guard.name, 0);
     endGuard();
     if (!ok) {
-        message = shownPath(path) + ": " + why(failure);
+        message = path + ": " + why(failure);
         return false;
     }
     // The rename is in the folder's own data: synced too, so that it lasts.
     // A file system that cannot sync a folder says EINVAL.
     if (canSync && fsync(folder) != 0 && errno != EINVAL) {
-        message = shownPath(path) + ": written, but its folder could not be synced: " + why(errno);
+        message = path + ": written, but its folder could not be synced: " + why(errno);
         return false;
     }
     return true;

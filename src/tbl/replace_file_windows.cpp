@@ -17,14 +17,14 @@ namespace {
 std::wstring tempFile;
 volatile LONG tempExists;
 
-// The system's text for an error, without the line end and the full stop
-// that it ends with.
+// The system's text for an error, as UTF-8 like the rest of a message,
+// without the line end and the full stop that it ends with.
 std::string systemText(DWORD error)
 {
-    char text[512] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                   sizeof text, nullptr);
-    std::string why = text;
+    wchar_t text[512] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof text / sizeof text[0], nullptr);
+    std::string why = utf8Path(text);
     while (!why.empty() &&
            (why.back() == '\n' || why.back() == '\r' || why.back() == '.' || why.back() == ' '))
         why.pop_back();
@@ -140,12 +140,12 @@ bool replaceFile(const std::string &path, const void *data, std::size_t size, st
 {
     std::wstring target;
     if (!fullPath(widePath(path), target)) {
-        message = shownPath(path) + ": " + systemText(GetLastError());
+        message = path + ": " + systemText(GetLastError());
         return false;
     }
     std::string why;
     if (!regularOrNew(target, why)) {
-        message = shownPath(path) + ": " + why;
+        message = path + ": " + why;
         return false;
     }
     const std::wstring folder = folderOf(target);
@@ -158,7 +158,7 @@ bool replaceFile(const std::string &path, const void *data, std::size_t size, st
         message = cannotMakeIn(utf8Path(folder), utf8Path(target.substr(target.find_last_of(L'\\') + 1)),
                                systemText(failure));
     else if (failure != 0)
-        message = shownPath(path) + ": " + systemText(failure);
+        message = path + ": " + systemText(failure);
     return failure == 0;
 }
 

@@ -84,7 +84,7 @@ std::vector<Diagnostic> summarised(const std::vector<Diagnostic> &all)
     return out;
 }
 
-std::string counted(unsigned long n)
+std::string counted(std::size_t n)
 {
     std::string digits = std::to_string(n);
     for (std::size_t at = digits.size(); at > 3; at -= 3)

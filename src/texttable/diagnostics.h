@@ -43,7 +43,7 @@ constexpr std::size_t ShownOfAKind = 10;
 std::vector<Diagnostic> summarised(const std::vector<Diagnostic> &all);
 
 // n with a comma between thousands, as a count reads best.
-std::string counted(unsigned long n);
+std::string counted(std::size_t n);
 
 // "3, 4, 5, ..." of the first most of items.
 std::string listed(const std::vector<std::string> &items, std::size_t most);
