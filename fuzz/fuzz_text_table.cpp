@@ -4,9 +4,11 @@
 // Shift-JIS), whether lines that the table cannot hold are skipped (bit 1),
 // and whether the text is handed over as UTF-16 (bit 2): converted, where it
 // is UTF-8, and behind a little-endian byte-order mark either way.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "texttable/cp932.h"
 #include "texttable/text_table.h"
@@ -41,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if ((data[0] & 4) != 0)
         text = asUtf16(text);
     const ParsedTable table = parseTextTable(text, encoding, (data[0] & 2) != 0);
+    // What a reader is shown never says less than the messages: an error
+    // among them is an error shown.
+    const std::vector<Diagnostic> shown = summarised(table.diagnostics);
+    const bool errorShown =
+        std::any_of(shown.begin(), shown.end(), [](const Diagnostic &d) { return d.error; });
+    if (errorShown == table.ok())
+        std::abort();
     if (!table.ok())
         return 0;
 
