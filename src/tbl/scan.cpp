@@ -1,19 +1,15 @@
 #include "scan.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
-#include "front/message_ranges.h"
-#include "front/run_io.h"
 #include "messages.h"
 #include "texttable/cp932.h"
+#include "walk.h"
 
 namespace {
 
@@ -48,121 +44,6 @@ void tally(Tally &t, const MessageCode &code)
         note(t.names[code.index], code.offset);
         ++t.bytes;
     }
-}
-
-// The image's size, or false where it cannot be told, as of a pipe, which
-// the walk could not position either.
-bool imageSize(std::FILE *f, unsigned long &size)
-{
-    const long end = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
-    size = static_cast<unsigned long>(end);
-    return end >= 0;
-}
-
-// Where an image that ends early ends: before the range, inside it, or in
-// a HeroName, whose index byte may lie just past the range.
-std::string whereItEnds(unsigned long size, std::size_t range, const MessageCode &cut)
-{
-    const MessageRange &r = MessageRanges[range];
-    const std::string which = "range " + std::to_string(range + 1) + " (" + hexDigits(r.first, 8) + " to " +
-                              hexDigits(r.last, 8) + ")";
-    const std::string at = "the image ends at " + hexDigits(size, 8);
-    if (size <= r.first)
-        return at + ", before " + which;
-    if (cut.c == HeroName)
-        return at + ", inside the HeroName at " + hexDigits(cut.offset, 8) + " of " + which +
-               ": its index byte is cut off";
-    return at + ", inside " + which;
-}
-
-// Walks every range, with a warning for each that the image cuts short;
-// false when the image could not be read.
-bool walkRanges(const std::string &image, unsigned long size, Tally &t)
-{
-    imageFault = ImageFault::None; // a walk of its own, whatever came before
-    for (std::size_t i = 0; i < std::size(MessageRanges); ++i) {
-        const MessageRange &r = MessageRanges[i];
-        RangeWalk walk{};
-        MessageCode code{};
-        if (startRange(walk, r.first, r.last))
-            while (nextCode(walk, code))
-                tally(t, code);
-        if (walk.cut && imageFault != ImageFault::Unreadable)
-            fileWarning(image, whereItEnds(size, i, code));
-    }
-    return imageFault != ImageFault::Unreadable;
-}
-
-// The name as a POSIX shell reads it back in a command: as it stands where
-// every character is plain, else in single quotes; never as an option.
-std::string shellWord(const std::string &name)
-{
-    const std::string path = name[0] == '-' ? "./" + name : name;
-    const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("._-/+,:@%=", c) != nullptr;
-    });
-    if (plain && !path.empty())
-        return path;
-    std::string quoted = "'";
-    for (char c : path)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// A size that says what else the file may be: a table, or an image behind
-// the 512-byte header of a copier.
-void sizeWarning(const std::string &image, unsigned long size)
-{
-    if (size == 512)
-        fileWarning(image, "is 512 bytes, the size of a character table: a table given as IMAGE?");
-    else if (size % 0x8000 == 512)
-        fileWarning(image,
-                    "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
-                        shellWord(image) + " > OUT` removes it");
-}
-
-// Loads CharTable from the table named, or from keldor.tbl where there is
-// one; says which in what. False, with the error written, when it cannot.
-bool loadTable(const std::string &named, std::string &what)
-{
-    const std::string path = named.empty() ? "keldor.tbl" : named;
-    std::FILE *f = openInput(path.c_str());
-    if (f == nullptr && named.empty() && errno == ENOENT) {
-        what = "no table (keldor.tbl not found): every entry empty";
-        return true;
-    }
-    if (f == nullptr) {
-        fileError(path, std::strerror(errno));
-        return false;
-    }
-    loadCharTable(f);
-    const bool read = std::ferror(f) == 0;
-    const int why = errno;
-    std::fclose(f);
-    if (!read) {
-        fileError(path, std::strerror(why));
-        return false;
-    }
-    what = "table " + shownText(path, 200);
-    return true;
-}
-
-// A comment line from UTF-8 text, in the output encoding; where Shift-JIS
-// lacks a character of it (a file name's, say), the bytes beyond ASCII are escapes.
-std::string comment(const std::string &utf8, TextEncoding encoding)
-{
-    std::string line = "# ";
-    std::string sjis;
-    if (encoding == TextEncoding::Utf8)
-        line += utf8;
-    else if (toCp932(utf8, sjis))
-        line += sjis;
-    else
-        for (char c : utf8)
-            line += static_cast<unsigned char>(c) < 0x80
-                        ? std::string(1, c)
-                        : "\\x" + hexDigits(static_cast<unsigned char>(c), 2);
-    return line;
 }
 
 // A character code that the messages use: the codes that the scan lists.
@@ -237,19 +118,16 @@ std::string listing(const Tally &t, const std::string &heading, TextEncoding enc
 
 int scanImage(const std::string &image, const std::string &table, TextEncoding encoding)
 {
-    imageStream = openInput(image.c_str());
-    if (imageStream == nullptr)
-        return fileError(image, std::strerror(errno));
-    std::string what;
-    if (!loadTable(table, what))
+    WalkedImage walked;
+    if (!openImage(image))
         return 1;
-    unsigned long size = 0;
+    std::string what;
+    if (!loadTable(table, what) || !walkImage(image, walked))
+        return 1;
     Tally t;
-    const bool read = imageSize(imageStream, size) && walkRanges(image, size, t);
-    std::fclose(imageStream);
-    if (!read)
-        return fileError(image, "cannot be read");
-    sizeWarning(image, size);
+    for (const std::vector<MessageCode> &range : walked.ranges)
+        for (const MessageCode &code : range)
+            tally(t, code);
     const std::string out = listing(t, "keldor-tbl scan " + shownText(image, 200) + ", " + what, encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
