@@ -19,9 +19,14 @@ Image scanned()
 
 const Bytes ScannedTable = binaryTable({{0x41, "\x82\xA0"}, {0x42, "B"}});
 
-// What scan writes of that image, after its first line, in UTF-8.
+// What scan writes of that image, after its first line, in UTF-8. The
+// context of 41 and 42 stops at the NewLine; 90's has only control codes
+// around it, which show nothing.
 Bytes scannedOutput(const Bytes &withoutEntry)
 {
+    const bool entries = withoutEntry.empty();
+    const Bytes hal = "\xE3\x83\x8F\xE3\x83\xAB\xE3\x83\xA2"; // ハルモ
+    const Bytes a = entries ? "\xE3\x81\x82" : "[41]";        // あ
     return "# control codes: WindowClose 00 \xC3\x97"
            "1, NewLine 01 \xC3\x97"
            "1, 03 \xC3\x97"
@@ -33,10 +38,11 @@ Bytes scannedOutput(const Bytes &withoutEntry)
            "# HeroName 0E: 1 use, first at 00080405: no name\n"
            "# HeroName 40: 1 use, first at 00080407: no name\n"
            "# 41: 3 uses, first at 00080402" +
-           withoutEntry + "\n" + (withoutEntry.empty() ? "41=\xE3\x81\x82\n" : "41=\n") +
-           "# 42: 1 use, first at 00080403" + withoutEntry + "\n" +
-           (withoutEntry.empty() ? "42=B\n" : "42=\n") +
+           withoutEntry + "\n#   " + hal + "[41]" + (entries ? "B" : "[42]") + "[41]\n" +
+           (entries ? "41=\xE3\x81\x82\n" : "41=\n") + "# 42: 1 use, first at 00080403" + withoutEntry +
+           "\n#   " + hal + a + "[42]" + a + "\n" + (entries ? "42=B\n" : "42=\n") +
            "# 90: 1 use, first at 0008040B: no entry\n"
+           "#   [90]\n"
            "90=\n";
 }
 
@@ -90,24 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  "# keldor-tbl scan rom.smc, no table (keldor.tbl not found): every entry empty\n" + Summary +
                      "3 of them without an entry (5 uses)\n" + scannedOutput(": no entry")},
-        ScanCase{"ShiftJis",
-                 {"--sjis"},
-                 true,
-                 "# keldor-tbl scan rom.smc, table keldor.tbl\n" + Summary +
-                     "1 of them without an entry (1 use)\n"
-                     "# control codes: WindowClose 00 \x81\x7E"
-                     "1, NewLine 01 \x81\x7E"
-                     "1, 03 \x81\x7E"
-                     "65482, "
-                     "HeroName 04 \x81\x7E"
-                     "3, Item 07 \x81\x7E"
-                     "1\n"
-                     "# HeroName 00: 1 use, first at 00080400: \x83\x6E\x83\x8B\x83\x82\n"
-                     "# HeroName 0E: 1 use, first at 00080405: no name\n"
-                     "# HeroName 40: 1 use, first at 00080407: no name\n"
-                     "# 41: 3 uses, first at 00080402\n41=\x82\xA0\n"
-                     "# 42: 1 use, first at 00080403\n42=B\n"
-                     "# 90: 1 use, first at 0008040B: no entry\n90=\n"}),
+        ScanCase{
+            "ShiftJis",
+            {"--sjis"},
+            true,
+            "# keldor-tbl scan rom.smc, table keldor.tbl\n" + Summary +
+                "1 of them without an entry (1 use)\n"
+                "# control codes: WindowClose 00 \x81\x7E"
+                "1, NewLine 01 \x81\x7E"
+                "1, 03 \x81\x7E"
+                "65482, "
+                "HeroName 04 \x81\x7E"
+                "3, Item 07 \x81\x7E"
+                "1\n"
+                "# HeroName 00: 1 use, first at 00080400: \x83\x6E\x83\x8B\x83\x82\n"
+                "# HeroName 0E: 1 use, first at 00080405: no name\n"
+                "# HeroName 40: 1 use, first at 00080407: no name\n"
+                "# 41: 3 uses, first at 00080402\n#   \x83\x6E\x83\x8B\x83\x82[41]B[41]\n41=\x82\xA0\n"
+                "# 42: 1 use, first at 00080403\n#   \x83\x6E\x83\x8B\x83\x82\x82\xA0[42]\x82\xA0\n42=B\n"
+                "# 90: 1 use, first at 0008040B: no entry\n#   [90]\n90=\n"}),
     CaseName());
 
 struct ScanWarningCase {

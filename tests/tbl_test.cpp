@@ -9,10 +9,12 @@
 
 namespace {
 
-const Bytes TblUsage = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
-                       "       keldor-tbl dump [--sjis] TABLE\n"
-                       "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
-                       "       keldor-tbl -h | --help | --version\n";
+const Bytes TblUsage =
+    "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
+    "       keldor-tbl dump [--sjis] TABLE\n"
+    "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
+    "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "       keldor-tbl -h | --help | --version\n";
 
 struct UsageCase {
     const char *name;

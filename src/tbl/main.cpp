@@ -4,19 +4,24 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "find.h"
 #include "front/run_io.h"
 #include "messages.h"
 #include "replace_file.h"
 #include "scan.h"
 #include "texttable/text_table.h"
+#include "walk.h"
 
-static const char Usage[] = "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
-                            "       keldor-tbl dump [--sjis] TABLE\n"
-                            "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
-                            "       keldor-tbl -h | --help | --version\n";
+static const char Usage[] =
+    "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
+    "       keldor-tbl dump [--sjis] TABLE\n"
+    "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
+    "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "       keldor-tbl -h | --help | --version\n";
 
 static const char Help[] = "\n"
                            "Converts between a text table and the binary table keldorax reads.\n"
@@ -29,19 +34,25 @@ static const char Help[] = "\n"
                            "  scan    writes a text table of the character codes that the messages of\n"
                            "          IMAGE use, with counts and offsets, and TABLE's entry for each\n"
                            "          (keldor.tbl unless -t names another)\n"
+                           "  find    searches the messages of IMAGE for each WORD, by the order of the\n"
+                           "          font's kana (--order: kana, the default, in code page 932's order;\n"
+                           "          gojuon; or FILE, a line of characters per run), and writes the text\n"
+                           "          table that the hits imply, with TABLE's entries where -t names one\n"
                            "\n"
                            "For build and dump, a TEXT or TABLE of '-' is standard input, and build's\n"
                            "-o - writes the table to standard output.\n";
 
-enum class Command { Build, Dump, Scan };
+enum class Command { Build, Dump, Scan, Find };
 
 struct Options {
     Command command = Command::Build;
     TextEncoding encoding = TextEncoding::Utf8;
     bool skipUnfit = false;
     std::string table = "keldor.tbl"; // build's output
-    std::string scanTable;            // scan's -t; empty for keldor.tbl, if there is one
-    std::string operand;              // build's TEXT, dump's TABLE, scan's IMAGE
+    std::string scanTable;            // scan's and find's -t; for scan, empty for keldor.tbl, if there is one
+    std::string order = "kana";       // find's --order
+    std::string operand;              // build's TEXT, dump's TABLE, scan's and find's IMAGE
+    std::vector<std::string> words;   // find's WORDs
 };
 
 static int usageError(const std::string &why)
@@ -55,12 +66,19 @@ static int usageError(const std::string &why)
 static bool parseArgs(const std::vector<std::string> &args, Options &o, std::string &why)
 {
     const std::string &command = args[1];
-    if (command != "build" && command != "dump" && command != "scan") {
+    static const std::pair<const char *, Command> Commands[] = {
+        {"build", Command::Build}, {"dump", Command::Dump}, {"scan", Command::Scan}, {"find", Command::Find}};
+    const auto known =
+        std::find_if(std::begin(Commands), std::end(Commands),
+                     [&](const std::pair<const char *, Command> &c) { return command == c.first; });
+    if (known == std::end(Commands)) {
         why = "unknown command '" + shownText(command) + "'";
         return false;
     }
-    o.command = command == "build" ? Command::Build : command == "dump" ? Command::Dump : Command::Scan;
+    o.command = known->second;
     const bool build = o.command == Command::Build;
+    const bool find = o.command == Command::Find;
+    const bool takesTable = o.command == Command::Scan || find;
     bool operands = false; // after "--"
     int count = 0;
     for (std::size_t i = 2; i < args.size(); ++i) {
@@ -71,48 +89,29 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
             o.encoding = TextEncoding::Sjis;
         } else if (!operands && build && arg == "--skip-unfit") {
             o.skipUnfit = true;
-        } else if (!operands && ((build && arg == "-o") || (o.command == Command::Scan && arg == "-t"))) {
+        } else if (!operands &&
+                   ((build && arg == "-o") || (takesTable && arg == "-t") || (find && arg == "--order"))) {
             if (++i == args.size()) {
-                why = "option '" + arg + "' needs a file name";
+                why = "option '" + arg + "' needs " + (arg == "--order" ? "an order" : "a file name");
                 return false;
             }
-            (build ? o.table : o.scanTable) = args[i];
+            (arg == "-o" ? o.table : arg == "-t" ? o.scanTable : o.order) = args[i];
         } else if (!operands && arg.size() > 1 && arg[0] == '-') { // "-" alone is standard input
             why = "unknown option '" + shownText(arg) + "'";
             return false;
-        } else {
+        } else if (count++ == 0) {
             o.operand = arg;
-            ++count;
+        } else {
+            o.words.push_back(arg);
         }
     }
-    if (count != 1)
-        why = count == 0 ? "missing file name" : "too many file names";
-    return count == 1;
-}
-
-// The whole of an input: the file at path, or standard input for "-".
-static bool readInput(const std::string &path, std::string &data, std::string &why)
-{
-    std::FILE *f = stdin;
-    if (path == "-")
-        binaryMode(stdin);
-    else
-        f = openInput(path.c_str());
-    if (f == nullptr) {
-        why = std::strerror(errno);
-        return false;
-    }
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.append(chunk, n);
-    // A read that fails midway is an error, never a shorter file.
-    const bool ok = std::ferror(f) == 0;
-    if (!ok)
-        why = std::strerror(errno);
-    if (f != stdin)
-        std::fclose(f);
-    return ok;
+    if (count == 0)
+        why = "missing file name";
+    else if (find && count == 1)
+        why = "missing word";
+    else if (!find && count > 1)
+        why = "too many file names";
+    return why.empty();
 }
 
 static void printDiagnostics(const std::string &path, const ParsedTable &t)
@@ -204,9 +203,10 @@ static int run(const std::vector<std::string> &args)
     switch (o.command) {
     case Command::Build: return finish(build(o));
     case Command::Dump: return finish(dump(o));
-    case Command::Scan: break;
+    case Command::Scan: return finish(scanImage(o.operand, o.scanTable, o.encoding));
+    case Command::Find: break;
     }
-    return finish(scanImage(o.operand, o.scanTable, o.encoding));
+    return finish(findWords({o.operand, o.words, o.order, o.scanTable, o.encoding}));
 }
 
 #ifdef _WIN32

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
@@ -13,10 +14,13 @@
 
 namespace {
 
-// How often a code (or a hero-name index) comes, and where first.
+// How often a code (or a hero-name index) comes, and where first: at an
+// offset, and as the walk found it, in a range at an index.
 struct Use {
     unsigned long count = 0;
     std::uint32_t first = 0;
+    std::size_t range = 0;
+    std::size_t index = 0;
 };
 
 struct Tally {
@@ -30,20 +34,72 @@ std::string uses(unsigned long count)
     return std::to_string(count) + (count == 1 ? " use" : " uses");
 }
 
-void note(Use &use, std::uint32_t offset)
+void note(Use &use, std::uint32_t offset, std::size_t range, std::size_t index)
 {
     if (use.count++ == 0)
-        use.first = offset;
+        use = {1, offset, range, index};
 }
 
-void tally(Tally &t, const MessageCode &code)
+void tally(Tally &t, const WalkedImage &walked)
 {
-    note(t.codes[code.c], code.offset);
-    ++t.bytes;
-    if (code.c == HeroName) {
-        note(t.names[code.index], code.offset);
-        ++t.bytes;
+    for (std::size_t r = 0; r < std::size(walked.ranges); ++r) {
+        for (std::size_t i = 0; i < walked.ranges[r].size(); ++i) {
+            const MessageCode &code = walked.ranges[r][i];
+            note(t.codes[code.c], code.offset, r, i);
+            ++t.bytes;
+            if (code.c == HeroName) {
+                note(t.names[code.index], code.offset, r, i);
+                ++t.bytes;
+            }
+        }
     }
+}
+
+// What a message shows of a code of its, in the context line of code c:
+// c itself and a code without an entry as [HH], any other its entry's text,
+// a HeroName the name.
+std::string itemText(const MessageCode &code, unsigned c, TextEncoding encoding)
+{
+    if (code.c == HeroName)
+        return entryText(heroName(code.index), encoding);
+    const std::string_view entry(CharTable[code.c], strnlen(CharTable[code.c], 2));
+    if (code.c == c || entry.empty())
+        return "[" + hexDigits(code.c, 2) + "]";
+    return entryText(entry, encoding);
+}
+
+// The items of the message around the code at index of range, step -1
+// before it, +1 after it, up to ten: character codes and HeroNames. A
+// message ends at WindowClose and NewLine; the other control codes show
+// nothing and count for nothing.
+std::string around(const std::vector<MessageCode> &range, std::size_t index, int step, unsigned c,
+                   TextEncoding encoding)
+{
+    std::vector<std::string> items;
+    for (std::size_t i = index; items.size() < 10;) {
+        if ((step < 0 && i == 0) || (step > 0 && i + 1 >= range.size()))
+            break;
+        i = step < 0 ? i - 1 : i + 1;
+        const unsigned char b = range[i].c;
+        if (b == WindowClose || b == NewLine)
+            break;
+        if (controlCode(b) == nullptr || b == HeroName)
+            items.push_back(itemText(range[i], c, encoding));
+    }
+    if (step < 0)
+        std::reverse(items.begin(), items.end());
+    std::string text;
+    for (const std::string &item : items)
+        text += item;
+    return text;
+}
+
+// The first use of code c in its message, as a comment line.
+std::string contextLine(const WalkedImage &walked, const Use &use, unsigned c, TextEncoding encoding)
+{
+    const std::vector<MessageCode> &range = walked.ranges[use.range];
+    return "#   " + around(range, use.index, -1, c, encoding) + itemText(range[use.index], c, encoding) +
+           around(range, use.index, +1, c, encoding) + "\n";
 }
 
 // A character code that the messages use: the codes that the scan lists.
@@ -87,7 +143,8 @@ std::string controls(const Tally &t)
     return separator[0] == ' ' ? line + " none" : line;
 }
 
-std::string listing(const Tally &t, const std::string &heading, TextEncoding encoding)
+std::string listing(const Tally &t, const WalkedImage &walked, const std::string &heading,
+                    TextEncoding encoding)
 {
     std::string out = comment(heading, encoding) + "\n" + comment(summary(t), encoding) + "\n" +
                       comment(controls(t), encoding) + "\n";
@@ -109,7 +166,8 @@ std::string listing(const Tally &t, const std::string &heading, TextEncoding enc
         out += comment(hexDigits(c, 2) + ": " + uses(use.count) + ", first at " + hexDigits(use.first, 8) +
                            (entry.empty() ? ": no entry" : ""),
                        encoding) +
-               "\n" + hexDigits(c, 2) + "=" + entryText(entry, encoding) + "\n";
+               "\n" + contextLine(walked, use, c, encoding) + hexDigits(c, 2) + "=" +
+               entryText(entry, encoding) + "\n";
     }
     return out;
 }
@@ -125,10 +183,9 @@ int scanImage(const std::string &image, const std::string &table, TextEncoding e
     if (!loadTable(table, what) || !walkImage(image, walked))
         return 1;
     Tally t;
-    for (const std::vector<MessageCode> &range : walked.ranges)
-        for (const MessageCode &code : range)
-            tally(t, code);
-    const std::string out = listing(t, "keldor-tbl scan " + shownText(image, 200) + ", " + what, encoding);
+    tally(t, walked);
+    const std::string out =
+        listing(t, walked, "keldor-tbl scan " + shownText(image, 200) + ", " + what, encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "front/message_ranges.h"
 #include "front/run_io.h"
 #include "messages.h"
+#include "replace_file.h"
 #include "texttable/cp932.h"
 
 namespace {
@@ -140,4 +141,28 @@ std::string comment(const std::string &utf8, TextEncoding encoding)
                         ? std::string(1, c)
                         : "\\x" + hexDigits(static_cast<unsigned char>(c), 2);
     return line;
+}
+
+bool readInput(const std::string &path, std::string &data, std::string &why)
+{
+    std::FILE *f = stdin;
+    if (path == "-")
+        binaryMode(stdin);
+    else
+        f = openInput(path.c_str());
+    if (f == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char chunk[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        data.append(chunk, n);
+    // A read that fails midway is an error, never a shorter file.
+    const bool ok = std::ferror(f) == 0;
+    if (!ok)
+        why = std::strerror(errno);
+    if (f != stdin)
+        std::fclose(f);
+    return ok;
 }

@@ -24,6 +24,10 @@ bool openImage(const std::string &image);
 // with the error written, when it cannot be read.
 bool walkImage(const std::string &image, WalkedImage &walked);
 
+// The whole of an input: the file at path, or standard input for "-";
+// false with why set where it cannot be read to its end.
+bool readInput(const std::string &path, std::string &data, std::string &why);
+
 // Loads CharTable from the table named, or from keldor.tbl where there is
 // one; says which in what. False, with the error written, when it cannot.
 bool loadTable(const std::string &named, std::string &what);

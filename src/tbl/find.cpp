@@ -1,0 +1,396 @@
+// Relative search: in most fonts the kana stand in a fixed order, so the
+// letters of a word lie as far apart in the codes as in that order, whatever
+// code its first letter has. One hit fixes the code of every letter of the
+// order's run, and the table follows from a few words.
+#include "find.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+
+#include "decode/range_walker.h"
+#include "decode/text_tables.h"
+#include "messages.h"
+#include "texttable/cp932.h"
+#include "texttable/text_encoding.h"
+#include "walk.h"
+
+namespace {
+
+// A place of an order whose character is not known: '?' in an order file.
+constexpr char32_t Unknown = NoCharacter;
+
+// Characters in the order in which the font has them.
+struct Run {
+    std::string name;
+    std::vector<char32_t> chars;
+};
+
+// The codes that can hold a character, in order: every code but the control
+// codes, where many fonts have no glyph because the text engine never draws one.
+struct Slots {
+    std::vector<unsigned> codes;
+    int index[256]; // of each code in codes, -1 for a control code
+    Slots()
+    {
+        for (unsigned c = 0; c < 256; ++c) {
+            index[c] =
+                controlCode(static_cast<unsigned char>(c)) == nullptr ? static_cast<int>(codes.size()) : -1;
+            if (index[c] >= 0)
+                codes.push_back(c);
+        }
+    }
+};
+
+const Slots &slots()
+{
+    static const Slots all;
+    return all;
+}
+
+// Where a run stands: the index in Slots::codes of its first character's
+// code, below 0 where its first characters have none.
+using Base = int;
+
+struct Word {
+    std::string text;           // as given
+    std::size_t run = 0;        // the run of the order that holds most of its letters
+    std::vector<int> positions; // of each letter in that run; -1 for any code
+};
+
+struct Hit {
+    std::uint32_t offset;
+    Base base;
+};
+
+// The characters of the codes first to last, those that code page 932 has.
+std::vector<char32_t> charactersOf(unsigned first, unsigned last)
+{
+    std::vector<char32_t> chars;
+    for (unsigned code = first; code <= last; ++code)
+        if (cp932Char(code) != NoCharacter)
+            chars.push_back(cp932Char(code));
+    return chars;
+}
+
+// あいうえお かきくけこ さしすせそ たちつてと なにぬねの はひふへほ まみむめも やゆよ らりるれろ わをん
+const char32_t Gojuon[] = {0x3042, 0x3044, 0x3046, 0x3048, 0x304A, 0x304B, 0x304D, 0x304F, 0x3051, 0x3053,
+                           0x3055, 0x3057, 0x3059, 0x305B, 0x305D, 0x305F, 0x3061, 0x3064, 0x3066, 0x3068,
+                           0x306A, 0x306B, 0x306C, 0x306D, 0x306E, 0x306F, 0x3072, 0x3075, 0x3078, 0x307B,
+                           0x307E, 0x307F, 0x3080, 0x3081, 0x3082, 0x3084, 0x3086, 0x3088, 0x3089, 0x308A,
+                           0x308B, 0x308C, 0x308D, 0x308F, 0x3092, 0x3093};
+constexpr char32_t KatakanaOfHiragana = 0x60;
+
+std::vector<Run> gojuonOrder()
+{
+    std::vector<char32_t> hiragana(std::begin(Gojuon), std::end(Gojuon));
+    std::vector<char32_t> katakana;
+    for (char32_t c : hiragana)
+        katakana.push_back(c + KatakanaOfHiragana);
+    return {{"hiragana", hiragana}, {"katakana", katakana}};
+}
+
+// The runs of an order file, a line each, read as build reads a text table.
+bool fileOrder(const std::string &path, std::vector<Run> &runs)
+{
+    std::string data;
+    std::string why;
+    if (!readInput(path, data, why))
+        return fileError(path, why) == 0;
+    std::string_view text = data;
+    std::string converted;
+    TextSource source = TextSource::Utf8;
+    std::vector<Diagnostic> said;
+    if (!readEncoding(text, converted, source, said))
+        return fileError(path, said.back().message) == 0;
+    for (unsigned number = 1; !text.empty(); ++number) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#')
+            continue;
+        Run run{"run " + std::to_string(runs.size() + 1), {}};
+        const std::string where = path + ":" + std::to_string(number);
+        for (std::size_t i = 0; i < line.size();) {
+            char32_t c = 0;
+            if (!nextUtf8(line, i, c))
+                return fileError(where, "not valid UTF-8") == 0;
+            if (c != '?' && cp932Code(c) == NoCode)
+                return fileError(where, "U+" + hexDigits(c, 4) + " has no code in Shift-JIS") == 0;
+            run.chars.push_back(c == '?' ? Unknown : c);
+        }
+        runs.push_back(run);
+    }
+    if (runs.empty())
+        return fileError(path, "no run: give a line of characters in the font's order") == 0;
+    return true;
+}
+
+bool orderOf(const std::string &name, std::vector<Run> &runs)
+{
+    if (name == "kana")
+        runs = {{"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}};
+    else if (name == "gojuon")
+        runs = gojuonOrder();
+    else
+        return fileOrder(name, runs);
+    return true;
+}
+
+// The word's letters and where they stand in the run that holds most of
+// them; false, said, for a word that cannot be searched for.
+bool wordOf(const std::string &text, const std::vector<Run> &runs, Word &word)
+{
+    if (!validUtf8(text)) {
+        say("word '" + shownText(text) + "' is not valid text");
+        return false;
+    }
+    std::vector<char32_t> letters;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        nextUtf8(text, i, c);
+        letters.push_back(c);
+    }
+    const auto placeIn = [](const Run &run, char32_t c) {
+        const auto at = c == '?' ? run.chars.end() : std::find(run.chars.begin(), run.chars.end(), c);
+        return at == run.chars.end() ? -1 : static_cast<int>(at - run.chars.begin());
+    };
+    std::size_t most = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const auto count = static_cast<std::size_t>(std::count_if(
+            letters.begin(), letters.end(), [&](char32_t c) { return placeIn(runs[r], c) >= 0; }));
+        if (count > most) {
+            most = count;
+            word.run = r;
+        }
+    }
+    if (most < 3) {
+        say("word '" + shownText(text) +
+            "' is too short to tell: give three letters or more of one run of the order");
+        return false;
+    }
+    word.text = text;
+    for (char32_t c : letters)
+        word.positions.push_back(placeIn(runs[word.run], c));
+    return true;
+}
+
+// The stretches of consecutive character codes of each range: a word's
+// letters never have a control code, or a HeroName's index, among them.
+std::vector<std::vector<MessageCode>> stretchesOf(const WalkedImage &walked)
+{
+    std::vector<std::vector<MessageCode>> stretches;
+    for (const std::vector<MessageCode> &range : walked.ranges) {
+        stretches.emplace_back();
+        for (const MessageCode &code : range) {
+            if (controlCode(code.c) == nullptr)
+                stretches.back().push_back(code);
+            else if (!stretches.back().empty())
+                stretches.emplace_back();
+        }
+    }
+    return stretches;
+}
+
+// Every place where one base puts each letter of the word on the code found there.
+std::vector<Hit> hitsOf(const Word &word, const std::vector<std::vector<MessageCode>> &stretches)
+{
+    std::vector<Hit> hits;
+    const std::size_t length = word.positions.size();
+    for (const std::vector<MessageCode> &stretch : stretches) {
+        for (std::size_t at = 0; at + length <= stretch.size(); ++at) {
+            bool fits = true;
+            bool placed = false;
+            Base base = 0;
+            for (std::size_t k = 0; k < length && fits; ++k) {
+                if (word.positions[k] < 0)
+                    continue;
+                const Base here = slots().index[stretch[at + k].c] - word.positions[k];
+                fits = !placed || here == base;
+                base = here;
+                placed = true;
+            }
+            if (fits)
+                hits.push_back({stretch[at].offset, base});
+        }
+    }
+    return hits;
+}
+
+std::string utf8Of(char32_t c)
+{
+    std::string text;
+    appendUtf8(text, c);
+    return text;
+}
+
+// "hiragana from 0A"; where the run's first characters have no slot, named by
+// the first that has one: "hiragana from な=09".
+std::string baseName(const Run &run, Base base)
+{
+    const std::vector<unsigned> &codes = slots().codes;
+    if (base >= 0)
+        return run.name + " from " + hexDigits(codes[static_cast<std::size_t>(base)], 2);
+    const char32_t first = run.chars[static_cast<std::size_t>(-base)];
+    return run.name + " from " + (first == Unknown ? "?" : utf8Of(first)) + "=" + hexDigits(codes[0], 2);
+}
+
+std::string hitCount(unsigned long hits)
+{
+    return std::to_string(hits) + (hits == 1 ? " hit" : " hits");
+}
+
+// What the search found of a word: its hits and the bases they give.
+std::string wordLine(const Word &word, const std::vector<Hit> &hits, const Run &run)
+{
+    if (hits.empty())
+        return word.text + ": no hit";
+    std::vector<std::string> offsets;
+    std::map<Base, unsigned long> bases;
+    for (const Hit &hit : hits) {
+        offsets.push_back(hexDigits(hit.offset, 8));
+        ++bases[hit.base];
+    }
+    std::string line = word.text + ": " + hitCount(hits.size()) + ", at " + listed(offsets, 10) + ": ";
+    const char *separator = "";
+    for (const auto &[base, count] : bases) {
+        line += separator + baseName(run, base) + (bases.size() > 1 ? " (" + hitCount(count) + ")" : "");
+        separator = ", ";
+    }
+    return line;
+}
+
+// The base of a run that the most hits give, the lowest of a tie, which a
+// warning names; false for a run that no word hit.
+bool takenBase(const Run &run, const std::map<Base, unsigned long> &bases, Base &base, unsigned long &hits)
+{
+    if (bases.empty())
+        return false;
+    hits = 0;
+    for (const auto &[b, count] : bases)
+        if (count > hits) {
+            base = b;
+            hits = count;
+        }
+    std::string others;
+    for (const auto &[b, count] : bases)
+        if (count == hits && b != base)
+            others += (others.empty() ? "" : ", ") + baseName(run, b);
+    if (!others.empty())
+        say("warning: as many hits (" + std::to_string(hits) + ") for " + others + " as for " +
+            baseName(run, base) + ": the lowest is taken");
+    return true;
+}
+
+// What the runs put on each code; where two would fill one, the run with
+// more hits keeps it (the first, of as many).
+struct Fill {
+    char32_t c = Unknown;
+    std::size_t run = 0;
+    unsigned long hits = 0;
+};
+
+void fillRun(Fill (&fills)[256], const std::vector<Run> &runs, std::size_t r, Base base, unsigned long hits)
+{
+    const std::vector<unsigned> &codes = slots().codes;
+    for (std::size_t p = 0; p < runs[r].chars.size(); ++p) {
+        const Base k = base + static_cast<Base>(p);
+        if (k < 0 || k >= static_cast<Base>(codes.size()) || runs[r].chars[p] == Unknown)
+            continue;
+        const unsigned code = codes[static_cast<std::size_t>(k)];
+        Fill &fill = fills[code];
+        if (fill.c != Unknown) {
+            const bool replace = hits > fill.hits;
+            say("warning: code " + hexDigits(code, 2) + ": both " + runs[fill.run].name + " and " +
+                runs[r].name + " fill it: " + runs[replace ? r : fill.run].name +
+                ", with more hits, keeps it");
+            if (!replace)
+                continue;
+        }
+        fill = {runs[r].chars[p], r, hits};
+    }
+}
+
+// The bytes of a character in Shift-JIS.
+std::string sjisOf(char32_t c)
+{
+    const unsigned code = cp932Code(c);
+    if (code < 0x100)
+        return std::string(1, static_cast<char>(code));
+    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+// The entries: the table's (-t) as dump writes them, winning over a run's,
+// with a word where a run would put something else; then the runs' own.
+std::string entries(const Fill (&fills)[256], const std::vector<Run> &runs, TextEncoding encoding)
+{
+    std::string out;
+    for (unsigned code = 0; code < 256; ++code) {
+        const std::string hex = hexDigits(code, 2);
+        const std::string table(CharTable[code], strnlen(CharTable[code], 2));
+        const Fill &fill = fills[code];
+        const std::string run = fill.c == Unknown ? "" : sjisOf(fill.c);
+        if (!table.empty() && !run.empty() && run != table)
+            out += comment(hex + ": " + runs[fill.run].name + " would put " + utf8Of(fill.c) +
+                               " here; the table's entry is kept",
+                           encoding) +
+                   "\n";
+        const std::string &entry = table.empty() ? run : table;
+        if (!entry.empty())
+            out += hex + "=" + entryText(entry, encoding) + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+int findWords(const FindRequest &request)
+{
+    std::vector<Run> runs;
+    if (!orderOf(request.order, runs))
+        return 1;
+    std::vector<Word> words(request.words.size());
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (!wordOf(request.words[i], runs, words[i]))
+            return 2;
+    std::string what;
+    WalkedImage walked;
+    if (!openImage(request.image) || (!request.table.empty() && !loadTable(request.table, what)) ||
+        !walkImage(request.image, walked))
+        return 1;
+
+    const std::vector<std::vector<MessageCode>> stretches = stretchesOf(walked);
+    std::string out = comment("keldor-tbl find " + shownText(request.image, 200) + ", order " +
+                                  shownText(request.order, 200) + (what.empty() ? "" : ", " + what),
+                              request.encoding) +
+                      "\n";
+    std::vector<std::map<Base, unsigned long>> bases(runs.size());
+    bool found = false;
+    for (const Word &word : words) {
+        const std::vector<Hit> hits = hitsOf(word, stretches);
+        for (const Hit &hit : hits)
+            ++bases[word.run][hit.base];
+        found = found || !hits.empty();
+        out += comment(wordLine(word, hits, runs[word.run]), request.encoding) + "\n";
+    }
+    Fill fills[256];
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        Base base = 0;
+        unsigned long hits = 0;
+        if (!takenBase(runs[r], bases[r], base, hits))
+            continue;
+        out += comment("taken: " + baseName(runs[r], base) + " (" + hitCount(hits) + ")", request.encoding) +
+               "\n";
+        fillRun(fills, runs, r, base, hits);
+    }
+    out += entries(fills, runs, request.encoding);
+    (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
+    if (!found)
+        return fileError(request.image, "no word was found");
+    return 0;
+}

@@ -1,0 +1,25 @@
+// keldor-tbl find: a first text table from a few words known to be in the
+// messages, by relative search.
+#ifndef KELDORAX_FIND_H
+#define KELDORAX_FIND_H
+
+#include <string>
+#include <vector>
+
+#include "texttable/text_table.h"
+
+struct FindRequest {
+    std::string image;
+    std::vector<std::string> words; // UTF-8
+    std::string order = "kana";     // kana, gojuon, or the name of an order file
+    std::string table;              // -t: empty for none
+    TextEncoding encoding = TextEncoding::Utf8;
+};
+
+// Searches the messages of the image for each word and writes the text
+// table that the hits imply to standard output. Gives the exit status: 0
+// when a word was found, 1 when none was or a file failed, 2 for a word that
+// cannot be searched for.
+int findWords(const FindRequest &request);
+
+#endif
