@@ -1,0 +1,278 @@
+// keldor-tbl find: relative search for known words in images whose tables
+// the tests lay out, and the table it writes, built and read by keldorax.
+#include <algorithm>
+#include <random>
+
+#include "harness.h"
+
+namespace {
+
+// The character codes in order: all but the control codes 00 to 08 and 45.
+std::vector<unsigned> characterCodes()
+{
+    std::vector<unsigned> codes;
+    for (unsigned code = 0x09; code < 0x100; ++code)
+        if (code != 0x45)
+            codes.push_back(code);
+    return codes;
+}
+
+// The number of a character code in that order: 09 is 0.
+int numberOf(unsigned code)
+{
+    const std::vector<unsigned> codes = characterCodes();
+    return static_cast<int>(std::find(codes.begin(), codes.end(), code) - codes.begin());
+}
+
+// The codes of a text of hiragana (code page 932, two bytes each) in a font
+// that has them in code page 932's order (82 9F upward), ぁ at the character
+// code numbered first, which is below 0 where its first letters have none.
+Bytes inFont(const Bytes &sjis, int first)
+{
+    const std::vector<unsigned> codes = characterCodes();
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < sjis.size(); i += 2) {
+        const int p =
+            (static_cast<unsigned char>(sjis[i]) << 8 | static_cast<unsigned char>(sjis[i + 1])) - 0x829F;
+        out += static_cast<char>(codes.at(static_cast<std::size_t>(first + p)));
+    }
+    return out;
+}
+
+// こうげき, ぽんかん (ぽ lies past the gap at 45 when ぁ is at 09), のはら, あいう
+const Bytes Kougeki = "\x82\xB1\x82\xA4\x82\xB0\x82\xAB";
+const Bytes Ponkan = "\x82\xDB\x82\xF1\x82\xA9\x82\xF1";
+const Bytes Nohara = "\x82\xCC\x82\xCD\x82\xE7";
+const Bytes Small = "\x82\x9F\x82\xA0\x82\xA1"; // ぁあぃ
+// The same in UTF-8, as words are given.
+const std::string KougekiWord = "\xE3\x81\x93\xE3\x81\x86\xE3\x81\x92\xE3\x81\x8D";
+const std::string NoharaWord = "\xE3\x81\xAE\xE3\x81\xAF\xE3\x82\x89";
+
+class Find : public ToolTest {
+  protected:
+    // A run of find with its words given as UTF-8 on any platform.
+    Result find(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), "find");
+        RunOptions utf8;
+        utf8.env = {"LC_ALL=C.UTF-8"};
+        return runTbl(args, utf8);
+    }
+
+    // The table that find wrote, built, and keldorax's plain text with it.
+    Bytes builtAndRead(const Bytes &found) const
+    {
+        writeFile("found.txt", found);
+        const Result built = runTbl({"build", "found.txt"});
+        EXPECT_EQ(built.status, 0) << built.err;
+        return run({"rom.smc"}).out;
+    }
+};
+
+// Code page 932's order with the gap at 45: one word fixes every hiragana,
+// those past the gap included, and the table reads the messages.
+TEST_F(Find, KanaOrderAcrossTheControlCodes)
+{
+    writeFile("rom.smc", at1(inFont(Kougeki, 0) + bytes({0x01}) + inFont(Ponkan, 0) + bytes({0x00})).data);
+    const Result r = find({"rom.smc", KougekiWord});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Bytes head = "# keldor-tbl find rom.smc, order kana\n"
+                       "# " +
+                       KougekiWord +
+                       ": 1 hit, at 00080400: hiragana from 09\n"
+                       "# taken: hiragana from 09 (1 hit)\n"
+                       "09=\xE3\x81\x81\n"; // ぁ
+    EXPECT_EQ(r.out.substr(0, native(head).size()), native(head));
+    EXPECT_NE(r.out.find(native("44=\xE3\x81\xBC\n46=\xE3\x81\xBD\n")), Bytes::npos); // ぼ at 44, ぽ at 46
+    EXPECT_EQ(builtAndRead(r.out), native(fullOutput(Kougeki + "\n" + Ponkan + "\n", "", "")));
+}
+
+// The gojūon order, with wildcards: a small kana that it lacks, ー, and ?.
+TEST_F(Find, GojuonOrderWithWildcards)
+{
+    // か ゃ ? き く in a font of the gojūon order from 20: か is its sixth letter.
+    writeFile("rom.smc", at1(bytes({0x25, 0x90, 0x91, 0x26, 0x27, 0x01, 0x25, 0x99, 0x26, 0x27})).data);
+    const std::string word = "\xE3\x81\x8B\xE3\x82\x83?\xE3\x81\x8D\xE3\x81\x8F"; // かゃ?きく
+    const std::string dash = "\xE3\x81\x8B\xE3\x83\xBC\xE3\x81\x8D\xE3\x81\x8F";  // かーきく
+    const Result r = find({"--order", "gojuon", "rom.smc", word, dash});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(native("# " + word + ": 1 hit, at 00080400: hiragana from 20\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("# " + dash + ": 1 hit, at 00080406: hiragana from 20\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("20=\xE3\x81\x82\n21=\xE3\x81\x84\n")), Bytes::npos); // あ い
+    EXPECT_NE(r.out.find(native("4E=\xE3\x82\x93\n")), Bytes::npos); // ん, the 46th, past the gap
+}
+
+// An order of one's own: ? places fill nothing.
+TEST_F(Find, OrderFromAFile)
+{
+    writeFile("order.txt",
+              "# the font's first row\n\xE3\x81\x82\xE3\x81\x84?\xE3\x81\x88\xE3\x81\x8A\n"); // あい?えお
+    writeFile("rom.smc", at1(bytes({0x30, 0x31, 0x33})).data);
+    const Result r = find({"--order", "order.txt", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x88"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Bytes expected = "# keldor-tbl find rom.smc, order order.txt\n"
+                           "# \xE3\x81\x82\xE3\x81\x84\xE3\x81\x88: 1 hit, at 00080400: run 1 from 30\n"
+                           "# taken: run 1 from 30 (1 hit)\n"
+                           "30=\xE3\x81\x82\n31=\xE3\x81\x84\n33=\xE3\x81\x88\n34=\xE3\x81\x8A\n";
+    EXPECT_EQ(r.out, native(expected));
+
+    writeFile("empty.txt", "# no run\n\n");
+    const Result none = find({"--order", "empty.txt", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x88"});
+    EXPECT_EQ(none.err,
+              message("keldor-tbl: empty.txt: no run: give a line of characters in the font's order\n"));
+    EXPECT_EQ(none.status, 1);
+}
+
+// Hits at two bases: the one with more hits is taken; as many, the lowest,
+// with a warning that names the other.
+TEST_F(Find, TheBaseWithTheMostHits)
+{
+    writeFile("rom.smc", at1(inFont(Kougeki, numberOf(0x10)) + bytes({0x01}) +
+                             inFont(Nohara, numberOf(0x10)) + bytes({0x01}) + inFont(Kougeki, numberOf(0x20)))
+                             .data);
+    const Result most = find({"rom.smc", KougekiWord, NoharaWord});
+    EXPECT_EQ(most.status, 0);
+    EXPECT_EQ(most.err, "");
+    EXPECT_NE(most.out.find(native(
+                  "# " + KougekiWord +
+                  ": 2 hits, at 00080400, 00080409: hiragana from 10 (1 hit), hiragana from 20 (1 hit)\n"
+                  "# " +
+                  NoharaWord +
+                  ": 1 hit, at 00080405: hiragana from 10\n"
+                  "# taken: hiragana from 10 (2 hits)\n")),
+              Bytes::npos);
+
+    const Result tie = find({"rom.smc", KougekiWord});
+    EXPECT_EQ(tie.err,
+              message("keldor-tbl: warning: as many hits (1) for hiragana from 20 as for hiragana from 10: "
+                      "the lowest is taken\n"));
+    EXPECT_NE(tie.out.find(native("# taken: hiragana from 10 (1 hit)\n")), Bytes::npos);
+}
+
+// A word without a hit is said so; with no word found, the status is 1.
+TEST_F(Find, WordsWithoutAHit)
+{
+    writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
+    const Result one = find({"rom.smc", NoharaWord, KougekiWord});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_NE(one.out.find(native("# " + NoharaWord + ": no hit\n")), Bytes::npos);
+
+    const Result none = find({"rom.smc", NoharaWord});
+    EXPECT_EQ(none.out, native("# keldor-tbl find rom.smc, order kana\n# " + NoharaWord + ": no hit\n"));
+    EXPECT_EQ(none.err, message("keldor-tbl: rom.smc: no word was found\n"));
+    EXPECT_EQ(none.status, 1);
+}
+
+// A word of fewer than three letters of a run cannot tell one base from another.
+TEST_F(Find, RefusesWordsTooShortOrNotText)
+{
+    writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
+    const std::pair<std::string, Bytes> cases[] = {
+        {"\xE3\x81\x93\xE3\x81\x86",
+         "word '\xE3\x81\x93\xE3\x81\x86' is too short to tell: give three letters or "
+         "more of one run of the order"},
+        {"\xE3\x81\x93?\xE3\x83\xBC",
+         "word '\xE3\x81\x93?\xE3\x83\xBC' is too short to tell: give three letters or "
+         "more of one run of the order"},
+    };
+    for (const auto &[word, err] : cases) {
+        const Result r = find({"rom.smc", KougekiWord, word});
+        EXPECT_EQ(r.err, message("keldor-tbl: " + err + "\n"));
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 2);
+    }
+    const Result missing = find({"rom.smc"});
+    EXPECT_EQ(missing.status, 2);
+}
+
+// Where the run's first letters have no code, the base is named by the
+// first that has one.
+TEST_F(Find, BaseBeforeTheFirstCode)
+{
+    writeFile("rom.smc", at1(inFont(Nohara, -(0x82C8 - 0x829F))).data); // な at 09
+    const Result r = find({"rom.smc", NoharaWord});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(native("hiragana from \xE3\x81\xAA=09\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("\n09=\xE3\x81\xAA\n")), Bytes::npos);
+    EXPECT_EQ(builtAndRead(r.out), native(fullOutput(Nohara, "", "")));
+}
+
+// With -t, the table's entries stand, and a run's other character is noted.
+TEST_F(Find, TableEntriesWin)
+{
+    // ぁ at 30, あ at 31, ぃ at 32; the table has あ at 31, い at 32.
+    writeFile("rom.smc", at1(inFont(Small, numberOf(0x30))).data);
+    writeFile("t.tbl", binaryTable({{0x31, "\x82\xA0"}, {0x32, "\x82\xA2"}, {0xF0, "HP"}}));
+    const Result r = find({"-t", "t.tbl", "rom.smc", "\xE3\x81\x81\xE3\x81\x82\xE3\x81\x83"}); // ぁあぃ
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(native("30=\xE3\x81\x81\n31=\xE3\x81\x82\n"
+                                "# 32: hiragana would put \xE3\x81\x83 here; the table's entry is kept\n"
+                                "32=\xE3\x81\x84\n")),
+              Bytes::npos);
+    EXPECT_NE(r.out.find(native("F0=HP\n")), Bytes::npos);
+    EXPECT_EQ(r.out.substr(0, native("# keldor-tbl find rom.smc, order kana, table t.tbl\n").size()),
+              native("# keldor-tbl find rom.smc, order kana, table t.tbl\n"));
+}
+
+TEST_F(Find, ShiftJisOutput)
+{
+    writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
+    const Result r = find({"--sjis", "rom.smc", KougekiWord});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(native("# " + Kougeki + ": 1 hit, at 00080400: hiragana from 09\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("0A=\x82\xA0\n")), Bytes::npos);
+}
+
+// A short image is searched as far as it goes, with scan's warning.
+TEST_F(Find, ShortImage)
+{
+    writeFile("rom.smc", at1(inFont(Kougeki, 0)).cut(Range1First + 0x10).data);
+    const Result r = find({"rom.smc", KougekiWord});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(
+        r.err.substr(
+            0, native("keldor-tbl: rom.smc: warning: the image ends at 00080410, inside range 1").size()),
+        native("keldor-tbl: rom.smc: warning: the image ends at 00080410, inside range 1"));
+    EXPECT_NE(r.out.find(native(": 1 hit, at 00080400: hiragana from 09\n")), Bytes::npos);
+}
+
+// On random messages of hiragana in a font of random base, the table from
+// two words of the text reads every message as it was written.
+TEST_F(Find, TwoWordsReadEveryMessage)
+{
+    std::mt19937 random(46);
+    for (int round = 0; round < 4; ++round) {
+        const int first = static_cast<int>(random() % 40);
+        Bytes codes;
+        Bytes text;
+        std::vector<Bytes> messages;
+        for (int m = 0; m < 12; ++m) {
+            Bytes message;
+            for (int k = 0; k < 6 + static_cast<int>(random() % 10); ++k) {
+                const unsigned p = static_cast<unsigned>(random() % 83);
+                message += static_cast<char>(0x82);
+                message += static_cast<char>(0x9F + p);
+            }
+            messages.push_back(message);
+            codes += inFont(message, first) + bytes({0x01});
+            text += message + "\n";
+        }
+        writeFile("rom.smc", at1(codes).data);
+        // Words of five letters from two messages, as UTF-8.
+        std::vector<std::string> args = {"rom.smc"};
+        for (const Bytes &from : {messages[0], messages[5]}) {
+            const Result utf8 = [&] {
+                writeFile("word.sjis", from.substr(0, 10));
+                return runNative("iconv", {"-f", "CP932", "-t", "UTF-8", "word.sjis"});
+            }();
+            ASSERT_EQ(utf8.status, 0);
+            args.push_back(utf8.out);
+        }
+        const Result found = find(args);
+        ASSERT_EQ(found.status, 0) << found.err;
+        EXPECT_EQ(builtAndRead(found.out), native(fullOutput(text, "", ""))) << "round " << round;
+    }
+}
+
+} // namespace
