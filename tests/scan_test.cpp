@@ -338,3 +338,25 @@ TEST_F(ToolTest, TblScanAgreesWithKeldorax)
 }
 
 } // namespace
+
+namespace {
+
+// The context of a code's first use stops at a message's end, WindowClose
+// or NewLine, and at its range's edge; a code without an entry shows as [HH].
+TEST_F(ToolTest, TblScanContextStopsAtMessageAndRangeEdges)
+{
+    writeFile("rom.smc", Image()
+                             .put(Range2First, bytes({0x41, 0x42, 0x00}))
+                             .put(Range3Last - 2, bytes({0x01, 0x43, 0x44}))
+                             .data);
+    writeFile("keldor.tbl", binaryTable({{0x41, "A"}, {0x43, "C"}, {0x44, "D"}}));
+    const Result r = runTbl({"scan", "rom.smc"});
+    EXPECT_EQ(r.status, 0);
+    for (const Bytes &lines : {Bytes("# 41: 1 use, first at 00088300\n#   [41][42]\n41=A\n"),
+                               Bytes("# 42: 1 use, first at 00088301: no entry\n#   A[42]\n42=\n"),
+                               Bytes("# 43: 1 use, first at 00077B71\n#   [43]D\n43=C\n"),
+                               Bytes("# 44: 1 use, first at 00077B72\n#   C[44]\n44=D\n")})
+        EXPECT_NE(r.out.find(native(lines)), Bytes::npos) << lines << r.out;
+}
+
+} // namespace
