@@ -240,7 +240,7 @@ std::string baseName(const Run &run, Base base)
     return run.name + " from " + (first == Unknown ? "?" : utf8Of(first)) + "=" + hexDigits(codes[0], 2);
 }
 
-std::string hitCount(unsigned long hits)
+std::string hitCount(std::size_t hits)
 {
     return std::to_string(hits) + (hits == 1 ? " hit" : " hits");
 }
@@ -251,7 +251,7 @@ std::string wordLine(const Word &word, const std::vector<Hit> &hits, const Run &
     if (hits.empty())
         return word.text + ": no hit";
     std::vector<std::string> offsets;
-    std::map<Base, unsigned long> bases;
+    std::map<Base, std::size_t> bases;
     for (const Hit &hit : hits) {
         offsets.push_back(hexDigits(hit.offset, 8));
         ++bases[hit.base];
@@ -267,7 +267,7 @@ std::string wordLine(const Word &word, const std::vector<Hit> &hits, const Run &
 
 // The base of a run that the most hits give, the lowest of a tie, which a
 // warning names; false for a run that no word hit.
-bool takenBase(const Run &run, const std::map<Base, unsigned long> &bases, Base &base, unsigned long &hits)
+bool takenBase(const Run &run, const std::map<Base, std::size_t> &bases, Base &base, std::size_t &hits)
 {
     if (bases.empty())
         return false;
@@ -292,10 +292,10 @@ bool takenBase(const Run &run, const std::map<Base, unsigned long> &bases, Base 
 struct Fill {
     char32_t c = Unknown;
     std::size_t run = 0;
-    unsigned long hits = 0;
+    std::size_t hits = 0;
 };
 
-void fillRun(Fill (&fills)[256], const std::vector<Run> &runs, std::size_t r, Base base, unsigned long hits)
+void fillRun(Fill (&fills)[256], const std::vector<Run> &runs, std::size_t r, Base base, std::size_t hits)
 {
     const std::vector<unsigned> &codes = slots().codes;
     for (std::size_t p = 0; p < runs[r].chars.size(); ++p) {
@@ -369,7 +369,7 @@ int findWords(const FindRequest &request)
                                   shownText(request.order, 200) + (what.empty() ? "" : ", " + what),
                               request.encoding) +
                       "\n";
-    std::vector<std::map<Base, unsigned long>> bases(runs.size());
+    std::vector<std::map<Base, std::size_t>> bases(runs.size());
     bool found = false;
     for (const Word &word : words) {
         const std::vector<Hit> hits = hitsOf(word, stretches);
@@ -381,7 +381,7 @@ int findWords(const FindRequest &request)
     Fill fills[256];
     for (std::size_t r = 0; r < runs.size(); ++r) {
         Base base = 0;
-        unsigned long hits = 0;
+        std::size_t hits = 0;
         if (!takenBase(runs[r], bases[r], base, hits))
             continue;
         out += comment("taken: " + baseName(runs[r], base) + " (" + hitCount(hits) + ")", request.encoding) +
