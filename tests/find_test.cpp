@@ -34,7 +34,8 @@ Bytes inFont(const Bytes &sjis, int first)
     for (std::size_t i = 0; i + 1 < sjis.size(); i += 2) {
         const int p =
             (static_cast<unsigned char>(sjis[i]) << 8 | static_cast<unsigned char>(sjis[i + 1])) - 0x829F;
-        out += static_cast<char>(codes.at(static_cast<std::size_t>(first + p)));
+        const int at = first + p;
+        out += static_cast<char>(codes.at(static_cast<std::size_t>(at)));
     }
     return out;
 }

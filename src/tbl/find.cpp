@@ -88,6 +88,7 @@ std::vector<Run> gojuonOrder()
 {
     std::vector<char32_t> hiragana(std::begin(Gojuon), std::end(Gojuon));
     std::vector<char32_t> katakana;
+    katakana.reserve(hiragana.size());
     for (char32_t c : hiragana)
         katakana.push_back(c + KatakanaOfHiragana);
     return {{"hiragana", hiragana}, {"katakana", katakana}};

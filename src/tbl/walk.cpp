@@ -45,7 +45,7 @@ std::string whereItEnds(unsigned long size, std::size_t range, const MessageCode
 // every character is plain, else in single quotes; never as an option.
 std::string shellWord(const std::string &name)
 {
-    const std::string path = name[0] == '-' ? "./" + name : name;
+    std::string path = name[0] == '-' ? "./" + name : name;
     const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("._-/+,:@%=", c) != nullptr;
     });

@@ -23,6 +23,7 @@ Diagnostic groupLine(const std::vector<const Diagnostic *> &all)
     if (all.size() == 1)
         return first;
     std::vector<std::string> items;
+    items.reserve(all.size());
     for (const Diagnostic *d : all)
         items.push_back(itemOf(*d));
     const bool lines = first.item.empty();
