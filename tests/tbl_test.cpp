@@ -216,6 +216,9 @@ const Bytes UnfitLines = "8140=\xE3\x80\x80\n"
                          "43=ok\n"
                          "41=a\n";
 const Bytes NotWritten = "keldor-tbl: keldor.tbl not written: t.txt has errors\n";
+const Bytes NoMark =
+    "keldor-tbl: t.txt: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as "
+    "UTF-16 with the mark\n";
 const Bytes OnlyUnfit = "keldor-tbl: every error is a line that the table cannot hold: --skip-unfit skips "
                         "those and builds the rest\n";
 
@@ -356,8 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  "keldor-tbl: t.txt: reads as UTF-8, and 32 of its 32 lines beyond ASCII fail as Shift-JIS: "
-                 "a UTF-8 "
-                 "file? leave out --sjis\n" +
+                 "a UTF-8 file? leave out --sjis\n" +
                      NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
         FormCase{"Utf16WithoutItsMarkHoldingKana",
                  Bytes("4\0"
@@ -366,10 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  1,
                  "",
-                 "keldor-tbl: t.txt: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as "
-                 "UTF-16 with "
-                 "the mark\n" +
-                     NotWritten},
+                 NoMark + NotWritten},
         FormCase{"Utf16BigEndianWithoutItsMark",
                  Bytes("\0"
                        "4\0"
@@ -378,10 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  1,
                  "",
-                 "keldor-tbl: t.txt: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as "
-                 "UTF-16 with "
-                 "the mark\n" +
-                     NotWritten},
+                 NoMark + NotWritten},
         FormCase{"Utf16WithCrOnlyLineEnds",
                  utf16("41=a\r42=b\r", false),
                  {},
