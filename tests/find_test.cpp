@@ -277,3 +277,34 @@ TEST_F(Find, TwoWordsReadEveryMessage)
 }
 
 } // namespace
+
+namespace {
+
+// Two runs on one code: the run with more hits keeps it, the first of as many.
+TEST_F(Find, RunsThatMeet)
+{
+    // あいうえお and かきくけこ; あうお at 30 32 34 puts run 1 from 30, かけき at 32 35 33 run 2 from 32.
+    writeFile("order.txt", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88\xE3\x81\x8A\n"
+                           "\xE3\x81\x8B\xE3\x81\x8D\xE3\x81\x8F\xE3\x81\x91\xE3\x81\x93\n");
+    const std::string first = "\xE3\x81\x82\xE3\x81\x86\xE3\x81\x8A";  // あうお
+    const std::string second = "\xE3\x81\x8B\xE3\x81\x91\xE3\x81\x8D"; // かけき
+    const auto warnings = [](const char *keeper, const char *why) {
+        Bytes err;
+        for (const char *code : {"32", "33", "34"})
+            err += "keldor-tbl: warning: code " + Bytes(code) + ": both run 1 and run 2 fill it: " + keeper +
+                   " keeps it, with " + why + "\n";
+        return message(err);
+    };
+    writeFile("rom.smc", at1(bytes({0x30, 0x32, 0x34, 0x01, 0x32, 0x35, 0x33})).data);
+    const Result tie = find({"--order", "order.txt", "rom.smc", first, second});
+    EXPECT_EQ(tie.status, 0);
+    EXPECT_EQ(tie.err, warnings("run 1", "as many hits and first"));
+    EXPECT_NE(tie.out.find(native("32=\xE3\x81\x86\n")), Bytes::npos); // う, run 1's
+
+    writeFile("rom.smc", at1(bytes({0x30, 0x32, 0x34, 0x01, 0x32, 0x35, 0x33, 0x01, 0x32, 0x35, 0x33})).data);
+    const Result more = find({"--order", "order.txt", "rom.smc", first, second});
+    EXPECT_EQ(more.err, warnings("run 2", "more hits"));
+    EXPECT_NE(more.out.find(native("32=\xE3\x81\x8B\n")), Bytes::npos); // か, run 2's
+}
+
+} // namespace

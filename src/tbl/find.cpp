@@ -308,8 +308,8 @@ void fillRun(Fill (&fills)[256], const std::vector<Run> &runs, std::size_t r, Ba
         if (fill.c != Unknown) {
             const bool replace = hits > fill.hits;
             say("warning: code " + hexDigits(code, 2) + ": both " + runs[fill.run].name + " and " +
-                runs[r].name + " fill it: " + runs[replace ? r : fill.run].name +
-                ", with more hits, keeps it");
+                runs[r].name + " fill it: " + runs[replace ? r : fill.run].name + " keeps it, with " +
+                (hits == fill.hits ? "as many hits and first" : "more hits"));
             if (!replace)
                 continue;
         }
