@@ -9,20 +9,15 @@
 
 // Paths are byte strings as the system gives them; on Windows, where the
 // system gives UTF-16, they are held as UTF-8 and opened with the wide calls,
-// so that a name of any characters works. There a message shows a path in
-// the ANSI code page, the bytes that the ANSI entry point would have given;
-// elsewhere as given.
+// so that a name of any characters works. There keldorax's error lines show
+// a path in the ANSI code page, the bytes that the ANSI entry point would
+// have given.
 #ifdef _WIN32
 #include <vector>
 std::vector<std::string> utf8Arguments(int argc, wchar_t *argv[]);
 std::wstring widePath(const std::string &utf8);
 std::string utf8Path(const std::wstring &wide);
 std::string shownPath(const std::string &path);
-#else
-inline std::string shownPath(const std::string &path)
-{
-    return path;
-}
 #endif
 
 // Opens path for reading in binary mode, or gives null with errno set. A
