@@ -400,7 +400,7 @@ class Traced : public ToolTest {
         o.env = held.env;
         const pid_t pid = startTbl({"build", "t.txt"}, o);
         const std::string syscall = "/proc/" + std::to_string(pid) + "/syscall";
-        for (int tries = 0; pid > 0 && tries < 3000; ++tries) {
+        for (int tries = 0; pid > 0 && tries < 10000; ++tries) { // ten seconds, for a slow machine
             std::ifstream f(syscall);
             long number = -1;
             if (f >> number && number == hold.number)
