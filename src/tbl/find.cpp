@@ -99,37 +99,39 @@ bool fileOrder(const std::string &path, std::vector<Run> &runs)
 {
     std::string data;
     std::string why;
-    if (!readInput(path, data, why))
-        return fileError(path, why) == 0;
+    if (!readInput(path, data, why)) {
+        fileError(path, why);
+        return false;
+    }
     std::string_view text = data;
     std::string converted;
     TextSource source = TextSource::Utf8;
     std::vector<Diagnostic> said;
-    if (!readEncoding(text, converted, source, said))
-        return fileError(path, said.back().message) == 0;
-    for (unsigned number = 1; !text.empty(); ++number) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#')
+    if (!readEncoding(text, converted, source, said)) {
+        fileError(path, said.back().message);
+        return false;
+    }
+    std::string_view line;
+    for (unsigned number = 1; nextLine(text, line); ++number) {
+        if (isBlank(line) || line[0] == '#')
             continue;
         Run run{"run " + std::to_string(runs.size() + 1), {}};
         const std::string where = path + ":" + std::to_string(number);
         for (std::size_t i = 0; i < line.size();) {
             char32_t c = 0;
-            if (!nextUtf8(line, i, c))
-                return fileError(where, "not valid UTF-8") == 0;
-            if (c != '?' && cp932Code(c) == NoCode)
-                return fileError(where, "U+" + hexDigits(c, 4) + " has no code in Shift-JIS") == 0;
+            const bool valid = nextUtf8(line, i, c);
+            if (!valid || (c != '?' && cp932Code(c) == NoCode)) {
+                fileError(where,
+                          valid ? "U+" + hexDigits(c, 4) + " has no code in Shift-JIS" : "not valid UTF-8");
+                return false;
+            }
             run.chars.push_back(c == '?' ? Unknown : c);
         }
         runs.push_back(run);
     }
     if (runs.empty())
-        return fileError(path, "no run: give a line of characters in the font's order") == 0;
-    return true;
+        fileError(path, "no run: give a line of characters in the font's order");
+    return !runs.empty();
 }
 
 bool orderOf(const std::string &name, std::vector<Run> &runs)

@@ -1,9 +1,7 @@
 // keldor-tbl: converts between a text table (HH=TEXT lines) and the binary
 // character table that keldorax reads.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>

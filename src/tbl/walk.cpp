@@ -97,8 +97,10 @@ bool walkImage(const std::string &image, WalkedImage &walked)
     read = read && imageFault != ImageFault::Unreadable;
     std::fclose(imageStream);
     imageStream = nullptr;
-    if (!read)
-        return fileError(image, "cannot be read") == 0;
+    if (!read) {
+        fileError(image, "cannot be read");
+        return false;
+    }
     sizeWarning(image, size);
     return true;
 }

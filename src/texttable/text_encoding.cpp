@@ -82,6 +82,23 @@ bool beyondAscii(std::string_view text)
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+bool nextLine(std::string_view &text, std::string_view &line)
+{
+    if (text.empty())
+        return false;
+    const std::size_t end = text.find('\n');
+    line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return true;
+}
+
+bool isBlank(std::string_view line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
 bool readEncoding(std::string_view &text, std::string &converted, TextSource &source,
                   std::vector<Diagnostic> &diagnostics)
 {

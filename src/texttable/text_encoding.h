@@ -21,4 +21,10 @@ bool readEncoding(std::string_view &text, std::string &converted, TextSource &so
 
 bool beyondAscii(std::string_view text);
 
+// Takes the next line off text, its LF or CR LF dropped; false once text is empty.
+bool nextLine(std::string_view &text, std::string_view &line);
+
+// A line of nothing but spaces and tabs, or of nothing.
+bool isBlank(std::string_view line);
+
 #endif

@@ -70,11 +70,6 @@ std::string unencodable(char32_t c)
     return "a character that Shift-JIS cannot encode: " + name;
 }
 
-bool isBlank(std::string_view line)
-{
-    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
-
 // What each kind of skipped line is called in the summary of --skip-unfit.
 const char *const UnfitNames[] = {"", "code of more than one byte",
                                   "text of more than two bytes in Shift-JIS",
@@ -481,14 +476,9 @@ ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool sk
     const std::string_view whole = text;
     Parser parser(source, skipUnfit, result);
     unsigned number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    std::string_view line;
+    while (nextLine(text, line))
         parser.line(line, ++number);
-    }
     parser.finish(whole);
     return result;
 }
