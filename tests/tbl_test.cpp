@@ -11,7 +11,7 @@ namespace {
 
 const Bytes TblUsage =
     "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
-    "       keldor-tbl dump [--sjis] TABLE\n"
+    "       keldor-tbl dump [--sjis] [--grid] TABLE\n"
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl -h | --help | --version\n";
@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"HelpWithMore", {"--help", "x"}, "unknown command '--help'"},
                       UsageCase{"UnknownOption", {"build", "-x", "t.txt"}, "unknown option '-x'"},
                       UsageCase{"OutputForDump", {"dump", "-o", "a", "t.tbl"}, "unknown option '-o'"},
+                      UsageCase{"GridForBuild", {"build", "--grid", "t.txt"}, "unknown option '--grid'"},
                       UsageCase{
                           "OutputWithoutName", {"build", "t.txt", "-o"}, "option '-o' needs a file name"},
                       UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
@@ -490,10 +491,11 @@ TEST_F(ToolTest, TblBuildInvalidShiftJis)
 TEST_F(ToolTest, TblInputsThatCannotBeRead)
 {
     makeDir("dir");
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"build", "missing.txt"}, {"dump", "missing.tbl"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"build", "missing.txt"},
+                                                 {"dump", "missing.tbl"},
+                                                 {"dump", "--grid", "missing.tbl"}}) {
         const Result r = runTbl(args);
-        EXPECT_EQ(r.err, message("keldor-tbl: " + args[1] + ": No such file or directory\n"));
+        EXPECT_EQ(r.err, message("keldor-tbl: " + args.back() + ": No such file or directory\n"));
         EXPECT_EQ(r.status, 1);
     }
     for (const char *command : {"build", "dump"}) {

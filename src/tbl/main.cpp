@@ -8,6 +8,7 @@
 
 #include "find.h"
 #include "front/run_io.h"
+#include "grid.h"
 #include "messages.h"
 #include "replace_file.h"
 #include "scan.h"
@@ -16,7 +17,7 @@
 
 static const char Usage[] =
     "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
-    "       keldor-tbl dump [--sjis] TABLE\n"
+    "       keldor-tbl dump [--sjis] [--grid] TABLE\n"
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl -h | --help | --version\n";
@@ -28,7 +29,8 @@ static const char Help[] = "\n"
                            "          and writes the 512-byte TABLE, keldor.tbl unless -o names another;\n"
                            "          --skip-unfit skips the lines that the table cannot hold\n"
                            "  dump    writes the text table of TABLE to standard output, in UTF-8\n"
-                           "          (Shift-JIS with --sjis)\n"
+                           "          (Shift-JIS with --sjis); --grid shows it as a 16 x 16 grid, and\n"
+                           "          takes a text table too (a file of other than 512 bytes)\n"
                            "  scan    writes a text table of the character codes that the messages of\n"
                            "          IMAGE use, with counts and offsets, and TABLE's entry for each\n"
                            "          (keldor.tbl unless -t names another)\n"
@@ -46,6 +48,7 @@ struct Options {
     Command command = Command::Build;
     TextEncoding encoding = TextEncoding::Utf8;
     bool skipUnfit = false;
+    bool grid = false;                // dump's --grid
     std::string table = "keldor.tbl"; // build's output
     std::string scanTable;            // scan's and find's -t; for scan, empty for keldor.tbl, if there is one
     std::string order = "kana";       // find's --order
@@ -87,6 +90,8 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
             o.encoding = TextEncoding::Sjis;
         } else if (!operands && build && arg == "--skip-unfit") {
             o.skipUnfit = true;
+        } else if (!operands && o.command == Command::Dump && arg == "--grid") {
+            o.grid = true;
         } else if (!operands &&
                    ((build && arg == "-o") || (takesTable && arg == "-t") || (find && arg == "--order"))) {
             if (++i == args.size()) {
@@ -112,14 +117,6 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
     return why.empty();
 }
 
-static void printDiagnostics(const std::string &path, const ParsedTable &t)
-{
-    for (const Diagnostic &d : summarised(t.diagnostics)) {
-        const std::string where = d.line == 0 ? path : path + ":" + std::to_string(d.line);
-        say(where + ": " + (d.error ? "" : "warning: ") + d.message);
-    }
-}
-
 static int build(const Options &o)
 {
     const bool toStdout = o.table == "-";
@@ -132,7 +129,7 @@ static int build(const Options &o)
     if (!readInput(o.operand, text, why))
         return fileError(o.operand, why);
     const ParsedTable t = parseTextTable(text, o.encoding, o.skipUnfit);
-    printDiagnostics(o.operand, t);
+    sayDiagnostics(o.operand, t.diagnostics);
     if (!t.ok()) {
         say(o.table + " not written: " + o.operand + " has errors");
         // The way out that works: another encoding, or a build that skips
@@ -200,7 +197,7 @@ static int run(const std::vector<std::string> &args)
         return usageError(why);
     switch (o.command) {
     case Command::Build: return finish(build(o));
-    case Command::Dump: return finish(dump(o));
+    case Command::Dump: return finish(o.grid ? dumpGrid(o.operand, o.encoding) : dump(o));
     case Command::Scan: return finish(scanImage(o.operand, o.scanTable, o.encoding));
     case Command::Find: break;
     }

@@ -4,6 +4,9 @@
 #define KELDORAX_TBL_MESSAGES_H
 
 #include <string>
+#include <vector>
+
+#include "texttable/diagnostics.h"
 
 // Writes "keldor-tbl: LINE" and a line end. Every part of a line is text
 // of one encoding, file names included: as given on Linux, UTF-8 on
@@ -16,6 +19,9 @@ inline int fileError(const std::string &path, const std::string &why)
     say(path + ": " + why);
     return 1;
 }
+
+// The messages about the text table at path, as summarised shows them.
+void sayDiagnostics(const std::string &path, const std::vector<Diagnostic> &all);
 
 inline void fileWarning(const std::string &path, const std::string &what)
 {

@@ -531,6 +531,20 @@ std::string entryText(std::string_view entry, TextEncoding encoding)
     return out;
 }
 
+bool entryCharacters(std::string_view entry, TextEncoding encoding, std::string &out)
+{
+    for (std::size_t i = 0; i < entry.size();) {
+        const bool pair = isLeadByte(static_cast<unsigned char>(entry[i])) && i + 1 < entry.size();
+        const std::string_view one = entry.substr(i, pair ? 2 : 1);
+        if (one == "\\")
+            out += '\\';
+        else if (!asCharacter(one, encoding, out))
+            return false;
+        i += one.size();
+    }
+    return true;
+}
+
 void toEntries(const TableBytes &table, char (&entries)[256][3])
 {
     for (std::size_t i = 0; i < 256; ++i) {

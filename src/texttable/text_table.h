@@ -50,6 +50,11 @@ TableBytes fromEntries(const char (&entries)[256][3]);
 // as the same bytes, escapes for the rest.
 std::string entryText(std::string_view entry, TextEncoding encoding);
 
+// The entry as its characters alone, a backslash as itself, in the output
+// encoding; false where a byte of it is no character that reads back as
+// that byte (those that entryText writes as escapes).
+bool entryCharacters(std::string_view entry, TextEncoding encoding, std::string &out);
+
 // The whole text table of loaded entries (CharTable's layout): a line for
 // each non-empty entry, in order of code.
 std::string writeTextTable(const char (&entries)[256][3], TextEncoding encoding);
