@@ -69,6 +69,12 @@ shown=$(literal_after "the plain text begins:" <<<"$man_keldorax")
 actual=$(iconv -f CP932 -t UTF-8 "$scratch/sample.out" | sed -n "1,$(wc -l <<<"$shown")p")
 [ "$shown" = "$actual" ] || fail "keldorax(1) shows:"$'\n'"$shown"$'\n'"keldorax writes:"$'\n'"$actual"
 
+# And so is the listing that it shows.
+shown=$(literal_after "the listing begins:" <<<"$man_keldorax")
+(cd "$sample" && "$keldorax" sample.smc -l) >"$scratch/listing.out" || fail "keldorax -l failed on the sample"
+actual=$(iconv -f CP932 -t UTF-8 "$scratch/listing.out" | sed -n "1,$(wc -l <<<"$shown")p")
+[ "$shown" = "$actual" ] || fail "keldorax(1) shows:"$'\n'"$shown"$'\n'"keldorax -l writes:"$'\n'"$actual"
+
 # Its first run is README's.
 first_man=$(literal_after "from a new folder:" <<<"$man_keldorax" | sed 's/^\$ //')
 first_readme=$(awk '$0 == "<!-- first run -->" { inside = 1; next } inside && /^    / { sub(/^    /, ""); print; next }
@@ -95,4 +101,14 @@ grep -q '^[0-9A-F][0-9A-F]=' "$scratch/orvane.txt" || fail "keldor-tbl(1) has no
 dumped=$(cd "$scratch" && "$tbl" dump keldor.tbl)
 [ "$dumped" = "$(grep -v '^#' "$scratch/orvane.txt")" ] ||
     fail "the example table dumps as:"$'\n'"$dumped"
+# The scan that it shows is the sample's, from a folder of no table.
+mkdir "$scratch/new"
+(cd "$scratch/new" && cp "$sample/sample.smc" .. && "$tbl" scan ../sample.smc) >"$scratch/scan.out" ||
+    fail "keldor-tbl scan failed on the sample"
+shown=$(literal_after "the output begins:" <<<"$man_tbl")
+actual=$(sed -n "1,$(wc -l <<<"$shown")p" "$scratch/scan.out")
+[ "$shown" = "$actual" ] || fail "keldor-tbl(1) shows:"$'\n'"$shown"$'\n'"scan writes:"$'\n'"$actual"
+shown=$(literal_after "and code 0A reads:" <<<"$man_tbl")
+actual=$(grep -A2 '^# 0A:' "$scratch/scan.out")
+[ "$shown" = "$actual" ] || fail "keldor-tbl(1) shows:"$'\n'"$shown"$'\n'"scan writes:"$'\n'"$actual"
 echo "man_pages: ok"
