@@ -57,6 +57,8 @@ shown_command() {
 
 mkdir "$scratch/run"
 cp "$sample/sample.smc" "$source/sample/sample-table.txt" "$source/sample/gojuon-table.txt" "$scratch/run/"
-(cd "$scratch/run" && PATH=$build:$PATH bash "$scratch/session.sh") >"$scratch/actual" 2>&1 || true
+# No file that the session writes, its output included, may pass 16 MiB.
+(ulimit -f 16384 && cd "$scratch/run" && PATH=$build:$PATH bash "$scratch/session.sh") >"$scratch/actual" 2>&1 ||
+    true
 diff -u "$scratch/shown" "$scratch/actual" >&2 || fail "$doc shows other output than its commands print"
 echo "shown_runs: $(grep -c '^\$ ' "$scratch/shown") commands of $doc print what it shows"
