@@ -14,20 +14,14 @@
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
 #include "messages.h"
+#include "orders.h"
 #include "texttable/cp932.h"
 #include "texttable/text_encoding.h"
 #include "walk.h"
 
 namespace {
 
-// A place of an order whose character is not known: '?' in an order file.
-constexpr char32_t Unknown = NoCharacter;
-
-// Characters in the order in which the font has them.
-struct Run {
-    std::string name;
-    std::vector<char32_t> chars;
-};
+constexpr char32_t Unknown = UnknownPlace;
 
 // The codes that can hold a character, in order: every code but the control
 // codes, where many fonts have no glyph because the text engine never draws one.
@@ -66,82 +60,12 @@ struct Hit {
     Base base;
 };
 
-// The characters of the codes first to last, those that code page 932 has.
-std::vector<char32_t> charactersOf(unsigned first, unsigned last)
+bool orderOf(const std::string &name, TextEncoding encoding, std::vector<Run> &runs)
 {
-    std::vector<char32_t> chars;
-    for (unsigned code = first; code <= last; ++code)
-        if (cp932Char(code) != NoCharacter)
-            chars.push_back(cp932Char(code));
-    return chars;
-}
-
-// あいうえお かきくけこ さしすせそ たちつてと なにぬねの はひふへほ まみむめも やゆよ らりるれろ わをん
-const char32_t Gojuon[] = {0x3042, 0x3044, 0x3046, 0x3048, 0x304A, 0x304B, 0x304D, 0x304F, 0x3051, 0x3053,
-                           0x3055, 0x3057, 0x3059, 0x305B, 0x305D, 0x305F, 0x3061, 0x3064, 0x3066, 0x3068,
-                           0x306A, 0x306B, 0x306C, 0x306D, 0x306E, 0x306F, 0x3072, 0x3075, 0x3078, 0x307B,
-                           0x307E, 0x307F, 0x3080, 0x3081, 0x3082, 0x3084, 0x3086, 0x3088, 0x3089, 0x308A,
-                           0x308B, 0x308C, 0x308D, 0x308F, 0x3092, 0x3093};
-constexpr char32_t KatakanaOfHiragana = 0x60;
-
-std::vector<Run> gojuonOrder()
-{
-    std::vector<char32_t> hiragana(std::begin(Gojuon), std::end(Gojuon));
-    std::vector<char32_t> katakana;
-    katakana.reserve(hiragana.size());
-    for (char32_t c : hiragana)
-        katakana.push_back(c + KatakanaOfHiragana);
-    return {{"hiragana", hiragana}, {"katakana", katakana}};
-}
-
-// The runs of an order file, a line each, read as build reads a text table.
-bool fileOrder(const std::string &path, std::vector<Run> &runs)
-{
-    std::string data;
-    std::string why;
-    if (!readInput(path, data, why)) {
-        fileError(path, why);
+    Order order;
+    if (!builtInOrder(name, order) && !readOrderFile(name, encoding, order))
         return false;
-    }
-    std::string_view text = data;
-    std::string converted;
-    TextSource source = TextSource::Utf8;
-    std::vector<Diagnostic> said;
-    if (!readEncoding(text, converted, source, said)) {
-        fileError(path, said.back().message);
-        return false;
-    }
-    std::string_view line;
-    for (unsigned number = 1; nextLine(text, line); ++number) {
-        if (isBlank(line) || line[0] == '#')
-            continue;
-        Run run{"run " + std::to_string(runs.size() + 1), {}};
-        const std::string where = path + ":" + std::to_string(number);
-        for (std::size_t i = 0; i < line.size();) {
-            char32_t c = 0;
-            const bool valid = nextUtf8(line, i, c);
-            if (!valid || (c != '?' && cp932Code(c) == NoCode)) {
-                fileError(where,
-                          valid ? "U+" + hexDigits(c, 4) + " has no code in Shift-JIS" : "not valid UTF-8");
-                return false;
-            }
-            run.chars.push_back(c == '?' ? Unknown : c);
-        }
-        runs.push_back(run);
-    }
-    if (runs.empty())
-        fileError(path, "no run: give a line of characters in the font's order");
-    return !runs.empty();
-}
-
-bool orderOf(const std::string &name, std::vector<Run> &runs)
-{
-    if (name == "kana")
-        runs = {{"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}};
-    else if (name == "gojuon")
-        runs = gojuonOrder();
-    else
-        return fileOrder(name, runs);
+    runs = order.runs;
     return true;
 }
 
@@ -355,7 +279,7 @@ std::string entries(const Fill (&fills)[256], const std::vector<Run> &runs, Text
 int findWords(const FindRequest &request)
 {
     std::vector<Run> runs;
-    if (!orderOf(request.order, runs))
+    if (!orderOf(request.order, request.encoding, runs))
         return 1;
     std::vector<Word> words(request.words.size());
     for (std::size_t i = 0; i < words.size(); ++i)

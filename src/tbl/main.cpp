@@ -112,14 +112,6 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
     return why.empty();
 }
 
-static void printDiagnostics(const std::string &path, const ParsedTable &t)
-{
-    for (const Diagnostic &d : summarised(t.diagnostics)) {
-        const std::string where = d.line == 0 ? path : path + ":" + std::to_string(d.line);
-        say(where + ": " + (d.error ? "" : "warning: ") + d.message);
-    }
-}
-
 static int build(const Options &o)
 {
     const bool toStdout = o.table == "-";
@@ -132,7 +124,7 @@ static int build(const Options &o)
     if (!readInput(o.operand, text, why))
         return fileError(o.operand, why);
     const ParsedTable t = parseTextTable(text, o.encoding, o.skipUnfit);
-    printDiagnostics(o.operand, t);
+    sayDiagnostics(o.operand, t.diagnostics);
     if (!t.ok()) {
         say(o.table + " not written: " + o.operand + " has errors");
         // The way out that works: another encoding, or a build that skips
