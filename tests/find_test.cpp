@@ -1,6 +1,7 @@
 // keldor-tbl find: relative search for known words in images whose tables
 // the tests lay out, and the table it writes, built and read by keldorax.
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "harness.h"
@@ -78,11 +79,12 @@ TEST_F(Find, KanaOrderAcrossTheControlCodes)
     const Result r = find({"rom.smc", KougekiWord});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const Bytes head = "# keldor-tbl find rom.smc, order kana\n"
+    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0)\n"
                        "# " +
                        KougekiWord +
-                       ": 1 hit, at 00080400: hiragana from 09\n"
+                       ": 1 hit: 00080400 (hiragana from 09)\n"
                        "# taken: hiragana from 09 (1 hit)\n"
+                       "# from the run, not seen in a hit: 09-0D\n"
                        "09=\xE3\x81\x81\n"; // ぁ
     EXPECT_EQ(r.out.substr(0, native(head).size()), native(head));
     EXPECT_NE(r.out.find(native("44=\xE3\x81\xBC\n46=\xE3\x81\xBD\n")), Bytes::npos); // ぼ at 44, ぽ at 46
@@ -98,10 +100,17 @@ TEST_F(Find, GojuonOrderWithWildcards)
     const std::string dash = "\xE3\x81\x8B\xE3\x83\xBC\xE3\x81\x8D\xE3\x81\x8F";  // かーきく
     const Result r = find({"--order", "gojuon", "rom.smc", word, dash});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(native("# " + word + ": 1 hit, at 00080400: hiragana from 20\n")), Bytes::npos);
-    EXPECT_NE(r.out.find(native("# " + dash + ": 1 hit, at 00080406: hiragana from 20\n")), Bytes::npos);
-    EXPECT_NE(r.out.find(native("20=\xE3\x81\x82\n21=\xE3\x81\x84\n")), Bytes::npos); // あ い
-    EXPECT_NE(r.out.find(native("4E=\xE3\x82\x93\n")), Bytes::npos); // ん, the 46th, past the gap
+    // The letters that the word's run lacks are filled where its hit has them.
+    EXPECT_NE(r.out.find(native("# " + word + ": 1 hit: 00080400 (hiragana from 20); \xE3\x82\x83 on 90\n")),
+              Bytes::npos);
+    EXPECT_NE(r.out.find(native("# " + dash + ": 1 hit: 00080406 (hiragana from 20); \xE3\x83\xBC on 99\n")),
+              Bytes::npos);
+    EXPECT_NE(
+        r.out.find(native("# from the run, not seen in a hit: 20-24\n20=\xE3\x81\x82\n21=\xE3\x81\x84\n")),
+        Bytes::npos);                                                  // あ い
+    EXPECT_NE(r.out.find(native("\n90=\xE3\x82\x83\n")), Bytes::npos); // ゃ, seen in the hit
+    EXPECT_NE(r.out.find(native("\n99=\xE3\x83\xBC\n")), Bytes::npos); // ー
+    EXPECT_NE(r.out.find(native("4E=\xE3\x82\x93\n")), Bytes::npos);   // ん, the 46th, past the gap
 }
 
 // An order of one's own: ? places fill nothing.
@@ -113,9 +122,11 @@ TEST_F(Find, OrderFromAFile)
     const Result r = find({"--order", "order.txt", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x88"});
     EXPECT_EQ(r.status, 0) << r.err;
     const Bytes expected = "# keldor-tbl find rom.smc, order order.txt\n"
-                           "# \xE3\x81\x82\xE3\x81\x84\xE3\x81\x88: 1 hit, at 00080400: run 1 from 30\n"
+                           "# \xE3\x81\x82\xE3\x81\x84\xE3\x81\x88: 1 hit: 00080400 (run 1 from 30)\n"
                            "# taken: run 1 from 30 (1 hit)\n"
-                           "30=\xE3\x81\x82\n31=\xE3\x81\x84\n33=\xE3\x81\x88\n34=\xE3\x81\x8A\n";
+                           "30=\xE3\x81\x82\n31=\xE3\x81\x84\n33=\xE3\x81\x88\n"
+                           "# from the run, not seen in a hit: 34\n"
+                           "34=\xE3\x81\x8A\n";
     EXPECT_EQ(r.out, native(expected));
 
     writeFile("empty.txt", "# no run\n\n");
@@ -125,8 +136,8 @@ TEST_F(Find, OrderFromAFile)
     EXPECT_EQ(none.status, 1);
 }
 
-// Hits at two bases: the one with more hits is taken; as many, the lowest,
-// with a warning that names the other.
+// Hits at two bases that cannot both hold: the one with more hits is taken,
+// the other dropped; as many, neither, with a warning that names both.
 TEST_F(Find, TheBaseWithTheMostHits)
 {
     writeFile("rom.smc", at1(inFont(Kougeki, numberOf(0x10)) + bytes({0x01}) +
@@ -135,20 +146,25 @@ TEST_F(Find, TheBaseWithTheMostHits)
     const Result most = find({"rom.smc", KougekiWord, NoharaWord});
     EXPECT_EQ(most.status, 0);
     EXPECT_EQ(most.err, "");
-    EXPECT_NE(most.out.find(native(
-                  "# " + KougekiWord +
-                  ": 2 hits, at 00080400, 00080409: hiragana from 10 (1 hit), hiragana from 20 (1 hit)\n"
-                  "# " +
-                  NoharaWord +
-                  ": 1 hit, at 00080405: hiragana from 10\n"
-                  "# taken: hiragana from 10 (2 hits)\n")),
+    EXPECT_NE(most.out.find(native("# " + KougekiWord +
+                                   ": 2 hits: 00080400 (hiragana from 10), 00080409 (hiragana from 20); "
+                                   "hiragana from 20 dropped: it contradicts hiragana from 10, of more hits\n"
+                                   "# " +
+                                   NoharaWord +
+                                   ": 1 hit: 00080405 (hiragana from 10)\n"
+                                   "# taken: hiragana from 10 (2 hits)\n")),
               Bytes::npos);
 
-    const Result tie = find({"rom.smc", KougekiWord});
+    const Result tie = find({"--order", "kana", "rom.smc", KougekiWord});
     EXPECT_EQ(tie.err,
-              message("keldor-tbl: warning: as many hits (1) for hiragana from 20 as for hiragana from 10: "
-                      "the lowest is taken\n"));
-    EXPECT_NE(tie.out.find(native("# taken: hiragana from 10 (1 hit)\n")), Bytes::npos);
+              message("keldor-tbl: warning: hiragana left unfilled: as many hits (1) for hiragana from "
+                      "10 (at 00080400), hiragana from 20 (at 00080409), which cannot both hold: give "
+                      "a longer word, or another word of that run\n"));
+    EXPECT_EQ(tie.out,
+              native("# keldor-tbl find rom.smc, order kana\n# " + KougekiWord +
+                     ": 2 hits: 00080400 (hiragana from 10), 00080409 (hiragana from 20); hiragana left "
+                     "unfilled: a tie\n"));
+    EXPECT_EQ(tie.status, 0);
 }
 
 // A word without a hit is said so; with no word found, the status is 1.
@@ -160,31 +176,63 @@ TEST_F(Find, WordsWithoutAHit)
     EXPECT_NE(one.out.find(native("# " + NoharaWord + ": no hit\n")), Bytes::npos);
 
     const Result none = find({"rom.smc", NoharaWord});
-    EXPECT_EQ(none.out, native("# keldor-tbl find rom.smc, order kana\n# " + NoharaWord + ": no hit\n"));
+    EXPECT_EQ(none.out, native("# keldor-tbl find rom.smc, order kana (the most hits: kana 0, gojuon 0)\n# " +
+                               NoharaWord + ": no hit\n"));
     EXPECT_EQ(none.err, message("keldor-tbl: rom.smc: no word was found\n"));
     EXPECT_EQ(none.status, 1);
 }
 
-// A word of fewer than three letters of a run cannot tell one base from another.
-TEST_F(Find, RefusesWordsTooShortOrNotText)
+// A word of fewer than three different letters of a run cannot tell one
+// base from another: it is skipped, and the others are searched. Where
+// every word is refused, nothing is searched.
+TEST_F(Find, RefusesWordsThatCannotTell)
 {
     writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
-    const std::pair<std::string, Bytes> cases[] = {
-        {"\xE3\x81\x93\xE3\x81\x86",
-         "word '\xE3\x81\x93\xE3\x81\x86' is too short to tell: give three letters or "
-         "more of one run of the order"},
-        {"\xE3\x81\x93?\xE3\x83\xBC",
-         "word '\xE3\x81\x93?\xE3\x83\xBC' is too short to tell: give three letters or "
-         "more of one run of the order"},
+    const Bytes fewer = "fewer than three different letters of one run of the order kana: give a longer word";
+    struct Case {
+        std::string word;
+        Bytes shown; // as messages quote it
+        Bytes why;
     };
-    for (const auto &[word, err] : cases) {
-        const Result r = find({"rom.smc", KougekiWord, word});
-        EXPECT_EQ(r.err, message("keldor-tbl: " + err + "\n"));
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.status, 2);
+    const Case cases[] = {
+        {"\xE3\x81\x93\xE3\x81\x86", "\xE3\x81\x93\xE3\x81\x86", fewer},                         // こう
+        {"\xE3\x81\x93?\xE3\x83\xBC", "\xE3\x81\x93?\xE3\x83\xBC", fewer},                       // こ?ー
+        {"\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82", "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82", fewer}, // あああ
+        {"\xE6\x94\xBB\xE6\x92\x83", "\xE6\x94\xBB\xE6\x92\x83",
+         "it holds no letter of the order kana"}, // 攻撃
+        {"\xE3\x81\x93\xE3\x81\x86\n\xE3\x81\x8D", "\xE3\x81\x93\xE3\x81\x86\\x0A\xE3\x81\x8D",
+         "it holds a control character or a line end, which no message shows"},
+        {"\xE3\x81\x93\xE2\x80\xA8\xE3\x81\x8D", "\xE3\x81\x93\\xE2\\x80\\xA8\xE3\x81\x8D",
+         "it holds a control character or a line end, which no message shows"},
+        {"\xE3\x81\x93\xFF\xE3\x81\x8D", "\xE3\x81\x93\\xFF\xE3\x81\x8D", "not valid UTF-8"},
+    };
+    for (const Case &c : cases) {
+        const Result r = find({"--order", "kana", "rom.smc", c.word, KougekiWord});
+        EXPECT_EQ(r.err, message("keldor-tbl: word '" + c.shown + "' skipped: " + c.why + "\n")) << c.shown;
+        EXPECT_NE(r.out.find(native("\n# " + c.shown + ": skipped: " + c.why + "\n# " + KougekiWord +
+                                    ": 1 hit: 00080400 (hiragana from 09)\n")),
+                  Bytes::npos);
+        EXPECT_EQ(r.status, 0);
+        writeFile("found.txt", r.out);
+        EXPECT_EQ(runTbl({"build", "-o", "found.tbl", "found.txt"}).status, 0); // comments that build reads
+
+        const Result alone = find({"rom.smc", c.word});
+        EXPECT_EQ(alone.err, message("keldor-tbl: word '" + c.shown + "' skipped: " + c.why + "\n"));
+        EXPECT_EQ(alone.out, "");
+        EXPECT_EQ(alone.status, 2);
     }
     const Result missing = find({"rom.smc"});
     EXPECT_EQ(missing.status, 2);
+}
+
+// A word given twice is searched once.
+TEST_F(Find, WordGivenTwice)
+{
+    writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
+    const Result r = find({"--order", "kana", "rom.smc", KougekiWord, KougekiWord});
+    EXPECT_EQ(r.err, message("keldor-tbl: warning: word '" + KougekiWord + "' given twice: searched once\n"));
+    EXPECT_NE(r.out.find(native("# taken: hiragana from 09 (1 hit)\n")), Bytes::npos);
+    EXPECT_EQ(r.status, 0);
 }
 
 // Where the run's first letters have no code, the base is named by the
@@ -194,7 +242,7 @@ TEST_F(Find, BaseBeforeTheFirstCode)
     writeFile("rom.smc", at1(inFont(Nohara, -(0x82C8 - 0x829F))).data); // な at 09
     const Result r = find({"rom.smc", NoharaWord});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(native("hiragana from \xE3\x81\xAA=09\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("# taken: hiragana from \xE3\x81\xAA=09 (1 hit)\n")), Bytes::npos);
     EXPECT_NE(r.out.find(native("\n09=\xE3\x81\xAA\n")), Bytes::npos);
     EXPECT_EQ(builtAndRead(r.out), native(fullOutput(Nohara, "", "")));
 }
@@ -212,8 +260,9 @@ TEST_F(Find, TableEntriesWin)
                                 "32=\xE3\x81\x84\n")),
               Bytes::npos);
     EXPECT_NE(r.out.find(native("F0=HP\n")), Bytes::npos);
-    EXPECT_EQ(r.out.substr(0, native("# keldor-tbl find rom.smc, order kana, table t.tbl\n").size()),
-              native("# keldor-tbl find rom.smc, order kana, table t.tbl\n"));
+    const Bytes head =
+        "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0), table t.tbl\n";
+    EXPECT_EQ(r.out.substr(0, native(head).size()), native(head));
 }
 
 TEST_F(Find, ShiftJisOutput)
@@ -221,7 +270,7 @@ TEST_F(Find, ShiftJisOutput)
     writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
     const Result r = find({"--sjis", "rom.smc", KougekiWord});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(native("# " + Kougeki + ": 1 hit, at 00080400: hiragana from 09\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("# " + Kougeki + ": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos);
     EXPECT_NE(r.out.find(native("0A=\x82\xA0\n")), Bytes::npos);
 }
 
@@ -235,7 +284,7 @@ TEST_F(Find, ShortImage)
         r.err.substr(
             0, native("keldor-tbl: rom.smc: warning: the image ends at 00080410, inside range 1").size()),
         native("keldor-tbl: rom.smc: warning: the image ends at 00080410, inside range 1"));
-    EXPECT_NE(r.out.find(native(": 1 hit, at 00080400: hiragana from 09\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native(": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos);
 }
 
 // On random messages of hiragana in a font of random base, the table from
@@ -280,7 +329,8 @@ TEST_F(Find, TwoWordsReadEveryMessage)
 
 namespace {
 
-// Two runs on one code: the run with more hits keeps it, the first of as many.
+// Two runs on one code: a letter that a hit shows there keeps it; else the
+// run with more hits, the first of as many.
 TEST_F(Find, RunsThatMeet)
 {
     // あいうえお and かきくけこ; あうお at 30 32 34 puts run 1 from 30, かけき at 32 35 33 run 2 from 32.
@@ -289,11 +339,13 @@ TEST_F(Find, RunsThatMeet)
     const std::string first = "\xE3\x81\x82\xE3\x81\x86\xE3\x81\x8A";  // あうお
     const std::string second = "\xE3\x81\x8B\xE3\x81\x91\xE3\x81\x8D"; // かけき
     const auto warnings = [](const char *keeper, const char *why) {
-        Bytes err;
-        for (const char *code : {"32", "33", "34"})
-            err += "keldor-tbl: warning: code " + Bytes(code) + ": both run 1 and run 2 fill it: " + keeper +
-                   " keeps it, with " + why + "\n";
-        return message(err);
+        return message(
+            "keldor-tbl: warning: code 32: both run 1 and run 2 fill it: " + Bytes(keeper) +
+            " keeps it, with " + why +
+            "\n"
+            "keldor-tbl: warning: code 33: both run 1 and run 2 fill it: run 2 keeps it, seen in a hit\n"
+            "keldor-tbl: warning: code 34: both run 1 and run 2 fill it: run 1 keeps it, seen in a "
+            "hit\n");
     };
     writeFile("rom.smc", at1(bytes({0x30, 0x32, 0x34, 0x01, 0x32, 0x35, 0x33})).data);
     const Result tie = find({"--order", "order.txt", "rom.smc", first, second});

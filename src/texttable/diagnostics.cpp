@@ -43,10 +43,13 @@ Diagnostic moreLine(const std::vector<const Diagnostic *> &all)
     for (std::size_t i = ShownOfAKind; i < all.size(); ++i)
         rest.push_back(itemOf(*all[i]));
     const Diagnostic &first = *all.front();
+    const std::string more = first.item.empty()
+                                 ? (rest.size() == 1 ? " more line: " : " more lines: ") + first.kind + " (line" +
+                                       (rest.size() == 1 ? " " : "s ") + listed(rest, 3) + ")"
+                                 : " more: " + first.kind + " (codes " + listed(rest, 3) + ")";
     return {0,
             first.error,
-            "... and " + counted(rest.size()) + (rest.size() == 1 ? " more line: " : " more lines: ") +
-                first.kind + " (line" + (rest.size() == 1 ? " " : "s ") + listed(rest, 3) + ")",
+            "... and " + counted(rest.size()) + more,
             first.unfit,
             "",
             false,
