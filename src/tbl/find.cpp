@@ -77,6 +77,7 @@ struct Hit {
 // What the hits of one base of a run show.
 struct Evidence {
     std::size_t hits = 0;
+    std::size_t direct = 0;      // of them, hits of a word of the run: no filled letter's
     std::set<int> places;        // the letters of the run that they confirm
     std::size_t mostLetters = 0; // of a word that hits here, its letters of the run
     std::uint32_t offset = 0;    // of its first hit
@@ -107,7 +108,7 @@ struct Search {
     std::vector<Evidences> evidence;
     std::vector<Settled> settled;
     std::vector<WordFill> fills;
-    std::size_t score = 0; // hits of the bases taken
+    std::size_t score = 0; // hits of the bases taken, those of words of their runs
 };
 
 std::string utf8Of(char32_t c)
@@ -398,6 +399,9 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
         for (const Hit &hit : search.hits[w])
             addEvidence(search.evidence[p.run][hit.base], 1, p.places, p.runLetters, s.offsets[hit.at]);
     }
+    for (Evidences &run : search.evidence)
+        for (auto &entry : run)
+            entry.second.direct = entry.second.hits;
     search.settled.clear();
     for (const Evidences &e : search.evidence)
         search.settled.push_back(settle(e));
@@ -416,7 +420,7 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
     search.score = 0;
     for (std::size_t r = 0; r < runs.size(); ++r)
         for (Base b : search.settled[r].taken)
-            search.score += search.evidence[r].at(b).hits;
+            search.score += search.evidence[r].at(b).direct;
 }
 
 // What one code gets: a character, from what, on how many hits, and
@@ -721,7 +725,8 @@ void refusals(const Search &search, const std::vector<Word> &words, std::vector<
 }
 
 // The order with the most hits, the first of a tie; the first comment's
-// account of the choice.
+// account of the choice. A filled letter's hit counts for its run, not for
+// its order: it is the same hit again, and would count a chance hit twice.
 std::size_t chosen(const std::vector<Search> &searches, std::string &why)
 {
     std::size_t best = 0;
