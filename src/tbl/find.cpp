@@ -194,18 +194,26 @@ Placed placedIn(const Word &word, const Order &order)
 
 Stretches stretchesOf(const WalkedImage &walked)
 {
+    const Slots &all = slots();
     Stretches s;
+    std::size_t codes = 0;
+    for (const std::vector<MessageCode> &range : walked.ranges)
+        codes += range.size();
+    s.codes.reserve(codes);
+    s.slots.reserve(codes);
+    s.offsets.reserve(codes);
     for (const std::vector<MessageCode> &range : walked.ranges) {
         std::size_t begin = s.codes.size();
         for (const MessageCode &code : range) {
-            if (controlCode(code.c) != nullptr) {
+            const int slot = all.index[code.c];
+            if (slot < 0) { // a control code
                 if (s.codes.size() > begin)
                     s.spans.emplace_back(begin, s.codes.size());
                 begin = s.codes.size();
                 continue;
             }
             s.codes.push_back(code.c);
-            s.slots.push_back(slots().index[code.c]);
+            s.slots.push_back(slot);
             s.offsets.push_back(code.offset);
         }
         if (s.codes.size() > begin)
@@ -259,15 +267,13 @@ bool fits(const Stretches &s, std::size_t at, const std::vector<int> &places, Ba
     return true;
 }
 
-// One pass over the stretches for every word of every order.
+// One pass over the stretches for every word of every order, a group at a
+// time; a word is of one group, so its hits come in the order of the messages.
 void searchAll(const Stretches &s, std::vector<Search> &searches)
 {
-    const std::vector<Group> groups = groupsOf(searches);
-    for (const auto &[begin, end] : s.spans) {
-        for (std::size_t at = begin; at < end; ++at) {
-            for (const Group &g : groups) {
-                if (at + g.k1 >= end)
-                    continue;
+    for (const Group &g : groupsOf(searches)) {
+        for (const auto &[begin, end] : s.spans) {
+            for (std::size_t at = begin; at + g.k1 < end; ++at) {
                 const int difference = s.slots[at + g.k1] - s.slots[at + g.k0];
                 for (const auto &[search, word] :
                      g.byDifference[static_cast<std::size_t>(difference + MostDifference)]) {

@@ -88,6 +88,7 @@ bool walkImage(const std::string &image, WalkedImage &walked)
         const MessageRange &r = MessageRanges[i];
         RangeWalk walk{};
         MessageCode code{};
+        walked.ranges[i].reserve(r.last - r.first + 1);
         if (startRange(walk, r.first, r.last))
             while (nextCode(walk, code))
                 walked.ranges[i].push_back(code);
