@@ -547,9 +547,8 @@ TEST_F(FindFonts, GojuonWithoutAnOrder)
     EXPECT_EQ(r.err, message("keldor-tbl: word '" + utf8(Damage) +
                              "' skipped: fewer than three different letters of one run of the order gojuon: "
                              "give a longer word\n"));
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-              "# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, "
-              "gojuon 4)");
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 4)\n"));
     EXPECT_NE(r.out.find(native("# " + utf8(Kougeki32) + ": 1 hit: 00080400 (hiragana from 13); " +
                                 utf8(U"\u3052") + " on 44\n")),
               Bytes::npos);

@@ -123,11 +123,6 @@ std::string quoted(const std::string &word)
     return "'" + shownText(word, 200) + "'";
 }
 
-std::string hitCount(std::size_t hits)
-{
-    return std::to_string(hits) + (hits == 1 ? " hit" : " hits");
-}
-
 // Characters that no message shows as a letter: controls and line ends.
 bool notText(char32_t c)
 {
@@ -631,7 +626,7 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
         if (std::find(bases.begin(), bases.end(), hit.base) == bases.end())
             bases.push_back(hit.base);
     }
-    std::string line = word + ": " + hitCount(hits.size()) + ": " + listed(shown, 10);
+    std::string line = word + ": " + numbered(hits.size(), "hit") + ": " + listed(shown, 10);
     std::set<std::string> reasons;
     for (Base b : bases) {
         const std::string why = dropped(search, p.run, b);
@@ -659,7 +654,7 @@ void runWarnings(const Search &search, std::vector<Diagnostic> &said)
                 tied.push_back(named);
                 hits = e.hits;
             } else if (verdict == Verdict::Chance) {
-                said.push_back(fileMessage(false, named + " dropped: " + hitCount(e.hits) + " of " +
+                said.push_back(fileMessage(false, named + " dropped: " + numbered(e.hits, "hit") + " of " +
                                                       std::to_string(e.mostLetters) +
                                                       " letters of the run, as likely chance as a gap in the "
                                                       "font; another word of those letters tells"));
@@ -794,7 +789,7 @@ int findWords(const FindRequest &request)
     for (std::size_t r = 0; r < search.order.runs.size(); ++r)
         for (Base b : search.settled[r].taken)
             out += comment("taken: " + baseName(search.order.runs[r], b) + " (" +
-                               hitCount(search.evidence[r].at(b).hits) + ")",
+                               numbered(search.evidence[r].at(b).hits, "hit") + ")",
                            request.encoding) +
                    "\n";
     runWarnings(search, said);
