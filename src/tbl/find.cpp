@@ -486,7 +486,8 @@ void gap(Table &table, const Search &search, std::size_t r, std::size_t i, std::
     table.notes[slots().codes[static_cast<std::size_t>(next)]].push_back(message);
 }
 
-// The base that gives place p of a run, or the gap it falls in, as -1 - i.
+// The index among the taken bases of the one that gives place p of a run;
+// below 0 where p falls in a gap between two.
 int baseOfPlace(const Search &search, std::size_t r, int p)
 {
     const std::vector<Base> &taken = search.settled[r].taken;
