@@ -620,6 +620,25 @@ TEST_F(FindFonts, GapInTheFont)
     EXPECT_EQ(utf8(unread(text, entries, font)), "");
 }
 
+// One hit of a three-letter word past the gap is as likely chance: dropped,
+// with a warning, and nothing written from it.
+TEST_F(FindFonts, WeakBaseBeyondTheGap)
+{
+    const Font font = gapFont();
+    writeFile("rom.smc", at1(font.encode(Kougeki32 + U"\n" + Nohara32)).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {Kougeki32, Nohara32});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: warning: hiragana from 0D (at 00080405) dropped: 1 hit of 3 letters of "
+                      "the run, as likely chance as a gap in the font; another word of those letters "
+                      "tells\n"));
+    EXPECT_NE(r.out.find(native("# " + utf8(Nohara32) +
+                                ": 1 hit: 00080405 (hiragana from 0D); hiragana from 0D dropped: as likely "
+                                "chance as a gap\n")),
+              Bytes::npos);
+    EXPECT_NE(r.out.find(native("# taken: hiragana from 09 (1 hit)\n# from")), Bytes::npos);
+}
+
 // A three-letter word that also hits by chance in noise is a tie, and fills
 // nothing; a longer word at one of the bases settles it.
 TEST_F(FindFonts, NoiseAndALongerWord)
@@ -690,6 +709,11 @@ TEST_F(FindFonts, TextTableGiven)
          "t.tbl: 600 bytes with zero bytes among them: no text table, and a binary table is "
          "512 bytes exactly\n"},
         {"31=\xE3\x81\x82\nxyz\n", "t.tbl:2: not an entry (expected HH=TEXT): xyz\n"},
+        {Bytes("3\0"
+               "1\0=\0B\0\n\0",
+               10),
+         "t.tbl: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 with the "
+         "mark\n"},
         {"31=\x82\xA0\n", "t.tbl:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"
                           "keldor-tbl: t.tbl: reads as Shift-JIS: use --sjis\n"},
     };
@@ -782,6 +806,32 @@ TEST_F(FindFonts, TwoWordsInEveryOrder)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Past ten codes that two runs fill, one line counts the rest.
+TEST_F(FindFonts, ManyCodesThatTwoRunsFill)
+{
+    writeFile("order.txt",
+              utf8(U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059"
+                   U"\u305B\u305D\n\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E"
+                   U"\u306F\u3072\u3075\u3078\u307B\n"));
+    // あうお at 30 32 34 puts run 1 from 30; はひへ at 3C 3D 3F run 2 from 32.
+    writeFile("rom.smc", at1(bytes({0x30, 0x32, 0x34, 0x01, 0x3C, 0x3D, 0x3F})).data);
+    const Result r =
+        find({"--order", "order.txt", "rom.smc"}, {U"\u3042\u3046\u304A", U"\u306F\u3072\u3078"});
+    EXPECT_EQ(r.status, 0);
+    Bytes err;
+    for (const char *code : {"32", "33", "34", "35", "36", "37", "38", "39", "3A", "3B"})
+        err += "keldor-tbl: warning: code " + Bytes(code) +
+               ": both run 1 and run 2 fill it: run 1 keeps it, " +
+               (code[1] == '2' || code[1] == '4' ? "seen in a hit\n" : "with as many hits and first\n");
+    err += "keldor-tbl: warning: ... and 3 more: codes that two runs fill (codes 3C, 3D, 3E)\n";
+    EXPECT_EQ(r.err, message(err));
+    EXPECT_NE(r.out.find(native("\n3C=" + utf8(U"\u306F") + "\n")), Bytes::npos); // は, seen in its hit
 }
 
 } // namespace
