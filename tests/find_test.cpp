@@ -209,6 +209,9 @@ TEST_F(Find, RefusesWordsThatCannotTell)
         {"\xE3\x81\x93\xFF\xE3\x81\x8D", "\xE3\x81\x93\\xFF\xE3\x81\x8D", "not valid UTF-8"},
     };
     for (const Case &c : cases) {
+        // Windows gives the arguments as UTF-16, in which no byte of that kind survives.
+        if (targetIsWindows() && c.why == "not valid UTF-8")
+            continue;
         const Result r = find({"--order", "kana", "rom.smc", c.word, KougekiWord});
         EXPECT_EQ(r.err, message("keldor-tbl: word '" + c.shown + "' skipped: " + c.why + "\n")) << c.shown;
         EXPECT_NE(r.out.find(native("\n# " + c.shown + ": skipped: " + c.why + "\n# " + KougekiWord +
