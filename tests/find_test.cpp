@@ -401,7 +401,7 @@ std::u32string katakana(const std::u32string &hiragana)
 {
     std::u32string out;
     for (char32_t c : hiragana)
-        out += c + 0x60;
+        out += static_cast<char32_t>(c + 0x60);
     return out;
 }
 

@@ -227,6 +227,13 @@ struct Group {
 };
 
 constexpr int MostDifference = 256; // more than the slots
+constexpr std::size_t Differences = 2 * MostDifference;
+
+std::size_t differenceIndex(int difference)
+{
+    const int index = difference + MostDifference;
+    return static_cast<std::size_t>(index);
+}
 
 std::vector<Group> groupsOf(const std::vector<Search> &searches)
 {
@@ -244,10 +251,10 @@ std::vector<Group> groupsOf(const std::vector<Search> &searches)
                                       [&](const Group &g) { return g.k0 == known[0] && g.k1 == known[1]; });
             if (group == groups.end()) {
                 group = groups.insert(groups.end(), Group{known[0], known[1], {}});
-                group->byDifference.resize(2 * MostDifference);
+                group->byDifference.resize(Differences);
             }
             const int difference = places[known[1]] - places[known[0]];
-            group->byDifference[static_cast<std::size_t>(difference + MostDifference)].emplace_back(s, w);
+            group->byDifference[differenceIndex(difference)].emplace_back(s, w);
         }
     }
     return groups;
@@ -270,8 +277,7 @@ void searchAll(const Stretches &s, std::vector<Search> &searches)
         for (const auto &[begin, end] : s.spans) {
             for (std::size_t at = begin; at + g.k1 < end; ++at) {
                 const int difference = s.slots[at + g.k1] - s.slots[at + g.k0];
-                for (const auto &[search, word] :
-                     g.byDifference[static_cast<std::size_t>(difference + MostDifference)]) {
+                for (const auto &[search, word] : g.byDifference[differenceIndex(difference)]) {
                     const std::vector<int> &places = searches[search].placed[word].places;
                     const Base base = s.slots[at + g.k0] - places[g.k0];
                     if (at + places.size() <= end && fits(s, at, places, base))
@@ -561,8 +567,9 @@ std::string entries(const Table &table, const TableBytes *given, TextEncoding en
     for (unsigned code = 0; code < 256; ++code) {
         const std::string hex = hexDigits(code, 2);
         std::string own;
-        for (std::size_t k = 0; given != nullptr && k < 2 && (*given)[2 * code + k] != 0; ++k)
-            own += static_cast<char>((*given)[2 * code + k]);
+        const std::size_t at = 2 * std::size_t{code};
+        for (std::size_t k = 0; given != nullptr && k < 2 && (*given)[at + k] != 0; ++k)
+            own += static_cast<char>((*given)[at + k]);
         const Fill &f = table.fills[code];
         const std::string filled = f.c == UnknownPlace ? "" : sjisOf(f.c);
         std::string notes;
