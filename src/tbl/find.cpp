@@ -227,7 +227,7 @@ struct Group {
 };
 
 constexpr int MostDifference = 256; // more than the slots
-constexpr std::size_t Differences = 2 * MostDifference;
+constexpr std::size_t Differences = 2 * std::size_t{MostDifference};
 
 std::size_t differenceIndex(int difference)
 {
