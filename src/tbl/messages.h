@@ -28,4 +28,8 @@ inline void fileWarning(const std::string &path, const std::string &what)
     say(path + ": warning: " + what);
 }
 
+// Writes the messages about the file at path as they are shown (summarised):
+// "PATH:LINE: ..." or, for the file as a whole, "PATH: ...", warnings so called.
+void sayDiagnostics(const std::string &path, const std::vector<Diagnostic> &all);
+
 #endif
