@@ -1,7 +1,9 @@
 // Side-by-side benchmark: the tool's plain and listing runs against
-// `xxd -c 1` over the same three ranges and `cat` of the listing.
+// `xxd -c 1` over the same three ranges and `cat` of the listing; and
+// keldor-tbl's build of a long text table read as UTF-8 and as Shift-JIS,
+// which must take time linear in the file either way.
 //
-//   bench TOOL WORKDIR [RUNS]
+//   bench TOOL TBL WORKDIR [RUNS]
 //
 // Instructions come from valgrind's callgrind (repeatable on a busy machine),
 // wall time is the median over RUNS runs, memory the peak resident set.
@@ -30,6 +32,7 @@ using Argv = std::vector<std::string>;
 struct Command {
     std::string name;
     std::vector<Argv> runs; // run one after the other; the figures add up
+    int status = 0;         // that each run exits with
 };
 
 struct Figures {
@@ -72,9 +75,9 @@ int spawn(const Argv &argv, const std::string &outPath, const std::string &errPa
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-void runChecked(const Argv &argv, const std::string &outPath, long &peakKiB)
+void runChecked(const Argv &argv, const std::string &outPath, long &peakKiB, int status = 0)
 {
-    if (spawn(argv, outPath, workDir + "/stderr", peakKiB) != 0)
+    if (spawn(argv, outPath, workDir + "/stderr", peakKiB) != status)
         die(argv[0] + " failed; see " + workDir + "/stderr");
 }
 
@@ -84,13 +87,13 @@ std::string slurp(const std::string &path)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-std::uint64_t countInstructions(const Argv &argv)
+std::uint64_t countInstructions(const Argv &argv, int status)
 {
     Argv cmd = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + workDir + "/callgrind.out"};
     cmd.insert(cmd.end(), argv.begin(), argv.end());
     long ignored = 0;
     const std::string log = workDir + "/callgrind.log";
-    if (spawn(cmd, "/dev/null", log, ignored) != 0)
+    if (spawn(cmd, "/dev/null", log, ignored) != status)
         die("valgrind failed; see " + log);
     const std::string text = slurp(log);
     const std::size_t at = text.find("Collected : ");
@@ -103,12 +106,12 @@ Figures measure(const Command &c, long runs)
 {
     Figures f;
     for (const Argv &argv : c.runs)
-        f.instructions += countInstructions(argv);
+        f.instructions += countInstructions(argv, c.status);
     std::vector<double> walls;
     for (long i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         for (const Argv &argv : c.runs)
-            runChecked(argv, "/dev/null", f.peakKiB);
+            runChecked(argv, "/dev/null", f.peakKiB, c.status);
         walls.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -140,6 +143,60 @@ void writeInputs()
     std::ofstream(workDir + "/keldor.tbl", std::ios::binary) << table;
 }
 
+// A UTF-8 text table of TextLines lines, each an error in either encoding
+// (a code given twice, a text too long), which both reads report line by
+// line before they sum the file up.
+constexpr int TextLines = 160000;
+
+void writeTextTable()
+{
+    std::string text;
+    for (int i = 0; i < TextLines; ++i) {
+        const char digits[] = "0123456789ABCDEF";
+        text += digits[i >> 4 & 0xF];
+        text += digits[i & 0xF];
+        text += "=\xE3\x81\x82\xE3\x81\x84\n"; // two hiragana, six bytes of Shift-JIS too
+    }
+    std::ofstream(workDir + "/long.txt", std::ios::binary) << text;
+}
+
+void printTable(const std::vector<Command> &commands, const std::vector<Figures> &figures, double base,
+                const char *baseName)
+{
+    std::printf("| command | instructions | x %s | wall ms (median) | peak RSS KiB |\n", baseName);
+    std::printf("|---|---:|---:|---:|---:|\n");
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        std::printf("| %s | %llu | %.4f | %.2f | %ld |\n", commands[i].name.c_str(),
+                    static_cast<unsigned long long>(figures[i].instructions),
+                    static_cast<double>(figures[i].instructions) / base, figures[i].wallMs, figures[i].peakKiB);
+}
+
+std::vector<Figures> measureAll(const std::vector<Command> &commands, long runs)
+{
+    std::vector<Figures> figures;
+    figures.reserve(commands.size());
+    for (const Command &c : commands)
+        figures.push_back(measure(c, runs));
+    return figures;
+}
+
+// The build of the long text table both ways; Shift-JIS may take at most
+// three times the instructions of UTF-8, else the benchmark fails.
+void benchTextTable(const std::string &tbl, long runs)
+{
+    writeTextTable();
+    const std::vector<Command> builds = {
+        {"keldor-tbl build, UTF-8", {{tbl, "build", "-o", "long.tbl", "long.txt"}}, 1},
+        {"keldor-tbl build --sjis", {{tbl, "build", "--sjis", "-o", "long.tbl", "long.txt"}}, 1},
+    };
+    const std::vector<Figures> figures = measureAll(builds, runs);
+    const double utf8 = static_cast<double>(figures[0].instructions);
+    std::printf("\n%d lines of a UTF-8 text table, every one an error\n\n", TextLines);
+    printTable(builds, figures, utf8, "UTF-8");
+    if (static_cast<double>(figures[1].instructions) > 3 * utf8)
+        die("build --sjis takes more than three times the instructions of the UTF-8 build");
+}
+
 Argv xxd(const MessageRange &r)
 {
     return {"xxd",      "-c", "1", "-s", std::to_string(r.first), "-l", std::to_string(r.last - r.first + 1),
@@ -150,14 +207,15 @@ Argv xxd(const MessageRange &r)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3 || argc > 4) {
-        std::fputs("usage: bench TOOL WORKDIR [RUNS]\n", stderr);
+    if (argc < 4 || argc > 5) {
+        std::fputs("usage: bench TOOL TBL WORKDIR [RUNS]\n", stderr);
         return 2;
     }
     const std::string tool = argv[1];
-    workDir = argv[2];
+    const std::string tbl = argv[2];
+    workDir = argv[3];
     char *end = nullptr;
-    const long runs = argc == 4 ? std::strtol(argv[3], &end, 10) : 20;
+    const long runs = argc == 5 ? std::strtol(argv[4], &end, 10) : 20;
     if (runs < 1 || (end != nullptr && *end != '\0'))
         die("RUNS must be at least 1");
     mkdir(workDir.c_str(), 0755);
@@ -177,10 +235,7 @@ int main(int argc, char *argv[])
         {"xxd -c 1, three ranges", {xxd(EventRanges[0]), xxd(EventRanges[1]), xxd(BattleRange)}},
         {"cat of the listing", {{"cat", "listing.txt"}}},
     };
-    std::vector<Figures> figures;
-    figures.reserve(commands.size());
-    for (const Command &c : commands)
-        figures.push_back(measure(c, runs));
+    const std::vector<Figures> figures = measureAll(commands, runs);
     const double xxdInstructions = static_cast<double>(figures[2].instructions);
 
     std::size_t bytes = 0;
@@ -189,12 +244,7 @@ int main(int argc, char *argv[])
     bytes += BattleRange.last - BattleRange.first + 1;
     std::printf("%zu message bytes of random codes; the listing is %lld bytes; %ld timed runs each\n\n",
                 bytes, static_cast<long long>(listing.st_size), runs);
-    std::printf("| command | instructions | x xxd | wall ms (median) | peak RSS KiB |\n");
-    std::printf("|---|---:|---:|---:|---:|\n");
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        std::printf("| %s | %llu | %.4f | %.2f | %ld |\n", commands[i].name.c_str(),
-                    static_cast<unsigned long long>(figures[i].instructions),
-                    static_cast<double>(figures[i].instructions) / xxdInstructions, figures[i].wallMs,
-                    figures[i].peakKiB);
+    printTable(commands, figures, xxdInstructions, "xxd");
+    benchTextTable(tbl, runs);
     return 0;
 }

@@ -379,9 +379,13 @@ void Parser::wrongEncoding(std::string_view text)
 // the cause, and past a screen of them said once.
 void Parser::utf8ReadAsSjis()
 {
+    std::vector<unsigned> failedLines; // sorted, so that a file of many lines takes no square of them
+    for (const Diagnostic &d : result_.diagnostics)
+        if (d.error)
+            failedLines.push_back(d.line);
+    std::sort(failedLines.begin(), failedLines.end());
     const auto failed = [&](unsigned line) {
-        return std::any_of(result_.diagnostics.begin(), result_.diagnostics.end(),
-                           [&](const Diagnostic &d) { return d.error && d.line == line; });
+        return std::binary_search(failedLines.begin(), failedLines.end(), line);
     };
     const auto count = static_cast<std::size_t>(std::count_if(highLines_.begin(), highLines_.end(), failed));
     if (count * 2 <= highLines_.size())
