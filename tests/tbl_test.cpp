@@ -327,6 +327,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "keldor-tbl: t.txt: ... and 30 more lines: not an entry (lines 11, 12, 13, ...)\n" +
                        NotWritten;
             }()},
+        FormCase{"ElevenLinesOfOneFault",
+                 [] {
+                     Bytes text;
+                     for (int i = 0; i < 11; ++i)
+                         text += "zz\n";
+                     return text;
+                 }(),
+                 {},
+                 1,
+                 "",
+                 [] {
+                     Bytes err;
+                     for (int line = 1; line <= 10; ++line)
+                         err += "keldor-tbl: t.txt:" + std::to_string(line) +
+                                ": not an entry (expected HH=TEXT): zz\n";
+                     return err + "keldor-tbl: t.txt: ... and 1 more line: not an entry (line 11)\n" +
+                            NotWritten;
+                 }()},
         FormCase{"ManySpecialLinesOfOnePrefix",
                  "@a\n@b\n@c\n@d\n41=a\n",
                  {},
@@ -347,6 +365,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "keldor-tbl: t.txt: not valid UTF-8 on 32 of 33 lines: a Shift-JIS file? use --sjis\n" +
                      NotWritten + "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        // The encoding hints at their thresholds: no hint where the bytes
+        // are no Shift-JIS either, nor where only half of the lines fail.
+        FormCase{"BadBytesOfNoEncoding",
+                 "41=\xFF\n42=\xFE\n",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"
+                 "keldor-tbl: t.txt:2: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n" +
+                     NotWritten},
+        FormCase{"HalfTheLinesShiftJis",
+                 "41=\x82\xA0\n42=a\n",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n" + NotWritten},
+        FormCase{"HalfTheLinesBeyondAsciiFailAsShiftJis",
+                 "41=\xE3\x81\x82\n42=\xC2\xBB\n",
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n"
+                 "keldor-tbl: t.txt:1: not valid Shift-JIS (code page 932)\n" +
+                     NotWritten},
         FormCase{"Utf8GivenAsShiftJis",
                  [] {
                      Bytes text;
@@ -378,6 +420,20 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  NoMark + NotWritten},
+        FormCase{"Utf16WithoutItsMarkLowerCaseCode", utf16("4a=X\n", false).substr(2), {}, 1, "",
+                 NoMark + NotWritten},
+        FormCase{"Utf16WithoutItsMarkCommentFirst",
+                 Bytes("#\0 \0\x4B\x30\x6A\x30\n\0", 10) + utf16("41=X\n", false).substr(2), // # かな
+                 {},
+                 1,
+                 "",
+                 NoMark + NotWritten},
+        FormCase{"Utf16HoldingZero",
+                 utf16("41=a\n", false).insert(8, Bytes(2, '\0')),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: holds zero characters (U+0000), which no entry can hold\n" + NotWritten},
         FormCase{"Utf16WithCrOnlyLineEnds",
                  utf16("41=a\r42=b\r", false),
                  {},
@@ -647,6 +703,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TblDump,
                                                     "0F=\\x82\n"
                                                     "10=\\x7F\\x1B\n"
                                                     "FF=\xB1\n"},
+                                           DumpCase{"Space", binaryTable({{0x41, " "}, {0x42, "a "}}), false,
+                                                    "41= \n42=a \n"},
                                            DumpCase{"ShortTableAndLongTable", "A", false, "00=A\n"},
                                            DumpCase{"TailIgnored", Bytes(512, '\0') + "AB", false, ""}),
                          CaseName());

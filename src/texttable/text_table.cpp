@@ -107,6 +107,7 @@ class Parser {
     bool validEncoding(std::string_view text);
     bool code(std::string_view digits, unsigned &value);
     bool escape(std::string_view rest, int &byte, std::size_t &length);
+    std::string quotedEscape(std::string_view rest) const;
     bool entryBytes(std::string_view text, unsigned value, std::string &bytes);
     bool flushLiteral(std::string &literal, unsigned value, std::string &bytes);
     void store(unsigned value, const std::string &bytes, bool textOk);
@@ -217,11 +218,19 @@ bool Parser::escape(std::string_view rest, int &byte, std::size_t &length)
         length = 4;
         return true;
     }
-    report(true,
-           "\\x in the text of a code must be followed by two hexadecimal digits: " +
-               shownText(rest.substr(0, 4)),
+    report(true, "\\x in the text of a code must be followed by two hexadecimal digits: " + quotedEscape(rest),
            "\\x without two hexadecimal digits");
     return false;
+}
+
+// The four bytes of an escape, to the end of a character that they cut:
+// its first bytes alone would be quoted as bytes, not as the character.
+std::string Parser::quotedEscape(std::string_view rest) const
+{
+    std::size_t end = std::min<std::size_t>(rest.size(), 4);
+    while (source_ != TextSource::Sjis && end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80)
+        ++end;
+    return shownText(rest.substr(0, end));
 }
 
 // TEXT with its escapes read.
