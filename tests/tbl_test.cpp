@@ -590,6 +590,10 @@ TEST_P(TblAtomicWrite, FailureLosesNothing)
     writeFile("out/keldor.tbl", "old");
     makeDir("out/dir.tbl");
     if (c.options.unprivileged) {
+        // The table is the user's, and writable: only the folder is not.
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown((work + "/out/keldor.tbl").c_str(), 65534, 65534), 0);
+        }
         ASSERT_EQ(chmod((work + "/out").c_str(), 0555), 0);
     }
     const Result r = runTbl({"build", "-o", c.output, "t.txt"}, c.options);

@@ -256,6 +256,10 @@ bool replaceIn(int folder, bool canSync, const Target &target, const std::string
         message = path + ": not a regular file";
         return false;
     }
+    if (exists && faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
+        message = errno == EACCES ? readOnly(path) : path + ": " + why(errno);
+        return false;
+    }
     const int fd = createGuardedTemp(folder);
     if (fd < 0) {
         message = cannotMakeIn(target.folder, target.name, why(errno));
