@@ -168,7 +168,8 @@ void printTable(const std::vector<Command> &commands, const std::vector<Figures>
     for (std::size_t i = 0; i < commands.size(); ++i)
         std::printf("| %s | %llu | %.4f | %.2f | %ld |\n", commands[i].name.c_str(),
                     static_cast<unsigned long long>(figures[i].instructions),
-                    static_cast<double>(figures[i].instructions) / base, figures[i].wallMs, figures[i].peakKiB);
+                    static_cast<double>(figures[i].instructions) / base, figures[i].wallMs,
+                    figures[i].peakKiB);
 }
 
 std::vector<Figures> measureAll(const std::vector<Command> &commands, long runs)

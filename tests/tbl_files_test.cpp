@@ -303,8 +303,9 @@ TEST_F(TblFiles, EveryTemporaryNameTaken)
     taken.stdinPath = work + "/in";
     taken.stdinWritable = true;
     const Result r = runTbl({"build", "t.txt"}, taken);
-    EXPECT_EQ(r.err, "keldor-tbl: cannot make a new table in '.' (it is written beside keldor.tbl, then renamed "
-                     "over it): File exists\n");
+    EXPECT_EQ(r.err,
+              "keldor-tbl: cannot make a new table in '.' (it is written beside keldor.tbl, then renamed "
+              "over it): File exists\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile("keldor.tbl"), "old");
@@ -338,9 +339,10 @@ TEST_F(TblFiles, ReadOnlyTableAsCpHasIt)
         const Result cp = runNative("/bin/cp", {"t.txt", "out/cp.tbl"}, as);
         const Result r = runTbl({"build", "-o", "out/keldor.tbl", "t.txt"}, as);
         const bool refused = cp.status != 0;
-        EXPECT_EQ(r.err, refused ? "keldor-tbl: out/keldor.tbl: read-only: not replaced (make it writable, or "
-                                   "remove it first)\n"
-                                 : "")
+        EXPECT_EQ(r.err, refused
+                             ? "keldor-tbl: out/keldor.tbl: read-only: not replaced (make it writable, or "
+                               "remove it first)\n"
+                             : "")
             << "unprivileged: " << unprivileged;
         EXPECT_EQ(r.status, refused ? 1 : 0) << "unprivileged: " << unprivileged;
         EXPECT_EQ(readFile("out/keldor.tbl"), refused ? "old" : Table41a) << "unprivileged: " << unprivileged;
@@ -641,6 +643,31 @@ TEST_F(WindowsFiles, SaysTheSystemsReason)
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
+}
+
+// A read-only table (Wine's attribute for a file that no one may write)
+// stays, attribute and all; a name that ends in a slash names a folder,
+// and where there is no folder of that name, the system says why.
+TEST_F(WindowsFiles, ReadOnlyTableAndNamesOfFolders)
+{
+    writeFile("keldor.tbl", "old");
+    writeFile("f", "file");
+    const std::string table = work + "/keldor.tbl";
+    ASSERT_EQ(chmod(table.c_str(), 0444), 0);
+    const std::pair<std::string, Bytes> cases[] = {
+        {"keldor.tbl", "keldor.tbl: read-only: not replaced (make it writable, or remove it first)"},
+        {"f/", "f/: Directory name invalid"},
+        {"none/", "none/: File not found"},
+    };
+    for (const auto &[target, err] : cases) {
+        const Result r = runTbl({"build", "-o", target, "t.txt"});
+        EXPECT_EQ(r.err, message("keldor-tbl: " + err + "\n"));
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_EQ(readFile("keldor.tbl"), "old");
+    EXPECT_EQ(statOf(table).st_mode & 07777, 0444u);
+    EXPECT_EQ(readFile("f"), "file");
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"f", "keldor.tbl", "t.txt"}));
 }
 
 // A new table that fails to reach the disk leaves the old one: strace fails

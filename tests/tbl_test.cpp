@@ -40,16 +40,19 @@ TEST_P(TblUsageError, PrintsWhyAndUsageWithStatusTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TblUsageError,
-    ::testing::Values(UsageCase{"NoArgument", {}, "missing command"},
-                      UsageCase{"UnknownCommand", {"make", "t.txt"}, "unknown command 'make'"},
-                      UsageCase{"HelpWithMore", {"--help", "x"}, "unknown command '--help'"},
-                      UsageCase{"UnknownOption", {"build", "-x", "t.txt"}, "unknown option '-x'"},
-                      UsageCase{"OutputForDump", {"dump", "-o", "a", "t.tbl"}, "unknown option '-o'"},
-                      UsageCase{
-                          "OutputWithoutName", {"build", "t.txt", "-o"}, "option '-o' needs a file name"},
-                      UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
-                      UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
-                      UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"}),
+    ::testing::Values(
+        UsageCase{"NoArgument", {}, "missing command"},
+        UsageCase{"UnknownCommand", {"make", "t.txt"}, "unknown command 'make'"},
+        UsageCase{"HelpWithMore", {"--help", "x"}, "unknown command '--help'"},
+        UsageCase{"UnknownOption", {"build", "-x", "t.txt"}, "unknown option '-x'"},
+        UsageCase{"OutputForDump", {"dump", "-o", "a", "t.tbl"}, "unknown option '-o'"},
+        UsageCase{"OutputWithoutName", {"build", "t.txt", "-o"}, "option '-o' needs a file name"},
+        UsageCase{"EmptyTableName", {"build", "-o", "", "t.txt"}, "empty file name after '-o'"},
+        UsageCase{"EmptyScanTableName", {"scan", "-t", "", "rom.smc"}, "empty file name after '-t'"},
+        UsageCase{"EmptyTextName", {"build", ""}, "empty file name"},
+        UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
+        UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
+        UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"}),
     CaseName());
 
 TEST_F(ToolTest, TblHelpAndVersion)
@@ -420,7 +423,11 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  NoMark + NotWritten},
-        FormCase{"Utf16WithoutItsMarkLowerCaseCode", utf16("4a=X\n", false).substr(2), {}, 1, "",
+        FormCase{"Utf16WithoutItsMarkLowerCaseCode",
+                 utf16("4a=X\n", false).substr(2),
+                 {},
+                 1,
+                 "",
                  NoMark + NotWritten},
         FormCase{"Utf16WithoutItsMarkCommentFirst",
                  Bytes("#\0 \0\x4B\x30\x6A\x30\n\0", 10) + utf16("41=X\n", false).substr(2), // # かな
@@ -633,6 +640,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot make a new table in 'out/none' (it is written "
                     "beside keldor.tbl, then renamed over it): No such file "
                     "or directory"},
+        ReplaceCase{"SlashAfterAFile", "out/keldor.tbl/", {}, true, "out/keldor.tbl/: Not a directory"},
+        ReplaceCase{"SlashAfterNothing", "out/none/", {}, true, "out/none/: No such file or directory"},
         ReplaceCase{"TableIsADirectory", "out/dir.tbl", {}, false, "out/dir.tbl: not a regular file"}),
     CaseName());
 

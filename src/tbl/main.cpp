@@ -93,11 +93,19 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
                 why = "option '" + arg + "' needs " + (arg == "--order" ? "an order" : "a file name");
                 return false;
             }
+            if (args[i].empty() && arg != "--order") {
+                why = "empty file name after '" + arg + "'";
+                return false;
+            }
             (arg == "-o" ? o.table : arg == "-t" ? o.scanTable : o.order) = args[i];
         } else if (!operands && arg.size() > 1 && arg[0] == '-') { // "-" alone is standard input
             why = "unknown option '" + shownText(arg) + "'";
             return false;
         } else if (count++ == 0) {
+            if (arg.empty()) {
+                why = "empty file name";
+                return false;
+            }
             o.operand = arg;
         } else {
             o.words.push_back(arg);

@@ -218,7 +218,8 @@ bool Parser::escape(std::string_view rest, int &byte, std::size_t &length)
         length = 4;
         return true;
     }
-    report(true, "\\x in the text of a code must be followed by two hexadecimal digits: " + quotedEscape(rest),
+    report(true,
+           "\\x in the text of a code must be followed by two hexadecimal digits: " + quotedEscape(rest),
            "\\x without two hexadecimal digits");
     return false;
 }
@@ -228,7 +229,8 @@ bool Parser::escape(std::string_view rest, int &byte, std::size_t &length)
 std::string Parser::quotedEscape(std::string_view rest) const
 {
     std::size_t end = std::min<std::size_t>(rest.size(), 4);
-    while (source_ != TextSource::Sjis && end < rest.size() && (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80)
+    while (source_ != TextSource::Sjis && end < rest.size() &&
+           (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80)
         ++end;
     return shownText(rest.substr(0, end));
 }

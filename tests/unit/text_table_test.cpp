@@ -366,21 +366,19 @@ TEST_P(EntryText, WritesCharactersOrEscapes)
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, EntryText,
-    ::testing::Values(EntryCase{"Ascii", "Ab", "Ab", "Ab"},
-                      EntryCase{"DoubleByte", "\x82\xA0", "\xE3\x81\x82", "\x82\xA0"},
-                      EntryCase{"HalfWidthKana", "\xB1\xDF", "\xEF\xBD\xB1\xEF\xBE\x9F", "\xB1\xDF"},
-                      EntryCase{"Backslash", "\\n", "\\\\n", "\\\\n"},
-                      EntryCase{"TrailByte5C", "\x83\x5C", "\xE3\x82\xBD", "\x83\x5C"},
-                      EntryCase{"FullWidthTilde", "\x81\x60", "\xEF\xBD\x9E", "\x81\x60"},
-                      EntryCase{"CircledOneAndAsciiBackslashAndTilde", "\x87\x40", "\xE2\x91\xA0",
-                                "\x87\x40"},
-                      EntryCase{"Space", " ", " ", " "},
-                      EntryCase{"Controls", "\n\x7F", "\\n\\x7F", "\\n\\x7F"},
-                      EntryCase{"NotShiftJis", "\x80\xA0", "\\x80\\xA0", "\\x80\\xA0"},
-                      EntryCase{"LoneLeadByte", "A\x82", "A\\x82", "A\\x82"},
-                      EntryCase{"BadTrailByte", "\x82\x20", "\\x82\\x20", "\\x82\\x20"},
-                      EntryCase{"SecondCodeOfACharacter", "\xED\x40", "\\xED\\x40", "\\xED\\x40"},
-                      EntryCase{"PrivateUse", "\xF0\x40", "\\xF0\\x40", "\\xF0\\x40"}),
+    ::testing::Values(
+        EntryCase{"Ascii", "Ab", "Ab", "Ab"}, EntryCase{"DoubleByte", "\x82\xA0", "\xE3\x81\x82", "\x82\xA0"},
+        EntryCase{"HalfWidthKana", "\xB1\xDF", "\xEF\xBD\xB1\xEF\xBE\x9F", "\xB1\xDF"},
+        EntryCase{"Backslash", "\\n", "\\\\n", "\\\\n"},
+        EntryCase{"TrailByte5C", "\x83\x5C", "\xE3\x82\xBD", "\x83\x5C"},
+        EntryCase{"FullWidthTilde", "\x81\x60", "\xEF\xBD\x9E", "\x81\x60"},
+        EntryCase{"CircledOneAndAsciiBackslashAndTilde", "\x87\x40", "\xE2\x91\xA0", "\x87\x40"},
+        EntryCase{"Space", " ", " ", " "}, EntryCase{"Controls", "\n\x7F", "\\n\\x7F", "\\n\\x7F"},
+        EntryCase{"NotShiftJis", "\x80\xA0", "\\x80\\xA0", "\\x80\\xA0"},
+        EntryCase{"LoneLeadByte", "A\x82", "A\\x82", "A\\x82"},
+        EntryCase{"BadTrailByte", "\x82\x20", "\\x82\\x20", "\\x82\\x20"},
+        EntryCase{"SecondCodeOfACharacter", "\xED\x40", "\\xED\\x40", "\\xED\\x40"},
+        EntryCase{"PrivateUse", "\xF0\x40", "\\xF0\\x40", "\\xF0\\x40"}),
     [](const ::testing::TestParamInfo<EntryCase> &c) { return std::string(c.param.name); });
 
 // Building the dump of a table gives back the table as keldorax loads it.
