@@ -2,6 +2,8 @@
 // `xxd -c 1` over the same three ranges and `cat` of the listing; and
 // keldor-tbl find with 2, 5 and 10 words against the plain run, on an image
 // whose ranges hold character codes only, the most that find has to search.
+// keldor-tbl's build of a long text table read as UTF-8 and as Shift-JIS,
+// which must take time linear in the file either way.
 //
 //   bench TOOL TBL WORKDIR [RUNS]
 //
@@ -32,6 +34,7 @@ using Argv = std::vector<std::string>;
 struct Command {
     std::string name;
     std::vector<Argv> runs; // run one after the other; the figures add up
+    int status = 0;         // that each run exits with
 };
 
 struct Figures {
@@ -74,9 +77,9 @@ int spawn(const Argv &argv, const std::string &outPath, const std::string &errPa
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-void runChecked(const Argv &argv, const std::string &outPath, long &peakKiB)
+void runChecked(const Argv &argv, const std::string &outPath, long &peakKiB, int status = 0)
 {
-    if (spawn(argv, outPath, workDir + "/stderr", peakKiB) != 0)
+    if (spawn(argv, outPath, workDir + "/stderr", peakKiB) != status)
         die(argv[0] + " failed; see " + workDir + "/stderr");
 }
 
@@ -86,13 +89,13 @@ std::string slurp(const std::string &path)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-std::uint64_t countInstructions(const Argv &argv)
+std::uint64_t countInstructions(const Argv &argv, int status)
 {
     Argv cmd = {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + workDir + "/callgrind.out"};
     cmd.insert(cmd.end(), argv.begin(), argv.end());
     long ignored = 0;
     const std::string log = workDir + "/callgrind.log";
-    if (spawn(cmd, "/dev/null", log, ignored) != 0)
+    if (spawn(cmd, "/dev/null", log, ignored) != status)
         die("valgrind failed; see " + log);
     const std::string text = slurp(log);
     const std::size_t at = text.find("Collected : ");
@@ -105,12 +108,12 @@ Figures measure(const Command &c, long runs)
 {
     Figures f;
     for (const Argv &argv : c.runs)
-        f.instructions += countInstructions(argv);
+        f.instructions += countInstructions(argv, c.status);
     std::vector<double> walls;
     for (long i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         for (const Argv &argv : c.runs)
-            runChecked(argv, "/dev/null", f.peakKiB);
+            runChecked(argv, "/dev/null", f.peakKiB, c.status);
         walls.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -171,11 +174,27 @@ Argv find(const std::string &tbl, std::size_t words)
     return argv;
 }
 
-void printTable(const std::vector<Command> &commands, const std::vector<Figures> &figures, std::size_t unit,
-                const char *unitName)
+// A UTF-8 text table of TextLines lines, each an error in either encoding
+// (a code given twice, a text too long), which both reads report line by
+// line before they sum the file up.
+constexpr int TextLines = 160000;
+
+void writeTextTable()
 {
-    const double base = static_cast<double>(figures[unit].instructions);
-    std::printf("| command | instructions | x %s | wall ms (median) | peak RSS KiB |\n", unitName);
+    std::string text;
+    for (int i = 0; i < TextLines; ++i) {
+        const char digits[] = "0123456789ABCDEF";
+        text += digits[i >> 4 & 0xF];
+        text += digits[i & 0xF];
+        text += "=\xE3\x81\x82\xE3\x81\x84\n"; // two hiragana, six bytes of Shift-JIS too
+    }
+    std::ofstream(workDir + "/long.txt", std::ios::binary) << text;
+}
+
+void printTable(const std::vector<Command> &commands, const std::vector<Figures> &figures, double base,
+                const char *baseName)
+{
+    std::printf("| command | instructions | x %s | wall ms (median) | peak RSS KiB |\n", baseName);
     std::printf("|---|---:|---:|---:|---:|\n");
     for (std::size_t i = 0; i < commands.size(); ++i)
         std::printf("| %s | %llu | %.4f | %.2f | %ld |\n", commands[i].name.c_str(),
@@ -191,6 +210,23 @@ std::vector<Figures> measureAll(const std::vector<Command> &commands, long runs)
     for (const Command &c : commands)
         figures.push_back(measure(c, runs));
     return figures;
+}
+
+// The build of the long text table both ways; Shift-JIS may take at most
+// three times the instructions of UTF-8, else the benchmark fails.
+void benchTextTable(const std::string &tbl, long runs)
+{
+    writeTextTable();
+    const std::vector<Command> builds = {
+        {"keldor-tbl build, UTF-8", {{tbl, "build", "-o", "long.tbl", "long.txt"}}, 1},
+        {"keldor-tbl build --sjis", {{tbl, "build", "--sjis", "-o", "long.tbl", "long.txt"}}, 1},
+    };
+    const std::vector<Figures> figures = measureAll(builds, runs);
+    const double utf8 = static_cast<double>(figures[0].instructions);
+    std::printf("\n%d lines of a UTF-8 text table, every one an error\n\n", TextLines);
+    printTable(builds, figures, utf8, "UTF-8");
+    if (static_cast<double>(figures[1].instructions) > 3 * utf8)
+        die("build --sjis takes more than three times the instructions of the UTF-8 build");
 }
 
 Argv xxd(const MessageRange &r)
@@ -232,6 +268,7 @@ int main(int argc, char *argv[])
         {"cat of the listing", {{"cat", "listing.txt"}}},
     };
     const std::vector<Figures> figures = measureAll(commands, runs);
+    const double xxdInstructions = static_cast<double>(figures[2].instructions);
 
     std::size_t bytes = 0;
     for (const MessageRange &r : EventRanges)
@@ -239,7 +276,7 @@ int main(int argc, char *argv[])
     bytes += BattleRange.last - BattleRange.first + 1;
     std::printf("%zu message bytes of random codes; the listing is %lld bytes; %ld timed runs each\n\n",
                 bytes, static_cast<long long>(listing.st_size), runs);
-    printTable(commands, figures, 2, "xxd");
+    printTable(commands, figures, xxdInstructions, "xxd");
 
     const std::vector<Command> finds = {
         {"keldorax (plain), character codes only", {{tool, "chars.smc"}}},
@@ -248,6 +285,9 @@ int main(int argc, char *argv[])
         {"keldor-tbl find, 10 words", {find(tbl, 10)}},
     };
     std::printf("\nThe same ranges of character codes only, every built-in order searched:\n\n");
-    printTable(finds, measureAll(finds, runs), 0, "plain");
+    const std::vector<Figures> found = measureAll(finds, runs);
+    printTable(finds, found, static_cast<double>(found[0].instructions), "plain");
+
+    benchTextTable(tbl, runs);
     return 0;
 }

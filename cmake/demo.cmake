@@ -4,6 +4,7 @@ message(STATUS "keldor-tbl build -o keldor.tbl ${TEXT}")
 execute_process(
     COMMAND ${TBL} build -o keldor.tbl ${TEXT}
     WORKING_DIRECTORY ${DIR}
+    TIMEOUT ${SECONDS}
     RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "keldor-tbl build failed: ${result}")
@@ -14,6 +15,7 @@ execute_process(
     COMMAND ${TOOL} sample.smc
     COMMAND iconv -f CP932 -t UTF-8
     WORKING_DIRECTORY ${DIR}
+    TIMEOUT ${SECONDS}
     RESULTS_VARIABLE results)
 foreach(result IN LISTS results)
     if(NOT result EQUAL 0)

@@ -260,7 +260,7 @@ pid_t ToolTest::startProgram(const std::string &program, const std::vector<std::
     if (pid == 0) {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int in = open(inPath.c_str(), O_RDONLY);
+        const int in = open(inPath.c_str(), options.stdinWritable ? O_RDWR : O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || chdir(work.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
             dup2(err, 2) < 0 || !applyLimits(options))
             _exit(126);

@@ -68,6 +68,7 @@ struct RunOptions {
     unsigned long fileSizeLimit = 0;  // files the tool writes may not grow past this (0: no limit)
     bool unprivileged = false;        // run as nobody when the tests run as root
     std::string stdinPath;            // standard input comes from here (else /dev/null)
+    bool stdinWritable = false;       // and is open for writing too
     std::vector<std::string> env;     // NAME=VALUE, added to the environment
     std::vector<std::string> wrapper; // a command of this machine that runs the program (strace, say)
     std::vector<int> ignoredSignals;  // ignored when the program starts, as under nohup

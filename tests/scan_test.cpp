@@ -123,11 +123,20 @@ struct ScanWarningCase {
     Bytes summary; // the second line
     Bytes err;
     std::string file = "rom.smc";
+    Bytes windowsErr = ""; // where Windows says otherwise
 };
 
 void PrintTo(const ScanWarningCase &c, std::ostream *os)
 {
     *os << c.name;
+}
+
+// Windows has no tail: the hint says what to do without one.
+Bytes WindowsCopierHeader(const std::string &image)
+{
+    return "keldor-tbl: " + image +
+           ": warning: may start with a 512-byte copier header, which keldorax does not skip: save a copy "
+           "without its first 512 bytes (in a hex editor, say)\n";
 }
 
 class TblScanWarns : public ToolTest, public ::testing::WithParamInterface<ScanWarningCase> {};
@@ -138,7 +147,7 @@ TEST_P(TblScanWarns, AndScansWhatThereIs)
     const ScanWarningCase &c = GetParam();
     writeFile(c.file, c.image.data);
     const Result r = runTbl({"scan", c.file});
-    EXPECT_EQ(r.err, message(c.err));
+    EXPECT_EQ(r.err, message(targetIsWindows() && !c.windowsErr.empty() ? c.windowsErr : c.err));
     EXPECT_EQ(r.status, 0);
     const std::size_t second = r.out.find('\n') + 1;
     EXPECT_EQ(r.out.substr(second, r.out.find('\n', second) + 1 - second), native(c.summary));
@@ -185,12 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
             "keldor-tbl: my game's.smc: warning: may start with a 512-byte copier header, which keldorax "
             "does "
             "not skip; `tail -c +513 'my game'\\''s.smc' > OUT` removes it\n",
-            "my game's.smc"},
+            "my game's.smc", WindowsCopierHeader("my game's.smc")},
         ScanWarningCase{
             "CopierHeader", Image().put(FullImageSize, Bytes(512, '\x03')),
             "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
             "keldor-tbl: rom.smc: warning: may start with a 512-byte copier header, which keldorax does "
-            "not skip; `tail -c +513 rom.smc > OUT` removes it\n"}),
+            "not skip; `tail -c +513 rom.smc > OUT` removes it\n",
+            "rom.smc", WindowsCopierHeader("rom.smc")}),
     CaseName());
 
 TEST_F(ToolTest, TblScanErrors)

@@ -268,6 +268,89 @@ TEST_F(TblFiles, FollowsALinkOfNoSize)
     EXPECT_EQ(leftovers(work), std::vector<std::string>{});
 }
 
+// Links that lead back to themselves: the system's reason, after as many
+// hops as it would take, not a build that follows them for ever.
+TEST_F(TblFiles, SymlinkLoop)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX symlinks";
+    ASSERT_EQ(symlink("loop", (work + "/loop").c_str()), 0);
+    ASSERT_EQ(symlink("b", (work + "/a").c_str()), 0);
+    ASSERT_EQ(symlink("a", (work + "/b").c_str()), 0);
+    RunOptions bounded;
+    bounded.wrapper = {"timeout", "20"};
+    for (const char *link : {"loop", "a"}) {
+        const Result r = runTbl({"build", "-o", link, "t.txt"}, bounded);
+        EXPECT_EQ(r.err, std::string("keldor-tbl: ") + link + ": Too many levels of symbolic links\n");
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"a", "b", "loop", "t.txt"}));
+    EXPECT_TRUE(S_ISLNK(statOf(work + "/loop").st_mode));
+}
+
+// Every temporary name taken, as by other builds that hold them all: an
+// interposer fails each new file of such a name. The build names the folder
+// and writes nowhere else, not even to a standard input open for writing.
+TEST_F(TblFiles, EveryTemporaryNameTaken)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "needs LD_PRELOAD";
+    writeFile("keldor.tbl", "old");
+    writeFile("in", "input");
+    const mode_t mode = statOf(work + "/in").st_mode;
+    RunOptions taken;
+    taken.env = {"LD_PRELOAD=" KELDORAX_TAKEN_NAMES, "ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0"};
+    taken.stdinPath = work + "/in";
+    taken.stdinWritable = true;
+    const Result r = runTbl({"build", "t.txt"}, taken);
+    EXPECT_EQ(r.err,
+              "keldor-tbl: cannot make a new table in '.' (it is written beside keldor.tbl, then renamed "
+              "over it): File exists\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile("keldor.tbl"), "old");
+    EXPECT_EQ(readFile("in"), "input");
+    EXPECT_EQ(statOf(work + "/in").st_mode, mode);
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"in", "keldor.tbl", "t.txt"}));
+}
+
+// A table that its user may not write is not replaced, as cp would not
+// write it; root, whom cp lets write it, may. Each case runs cp on a copy
+// beside it, as the same user, for what cp does.
+TEST_F(TblFiles, ReadOnlyTableAsCpHasIt)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "POSIX modes";
+    if (!nobodyReaches())
+        GTEST_SKIP() << "nobody cannot reach " << root << ": its temporary folder is private";
+    makeDir("out");
+    ASSERT_EQ(chmod((work + "/out").c_str(), 0777), 0);
+    for (const bool unprivileged : {true, false}) {
+        RunOptions as;
+        as.unprivileged = unprivileged;
+        for (const char *name : {"out/keldor.tbl", "out/cp.tbl"}) {
+            writeFile(name, "old");
+            const std::string path = work + "/" + name;
+            if (unprivileged && geteuid() == 0) {
+                ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+            }
+            ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        }
+        const Result cp = runNative("/bin/cp", {"t.txt", "out/cp.tbl"}, as);
+        const Result r = runTbl({"build", "-o", "out/keldor.tbl", "t.txt"}, as);
+        const bool refused = cp.status != 0;
+        EXPECT_EQ(r.err, refused
+                             ? "keldor-tbl: out/keldor.tbl: read-only: not replaced (make it writable, or "
+                               "remove it first)\n"
+                             : "")
+            << "unprivileged: " << unprivileged;
+        EXPECT_EQ(r.status, refused ? 1 : 0) << "unprivileged: " << unprivileged;
+        EXPECT_EQ(readFile("out/keldor.tbl"), refused ? "old" : Table41a) << "unprivileged: " << unprivileged;
+        EXPECT_EQ(statOf(work + "/out/keldor.tbl").st_mode & 07777, 0444u);
+        EXPECT_EQ(listDir("out"), (std::vector<std::string>{"cp.tbl", "keldor.tbl"}));
+    }
+}
+
 // Another user's link in a shared folder such as /tmp could point anywhere.
 TEST_F(TblFiles, RefusesAnotherUsersLinkInASharedFolder)
 {
@@ -576,6 +659,31 @@ TEST_F(WindowsFiles, SaysTheSystemsReason)
         EXPECT_EQ(r.status, 1);
     }
     EXPECT_EQ(listDir(), std::vector<std::string>{"t.txt"});
+}
+
+// A read-only table (Wine's attribute for a file that no one may write)
+// stays, attribute and all; a name that ends in a slash names a folder,
+// and where there is no folder of that name, the system says why.
+TEST_F(WindowsFiles, ReadOnlyTableAndNamesOfFolders)
+{
+    writeFile("keldor.tbl", "old");
+    writeFile("f", "file");
+    const std::string table = work + "/keldor.tbl";
+    ASSERT_EQ(chmod(table.c_str(), 0444), 0);
+    const std::pair<std::string, Bytes> cases[] = {
+        {"keldor.tbl", "keldor.tbl: read-only: not replaced (make it writable, or remove it first)"},
+        {"f/", "f/: Directory name invalid"},
+        {"none/", "none/: File not found"},
+    };
+    for (const auto &[target, err] : cases) {
+        const Result r = runTbl({"build", "-o", target, "t.txt"});
+        EXPECT_EQ(r.err, message("keldor-tbl: " + err + "\n"));
+        EXPECT_EQ(r.status, 1);
+    }
+    EXPECT_EQ(readFile("keldor.tbl"), "old");
+    EXPECT_EQ(statOf(table).st_mode & 07777, 0444u);
+    EXPECT_EQ(readFile("f"), "file");
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"f", "keldor.tbl", "t.txt"}));
 }
 
 // A new table that fails to reach the disk leaves the old one: strace fails

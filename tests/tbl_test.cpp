@@ -49,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OutputForDump", {"dump", "-o", "a", "t.tbl"}, "unknown option '-o'"},
         UsageCase{"GridForBuild", {"build", "--grid", "t.txt"}, "unknown option '--grid'"},
         UsageCase{"OutputWithoutName", {"build", "t.txt", "-o"}, "option '-o' needs a file name"},
+        UsageCase{"EmptyTableName", {"build", "-o", "", "t.txt"}, "empty file name after '-o'"},
+        UsageCase{"EmptyScanTableName", {"scan", "-t", "", "rom.smc"}, "empty file name after '-t'"},
+        UsageCase{"EmptyOrder", {"find", "--order", "", "rom.smc", "x"}, "empty order after '--order'"},
+        UsageCase{"EmptyTextName", {"build", ""}, "empty file name"},
         UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
         UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
         UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"},
@@ -343,6 +347,24 @@ INSTANTIATE_TEST_SUITE_P(
                        "keldor-tbl: t.txt: ... and 30 more lines: not an entry (lines 11, 12, 13, ...)\n" +
                        NotWritten;
             }()},
+        FormCase{"ElevenLinesOfOneFault",
+                 [] {
+                     Bytes text;
+                     for (int i = 0; i < 11; ++i)
+                         text += "zz\n";
+                     return text;
+                 }(),
+                 {},
+                 1,
+                 "",
+                 [] {
+                     Bytes err;
+                     for (int line = 1; line <= 10; ++line)
+                         err += "keldor-tbl: t.txt:" + std::to_string(line) +
+                                ": not an entry (expected HH=TEXT): zz\n";
+                     return err + "keldor-tbl: t.txt: ... and 1 more line: not an entry (line 11)\n" +
+                            NotWritten;
+                 }()},
         FormCase{"ManySpecialLinesOfOnePrefix",
                  "@a\n@b\n@c\n@d\n41=a\n",
                  {},
@@ -363,6 +385,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "keldor-tbl: t.txt: not valid UTF-8 on 32 of 33 lines: a Shift-JIS file? use --sjis\n" +
                      NotWritten + "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        // The encoding hints at their thresholds: no hint where the bytes
+        // are no Shift-JIS either, nor where only half of the lines fail.
+        FormCase{"BadBytesOfNoEncoding",
+                 "41=\xFF\n42=\xFE\n",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"
+                 "keldor-tbl: t.txt:2: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n" +
+                     NotWritten},
+        FormCase{"HalfTheLinesShiftJis",
+                 "41=\x82\xA0\n42=a\n",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n" + NotWritten},
+        FormCase{"HalfTheLinesBeyondAsciiFailAsShiftJis",
+                 "41=\xE3\x81\x82\n42=\xC2\xBB\n",
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n"
+                 "keldor-tbl: t.txt:1: not valid Shift-JIS (code page 932)\n" +
+                     NotWritten},
         FormCase{"Utf8GivenAsShiftJis",
                  [] {
                      Bytes text;
@@ -394,6 +440,24 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "",
                  NoMark + NotWritten},
+        FormCase{"Utf16WithoutItsMarkLowerCaseCode",
+                 utf16("4a=X\n", false).substr(2),
+                 {},
+                 1,
+                 "",
+                 NoMark + NotWritten},
+        FormCase{"Utf16WithoutItsMarkCommentFirst",
+                 Bytes("#\0 \0\x4B\x30\x6A\x30\n\0", 10) + utf16("41=X\n", false).substr(2), // # かな
+                 {},
+                 1,
+                 "",
+                 NoMark + NotWritten},
+        FormCase{"Utf16HoldingZero",
+                 utf16("41=a\n", false).insert(8, Bytes(2, '\0')),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: holds zero characters (U+0000), which no entry can hold\n" + NotWritten},
         FormCase{"Utf16WithCrOnlyLineEnds",
                  utf16("41=a\r42=b\r", false),
                  {},
@@ -551,6 +615,10 @@ TEST_P(TblAtomicWrite, FailureLosesNothing)
     writeFile("out/keldor.tbl", "old");
     makeDir("out/dir.tbl");
     if (c.options.unprivileged) {
+        // The table is the user's, and writable: only the folder is not.
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown((work + "/out/keldor.tbl").c_str(), 65534, 65534), 0);
+        }
         ASSERT_EQ(chmod((work + "/out").c_str(), 0555), 0);
     }
     const Result r = runTbl({"build", "-o", c.output, "t.txt"}, c.options);
@@ -590,6 +658,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot make a new table in 'out/none' (it is written "
                     "beside keldor.tbl, then renamed over it): No such file "
                     "or directory"},
+        ReplaceCase{"SlashAfterAFile", "out/keldor.tbl/", {}, true, "out/keldor.tbl/: Not a directory"},
+        ReplaceCase{"SlashAfterNothing", "out/none/", {}, true, "out/none/: No such file or directory"},
         ReplaceCase{"TableIsADirectory", "out/dir.tbl", {}, false, "out/dir.tbl: not a regular file"}),
     CaseName());
 
@@ -664,6 +734,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TblDump,
                                                     "0F=\\x82\n"
                                                     "10=\\x7F\\x1B\n"
                                                     "FF=\xB1\n"},
+                                           DumpCase{"Space", binaryTable({{0x41, " "}, {0x42, "a "}}), false,
+                                                    "41= \n42=a \n"},
                                            DumpCase{"ShortTableAndLongTable", "A", false, "00=A\n"},
                                            DumpCase{"TailIgnored", Bytes(512, '\0') + "AB", false, ""}),
                          CaseName());

@@ -105,6 +105,11 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
                     "option '" + arg + "' needs " + (arg == "-o" || arg == "-t" ? "a file name" : "an order");
                 return false;
             }
+            if (args[i].empty()) {
+                why = std::string("empty ") + (arg == "-o" || arg == "-t" ? "file name" : "order") + " after '" +
+                      arg + "'";
+                return false;
+            }
             if (arg == "--order" && !o.order.empty()) {
                 why = "option '--order' given twice";
                 return false;
@@ -117,6 +122,10 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
             why = "unknown option '" + shownText(arg) + "'";
             return false;
         } else if (count++ == 0) {
+            if (arg.empty()) {
+                why = "empty file name";
+                return false;
+            }
             o.operand = arg;
         } else {
             o.words.push_back(arg);

@@ -7,3 +7,10 @@ std::string cannotMakeIn(const std::string &folder, const std::string &name, con
     return "cannot make a new table in '" + folder + "' (it is written beside " + name +
            ", then renamed over it): " + why;
 }
+
+// The rename would replace a file that the user may not write, where cp
+// would refuse to: the mode is theirs to change, not the program's.
+std::string readOnly(const std::string &path)
+{
+    return path + ": read-only: not replaced (make it writable, or remove it first)";
+}

@@ -9,7 +9,8 @@
 
 // Writes data to a new file beside path and renames it over path, so that a
 // failure at any point leaves the old file as it was and nothing else behind.
-// path must be a regular file or a name that does not exist yet. A symlink is
+// path must be a regular file that the process may write (on Windows, one
+// without the read-only attribute) or a name that does not exist yet. A symlink is
 // followed and the file it points to replaced, except a link in a sticky,
 // world-writable folder (as /tmp) that belongs to neither the caller nor the
 // folder's owner. The new file keeps the mode of the old one, and its owner
@@ -31,7 +32,8 @@ void binaryMode(std::FILE *stream);
 bool isTerminal(std::FILE *stream);
 
 // For both systems' halves: the message of a new file that cannot be made in
-// folder, beside name.
+// folder, beside name; and that of a table that its user may not write.
 std::string cannotMakeIn(const std::string &folder, const std::string &name, const std::string &why);
+std::string readOnly(const std::string &path);
 
 #endif

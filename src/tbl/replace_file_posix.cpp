@@ -169,7 +169,16 @@ bool resolveTarget(const std::string &path, Target &target, std::string &message
     std::string at = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat link;
-        if (lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+        const bool seen = lstat(at.c_str(), &link) == 0;
+        // A name that cannot be looked at for a reason of its own, as f/
+        // where f is a file, gets the system's reason; a name not there yet
+        // is a new table, and a folder that cannot be searched is named
+        // where the new table cannot be made.
+        if (!seen && ((errno != ENOENT && errno != EACCES) || at.back() == '/')) {
+            message = path + ": " + why(errno);
+            return false;
+        }
+        if (!seen || !S_ISLNK(link.st_mode)) {
             target = {folderOf(at), nameOf(at)};
             return true;
         }
@@ -254,6 +263,10 @@ bool replaceIn(int folder, bool canSync, const Target &target, const std::string
     }
     if (exists && !S_ISREG(old.st_mode)) {
         message = path + ": not a regular file";
+        return false;
+    }
+    if (exists && faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
+        message = errno == EACCES ? readOnly(path) : path + ": " + why(errno);
         return false;
     }
     const int fd = createGuardedTemp(folder);

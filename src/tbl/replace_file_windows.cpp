@@ -13,9 +13,13 @@
 
 namespace {
 
-// What the console handler reads: it runs on a thread of its own.
+// What the console handler reads: it runs on a thread of its own. The main
+// thread names the new file and makes, moves or deletes it only while it
+// holds the lock, so that the handler sees each step whole: a file made
+// just before an interrupt is known to it.
+SRWLOCK tempLock = SRWLOCK_INIT;
 std::wstring tempFile;
-volatile LONG tempExists;
+bool tempExists;
 
 // The system's text for an error, as UTF-8 like the rest of a message,
 // without the line end and the full stop that it ends with.
@@ -32,10 +36,12 @@ std::string systemText(DWORD error)
 }
 
 // Ctrl-C, Ctrl-Break and closing the console: the new file goes, and the
-// next handler, the system's, ends the process.
+// next handler, the system's, ends the process. The lock stays held, so
+// that the main thread makes no new file while the process ends.
 BOOL WINAPI removeTempOnEvent(DWORD)
 {
-    if (InterlockedCompareExchange(&tempExists, 0, 0) != 0)
+    AcquireSRWLockExclusive(&tempLock);
+    if (tempExists)
         DeleteFileW(tempFile.c_str());
     return FALSE;
 }
@@ -79,20 +85,23 @@ bool isDevice(const std::wstring &path)
 
 // An existing name that is no file on disk (a folder, a device such as NUL)
 // is refused, and so is one that cannot be looked at, for the system's
-// reason. Wine cannot give the attributes of NUL: a device is told by
+// reason, and a read-only file, which the move would replace with one that
+// is not. Wine cannot give the attributes of NUL: a device is told by
 // opening it.
-bool regularOrNew(const std::wstring &path, std::string &why)
+bool regularOrNew(const std::string &name, const std::wstring &path, std::string &message)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     const DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
-    why = "not a regular file";
+    message.clear();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return true;
-    if (isDevice(path))
-        return false;
-    if (error != 0)
-        why = systemText(error);
-    return error == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (isDevice(path) || (error == 0 && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0))
+        message = name + ": not a regular file";
+    else if (error != 0)
+        message = name + ": " + systemText(error);
+    else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        message = readOnly(name);
+    return message.empty();
 }
 
 // A new file of a name of our own in folder, which the console handler may
@@ -102,14 +111,19 @@ HANDLE createTemp(const std::wstring &folder)
     const std::wstring prefix = folder + (folder.back() == L'\\' ? L"" : L"\\") + L".keldor-tbl." +
                                 std::to_wstring(GetCurrentProcessId()) + L".";
     for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        AcquireSRWLockExclusive(&tempLock);
         tempFile = prefix + std::to_wstring(attempt);
         HANDLE h = CreateFileW(tempFile.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE)
-            InterlockedExchange(&tempExists, 1);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+        const DWORD error = GetLastError();
+        tempExists = h != INVALID_HANDLE_VALUE;
+        ReleaseSRWLockExclusive(&tempLock);
+        if (h != INVALID_HANDLE_VALUE || error != ERROR_FILE_EXISTS) {
+            SetLastError(error);
             return h;
+        }
     }
+    SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
 }
 
@@ -126,11 +140,14 @@ DWORD writeAndMove(HANDLE h, const std::wstring &target, const void *data, std::
     DWORD failure = writeAll(h, data, size) && FlushFileBuffers(h) ? 0 : GetLastError();
     if (!CloseHandle(h) && failure == 0)
         failure = GetLastError();
+    AcquireSRWLockExclusive(&tempLock);
     if (failure == 0 &&
         !MoveFileExW(tempFile.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         failure = GetLastError();
     if (failure != 0)
         DeleteFileW(tempFile.c_str());
+    tempExists = false;
+    ReleaseSRWLockExclusive(&tempLock);
     return failure;
 }
 
@@ -143,16 +160,18 @@ bool replaceFile(const std::string &path, const void *data, std::size_t size, st
         message = path + ": " + systemText(GetLastError());
         return false;
     }
-    std::string why;
-    if (!regularOrNew(target, why)) {
-        message = path + ": " + why;
+    if (!regularOrNew(path, target, message))
+        return false;
+    if (target.back() == L'\\') { // a name of a folder, as f\, that is no folder
+        const bool there =
+            GetFileAttributesW(target.substr(0, target.size() - 1).c_str()) != INVALID_FILE_ATTRIBUTES;
+        message = path + ": " + systemText(there ? ERROR_DIRECTORY : GetLastError());
         return false;
     }
     const std::wstring folder = folderOf(target);
     SetConsoleCtrlHandler(removeTempOnEvent, TRUE);
     HANDLE h = createTemp(folder);
     const DWORD failure = h == INVALID_HANDLE_VALUE ? GetLastError() : writeAndMove(h, target, data, size);
-    InterlockedExchange(&tempExists, 0);
     SetConsoleCtrlHandler(removeTempOnEvent, FALSE);
     if (h == INVALID_HANDLE_VALUE)
         message = cannotMakeIn(utf8Path(folder), utf8Path(target.substr(target.find_last_of(L'\\') + 1)),

@@ -41,6 +41,13 @@ std::string whereItEnds(unsigned long size, std::size_t range, const MessageCode
     return at + ", inside " + which;
 }
 
+// How to remove a copier header: a command of the system's own where there is one.
+#ifdef _WIN32
+std::string headerRemoval(const std::string &)
+{
+    return ": save a copy without its first 512 bytes (in a hex editor, say)";
+}
+#else
 // The name as a POSIX shell reads it back in a command: as it stands where
 // every character is plain, else in single quotes; never as an option.
 std::string shellWord(const std::string &name)
@@ -57,6 +64,12 @@ std::string shellWord(const std::string &name)
     return quoted + "'";
 }
 
+std::string headerRemoval(const std::string &image)
+{
+    return "; `tail -c +513 " + shellWord(image) + " > OUT` removes it";
+}
+#endif
+
 // A size that says what else the file may be: a table, or an image behind
 // the 512-byte header of a copier.
 void sizeWarning(const std::string &image, unsigned long size)
@@ -64,9 +77,8 @@ void sizeWarning(const std::string &image, unsigned long size)
     if (size == 512)
         fileWarning(image, "is 512 bytes, the size of a character table: a table given as IMAGE?");
     else if (size % 0x8000 == 512)
-        fileWarning(image,
-                    "may start with a 512-byte copier header, which keldorax does not skip; `tail -c +513 " +
-                        shellWord(image) + " > OUT` removes it");
+        fileWarning(image, "may start with a 512-byte copier header, which keldorax does not skip" +
+                               headerRemoval(image));
 }
 
 } // namespace

@@ -110,6 +110,7 @@ class Parser {
     bool validEncoding(std::string_view text);
     bool code(std::string_view digits, unsigned &value);
     bool escape(std::string_view rest, int &byte, std::size_t &length);
+    std::string quotedEscape(std::string_view rest) const;
     bool entryBytes(std::string_view text, unsigned value, std::string &bytes);
     bool flushLiteral(std::string &literal, unsigned value, std::string &bytes);
     void store(unsigned value, const std::string &bytes, bool textOk);
@@ -221,10 +222,20 @@ bool Parser::escape(std::string_view rest, int &byte, std::size_t &length)
         return true;
     }
     report(true,
-           "\\x in the text of a code must be followed by two hexadecimal digits: " +
-               shownText(rest.substr(0, 4)),
+           "\\x in the text of a code must be followed by two hexadecimal digits: " + quotedEscape(rest),
            "\\x without two hexadecimal digits");
     return false;
+}
+
+// The four bytes of an escape, to the end of a character that they cut:
+// its first bytes alone would be quoted as bytes, not as the character.
+std::string Parser::quotedEscape(std::string_view rest) const
+{
+    std::size_t end = std::min<std::size_t>(rest.size(), 4);
+    while (source_ != TextSource::Sjis && end < rest.size() &&
+           (static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80)
+        ++end;
+    return shownText(rest.substr(0, end));
 }
 
 // TEXT with its escapes read.
@@ -382,9 +393,13 @@ void Parser::wrongEncoding(std::string_view text)
 // the cause, and past a screen of them said once.
 void Parser::utf8ReadAsSjis()
 {
+    std::vector<unsigned> failedLines; // sorted, so that a file of many lines takes no square of them
+    for (const Diagnostic &d : result_.diagnostics)
+        if (d.error)
+            failedLines.push_back(d.line);
+    std::sort(failedLines.begin(), failedLines.end());
     const auto failed = [&](unsigned line) {
-        return std::any_of(result_.diagnostics.begin(), result_.diagnostics.end(),
-                           [&](const Diagnostic &d) { return d.error && d.line == line; });
+        return std::binary_search(failedLines.begin(), failedLines.end(), line);
     };
     const auto count = static_cast<std::size_t>(std::count_if(highLines_.begin(), highLines_.end(), failed));
     if (count * 2 <= highLines_.size())

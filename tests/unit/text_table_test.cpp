@@ -223,6 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {6, false, "'>' line skipped: the table holds characters only"},
                    {7, false, "'^' line skipped: the table holds characters only"},
                    {8, false, "'(' line skipped: the table holds characters only"}}},
+        ParseCase{"SpecialLineLastWithoutItsLineEnd",
+                  "41=a\n*00=<end>",
+                  U,
+                  {{0x41, "a"}},
+                  {{2, false, "'*' line skipped: the table holds characters only"}}},
+        // The quote of an escape cut short ends with a whole character.
+        ParseCase{"EscapeCutInsideACharacter",
+                  "41=\\x\xE3\x81\x82\n42=\\x4\xE3\x81\x82"
+                  "b",
+                  U,
+                  {},
+                  {{1, true,
+                    "\\x in the text of a code must be followed by two hexadecimal digits: \\x\xE3\x81\x82"},
+                   {2, true,
+                    "\\x in the text of a code must be followed by two hexadecimal digits: "
+                    "\\x4\xE3\x81\x82"}}},
         ParseCase{"SkipUnfitSkipsThreeKindsAndCountsThem",
                   "8140=\xE3\x80\x80\n8141=a\n8142=b\n8143=c\n41=abc\n42=\xE2\x99\xA5\n43=ok\n41=x\n42=y",
                   U,
@@ -288,6 +304,13 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             {{0, true,
               "looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 with the mark"}}},
+        ParseCase{"Utf16HoldingZero",
+                  raw("\xFF\xFE"
+                      "4\0"
+                      "1\0=\0\0\0\n\0"),
+                  U,
+                  {},
+                  {{0, true, "holds zero characters (U+0000), which no entry can hold"}}},
         ParseCase{"Utf32",
                   raw("\xFF\xFE\0\0"
                       "4\0\0\0"),
@@ -343,20 +366,19 @@ TEST_P(EntryText, WritesCharactersOrEscapes)
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, EntryText,
-    ::testing::Values(EntryCase{"Ascii", "Ab", "Ab", "Ab"},
-                      EntryCase{"DoubleByte", "\x82\xA0", "\xE3\x81\x82", "\x82\xA0"},
-                      EntryCase{"HalfWidthKana", "\xB1\xDF", "\xEF\xBD\xB1\xEF\xBE\x9F", "\xB1\xDF"},
-                      EntryCase{"Backslash", "\\n", "\\\\n", "\\\\n"},
-                      EntryCase{"TrailByte5C", "\x83\x5C", "\xE3\x82\xBD", "\x83\x5C"},
-                      EntryCase{"FullWidthTilde", "\x81\x60", "\xEF\xBD\x9E", "\x81\x60"},
-                      EntryCase{"CircledOneAndAsciiBackslashAndTilde", "\x87\x40", "\xE2\x91\xA0",
-                                "\x87\x40"},
-                      EntryCase{"Controls", "\n\x7F", "\\n\\x7F", "\\n\\x7F"},
-                      EntryCase{"NotShiftJis", "\x80\xA0", "\\x80\\xA0", "\\x80\\xA0"},
-                      EntryCase{"LoneLeadByte", "A\x82", "A\\x82", "A\\x82"},
-                      EntryCase{"BadTrailByte", "\x82\x20", "\\x82\\x20", "\\x82\\x20"},
-                      EntryCase{"SecondCodeOfACharacter", "\xED\x40", "\\xED\\x40", "\\xED\\x40"},
-                      EntryCase{"PrivateUse", "\xF0\x40", "\\xF0\\x40", "\\xF0\\x40"}),
+    ::testing::Values(
+        EntryCase{"Ascii", "Ab", "Ab", "Ab"}, EntryCase{"DoubleByte", "\x82\xA0", "\xE3\x81\x82", "\x82\xA0"},
+        EntryCase{"HalfWidthKana", "\xB1\xDF", "\xEF\xBD\xB1\xEF\xBE\x9F", "\xB1\xDF"},
+        EntryCase{"Backslash", "\\n", "\\\\n", "\\\\n"},
+        EntryCase{"TrailByte5C", "\x83\x5C", "\xE3\x82\xBD", "\x83\x5C"},
+        EntryCase{"FullWidthTilde", "\x81\x60", "\xEF\xBD\x9E", "\x81\x60"},
+        EntryCase{"CircledOneAndAsciiBackslashAndTilde", "\x87\x40", "\xE2\x91\xA0", "\x87\x40"},
+        EntryCase{"Space", " ", " ", " "}, EntryCase{"Controls", "\n\x7F", "\\n\\x7F", "\\n\\x7F"},
+        EntryCase{"NotShiftJis", "\x80\xA0", "\\x80\\xA0", "\\x80\\xA0"},
+        EntryCase{"LoneLeadByte", "A\x82", "A\\x82", "A\\x82"},
+        EntryCase{"BadTrailByte", "\x82\x20", "\\x82\\x20", "\\x82\\x20"},
+        EntryCase{"SecondCodeOfACharacter", "\xED\x40", "\\xED\\x40", "\\xED\\x40"},
+        EntryCase{"PrivateUse", "\xF0\x40", "\\xF0\\x40", "\\xF0\\x40"}),
     [](const ::testing::TestParamInfo<EntryCase> &c) { return std::string(c.param.name); });
 
 // Building the dump of a table gives back the table as keldorax loads it.
