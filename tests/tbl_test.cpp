@@ -236,6 +236,24 @@ const Bytes UnfitLines = "8140=\xE3\x80\x80\n"
                          "43=ok\n"
                          "41=a\n";
 const Bytes NotWritten = "keldor-tbl: keldor.tbl not written: t.txt has errors\n";
+
+// A text of `lines` lines that are no entry, and the ten messages that are
+// given in full before the rest are summed up.
+Bytes notEntries(int lines)
+{
+    Bytes text;
+    for (int i = 0; i < lines; ++i)
+        text += "zz\n";
+    return text;
+}
+
+Bytes firstTenNotEntries()
+{
+    Bytes err;
+    for (int line = 1; line <= 10; ++line)
+        err += "keldor-tbl: t.txt:" + std::to_string(line) + ": not an entry (expected HH=TEXT): zz\n";
+    return err;
+}
 const Bytes NoMark =
     "keldor-tbl: t.txt: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as "
     "UTF-16 with the mark\n";
@@ -327,44 +345,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "keldor-tbl: t.txt:1: the text of code 41 holds a zero byte, which would end the entry\n" +
                      NotWritten},
-        FormCase{
-            "FortyLinesOfOneFault",
-            [] {
-                Bytes text;
-                for (int i = 0; i < 40; ++i)
-                    text += "zz\n";
-                return text;
-            }(),
-            {},
-            1,
-            "",
-            [] {
-                Bytes err;
-                for (int line = 1; line <= 10; ++line)
-                    err += "keldor-tbl: t.txt:" + std::to_string(line) +
-                           ": not an entry (expected HH=TEXT): zz\n";
-                return err +
-                       "keldor-tbl: t.txt: ... and 30 more lines: not an entry (lines 11, 12, 13, ...)\n" +
-                       NotWritten;
-            }()},
-        FormCase{"ElevenLinesOfOneFault",
-                 [] {
-                     Bytes text;
-                     for (int i = 0; i < 11; ++i)
-                         text += "zz\n";
-                     return text;
-                 }(),
+        FormCase{"FortyLinesOfOneFault",
+                 notEntries(40),
                  {},
                  1,
                  "",
-                 [] {
-                     Bytes err;
-                     for (int line = 1; line <= 10; ++line)
-                         err += "keldor-tbl: t.txt:" + std::to_string(line) +
-                                ": not an entry (expected HH=TEXT): zz\n";
-                     return err + "keldor-tbl: t.txt: ... and 1 more line: not an entry (line 11)\n" +
-                            NotWritten;
-                 }()},
+                 firstTenNotEntries() +
+                     "keldor-tbl: t.txt: ... and 30 more lines: not an entry (lines 11, 12, 13, ...)\n" +
+                     NotWritten},
+        FormCase{"ElevenLinesOfOneFault",
+                 notEntries(11),
+                 {},
+                 1,
+                 "",
+                 firstTenNotEntries() + "keldor-tbl: t.txt: ... and 1 more line: not an entry (line 11)\n" +
+                     NotWritten},
         FormCase{"ManySpecialLinesOfOnePrefix",
                  "@a\n@b\n@c\n@d\n41=a\n",
                  {},
