@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "find.h"
+#include "guess.h"
 #include "front/run_io.h"
 #include "messages.h"
 #include "replace_file.h"
@@ -19,6 +20,7 @@ static const char Usage[] =
     "       keldor-tbl dump [--sjis] TABLE\n"
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
     "       keldor-tbl -h | --help | --version\n";
 
 static const char Help[] = "\n"
@@ -36,11 +38,14 @@ static const char Help[] = "\n"
                            "          font's kana (--order: kana, the default, in code page 932's order;\n"
                            "          gojuon; or FILE, a line of characters per run), and writes the text\n"
                            "          table that the hits imply, with TABLE's entries where -t names one\n"
+                           "  guess   writes the text table that the messages of IMAGE read best with as\n"
+                           "          Japanese, with no word known: the runs of the order (every built-in\n"
+                           "          one unless --order names one) placed first; TABLE's entries are kept\n"
                            "\n"
                            "For build and dump, a TEXT or TABLE of '-' is standard input, and build's\n"
                            "-o - writes the table to standard output.\n";
 
-enum class Command { Build, Dump, Scan, Find };
+enum class Command { Build, Dump, Scan, Find, Guess };
 
 struct Options {
     Command command = Command::Build;
@@ -48,7 +53,7 @@ struct Options {
     bool skipUnfit = false;
     std::string table = "keldor.tbl"; // build's output
     std::string scanTable;            // scan's and find's -t; for scan, empty for keldor.tbl, if there is one
-    std::string order = "kana";       // find's --order
+    std::string order;                // find's and guess's --order; empty where none is given
     std::string operand;              // build's TEXT, dump's TABLE, scan's and find's IMAGE
     std::vector<std::string> words;   // find's WORDs
 };
@@ -65,7 +70,8 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
 {
     const std::string &command = args[1];
     static const std::pair<const char *, Command> Commands[] = {
-        {"build", Command::Build}, {"dump", Command::Dump}, {"scan", Command::Scan}, {"find", Command::Find}};
+        {"build", Command::Build}, {"dump", Command::Dump}, {"scan", Command::Scan}, {"find", Command::Find},
+        {"guess", Command::Guess}};
     const auto known =
         std::find_if(std::begin(Commands), std::end(Commands),
                      [&](const std::pair<const char *, Command> &c) { return command == c.first; });
@@ -76,7 +82,9 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
     o.command = known->second;
     const bool build = o.command == Command::Build;
     const bool find = o.command == Command::Find;
-    const bool takesTable = o.command == Command::Scan || find;
+    const bool guess = o.command == Command::Guess;
+    const bool ordered = find || guess;
+    const bool takesTable = o.command == Command::Scan || ordered;
     bool operands = false; // after "--"
     int count = 0;
     for (std::size_t i = 2; i < args.size(); ++i) {
@@ -88,7 +96,7 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
         } else if (!operands && build && arg == "--skip-unfit") {
             o.skipUnfit = true;
         } else if (!operands &&
-                   ((build && arg == "-o") || (takesTable && arg == "-t") || (find && arg == "--order"))) {
+                   ((build && arg == "-o") || (takesTable && arg == "-t") || (ordered && arg == "--order"))) {
             if (++i == args.size()) {
                 why = "option '" + arg + "' needs " + (arg == "--order" ? "an order" : "a file name");
                 return false;
@@ -202,9 +210,10 @@ static int run(const std::vector<std::string> &args)
     case Command::Build: return finish(build(o));
     case Command::Dump: return finish(dump(o));
     case Command::Scan: return finish(scanImage(o.operand, o.scanTable, o.encoding));
+    case Command::Guess: return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding}));
     case Command::Find: break;
     }
-    return finish(findWords({o.operand, o.words, o.order, o.scanTable, o.encoding}));
+    return finish(findWords({o.operand, o.words, o.order.empty() ? "kana" : o.order, o.scanTable, o.encoding}));
 }
 
 #ifdef _WIN32

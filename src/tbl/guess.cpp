@@ -1,0 +1,332 @@
+// A first table from nothing but the messages: the font's runs of kana are
+// placed where Japanese reads best, then every other code is searched for.
+// What the model cannot tell apart is marked unsure, for the user to check
+// first with scan's context lines.
+#include "guess.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "decode/range_walker.h"
+#include "guess_search.h"
+#include "kana_model.h"
+#include "messages.h"
+#include "texttable/cp932.h"
+#include "texttable/text_encoding.h"
+#include "walk.h"
+
+namespace {
+
+// Fewer character codes than this tell too little; a margin of this much
+// (in eighths of a bit: a second-best 2^10 times less likely) is sure.
+constexpr std::size_t LeastCodes = 1000;
+constexpr std::int64_t SureMargin = 80;
+
+std::u32string charactersOf(unsigned first, unsigned last)
+{
+    std::u32string chars;
+    for (unsigned code = first; code <= last; ++code)
+        if (cp932Char(code) != NoCharacter)
+            chars.push_back(cp932Char(code));
+    return chars;
+}
+
+constexpr char32_t KatakanaOfHiragana = 0x60;
+
+// The model cannot tell digits apart; their order can. Both built-in orders have them.
+const std::u32string Digits = U"\uFF10\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\uFF19";
+
+std::u32string katakanaOf(const std::u32string &hiragana)
+{
+    std::u32string out;
+    for (char32_t c : hiragana)
+        out.push_back(c + KatakanaOfHiragana);
+    return out;
+}
+
+// The 46 letters, the 25 voiced and half-voiced, and the 9 small, as
+// hiragana and as katakana (with ヴ after ポ).
+Order gojuonOrder()
+{
+    const std::u32string letters = U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053"
+                                   U"\u3055\u3057\u3059\u305B\u305D\u305F\u3061\u3064\u3066\u3068"
+                                   U"\u306A\u306B\u306C\u306D\u306E\u306F\u3072\u3075\u3078\u307B"
+                                   U"\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089\u308A"
+                                   U"\u308B\u308C\u308D\u308F\u3092\u3093";
+    const std::u32string voiced = U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E"
+                                  U"\u3060\u3062\u3065\u3067\u3069\u3070\u3073\u3076\u3079\u307C"
+                                  U"\u3071\u3074\u3077\u307A\u307D";
+    const std::u32string small = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
+    return {{"digits", Digits},
+            {"hiragana", letters},
+            {"voiced hiragana", voiced},
+            {"small hiragana", small},
+            {"katakana", katakanaOf(letters)},
+            {"voiced katakana", katakanaOf(voiced) + U"\u30F4"},
+            {"small katakana", katakanaOf(small)}};
+}
+
+// The runs of an order file, a line each; '?' for a place not known.
+bool fileOrder(const std::string &path, Order &runs)
+{
+    std::string data;
+    std::string why;
+    if (!readInput(path, data, why)) {
+        fileError(path, why);
+        return false;
+    }
+    std::string_view text = data;
+    std::string converted;
+    TextSource source = TextSource::Utf8;
+    std::vector<Diagnostic> said;
+    if (!readEncoding(text, converted, source, said)) {
+        fileError(path, said.back().message);
+        return false;
+    }
+    std::string_view line;
+    for (unsigned number = 1; nextLine(text, line); ++number) {
+        if (isBlank(line) || line[0] == '#')
+            continue;
+        OrderRun run{"run " + std::to_string(runs.size() + 1), {}};
+        for (std::size_t i = 0; i < line.size();) {
+            char32_t c = 0;
+            if (!nextUtf8(line, i, c)) {
+                fileError(path + ":" + std::to_string(number), "not valid UTF-8");
+                return false;
+            }
+            run.chars.push_back(c == '?' ? NoCharacter : c);
+        }
+        runs.push_back(run);
+    }
+    if (runs.empty())
+        fileError(path, "no run: give a line of characters in the font's order");
+    return !runs.empty();
+}
+
+Order kanaOrder()
+{
+    return {{"digits", Digits}, {"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}};
+}
+
+// The orders to try: the one named, or every built-in one.
+bool ordersOf(const std::string &name, std::vector<Order> &orders, std::vector<std::string> &names)
+{
+    if (name.empty() || name == "kana") {
+        orders.push_back(kanaOrder());
+        names.emplace_back("kana");
+    }
+    if (name.empty() || name == "gojuon") {
+        orders.push_back(gojuonOrder());
+        names.emplace_back("gojuon");
+    }
+    if (!orders.empty())
+        return true;
+    orders.emplace_back();
+    names.push_back(name);
+    return fileOrder(name, orders.back());
+}
+
+// The table that -t names: 512 bytes are a binary table, anything else a
+// text table, read as build reads it.
+bool readTable(const std::string &path, TextEncoding encoding, TableBytes &table)
+{
+    std::string data;
+    std::string why;
+    if (!readInput(path, data, why)) {
+        fileError(path, why);
+        return false;
+    }
+    if (data.size() == table.size()) {
+        std::copy(data.begin(), data.end(), table.begin());
+        return true;
+    }
+    const ParsedTable t = parseTextTable(data, encoding);
+    for (const Diagnostic &d : summarised(t.diagnostics))
+        say((d.line == 0 ? path : path + ":" + std::to_string(d.line)) + ": " + (d.error ? "" : "warning: ") +
+            d.message);
+    if (!t.ok())
+        return false;
+    table = t.bytes;
+    return true;
+}
+
+// The units of the messages: character codes, and an Edge for each run of
+// control codes and at each range's ends.
+std::vector<unsigned> unitsOf(const WalkedImage &walked, std::size_t &characters)
+{
+    std::vector<unsigned> units;
+    characters = 0;
+    for (const std::vector<MessageCode> &range : walked.ranges) {
+        units.push_back(Edge);
+        for (const MessageCode &code : range) {
+            const bool control = controlCode(code.c) != nullptr;
+            units.push_back(control ? Edge : code.c);
+            characters += control ? 0 : 1;
+        }
+        units.push_back(Edge);
+    }
+    return units;
+}
+
+std::string entryOf(const TableBytes &table, unsigned code)
+{
+    const char *bytes = reinterpret_cast<const char *>(table.data()) + 2 * code;
+    return {bytes, strnlen(bytes, 2)};
+}
+
+std::string utf8Of(char32_t c)
+{
+    std::string text;
+    appendUtf8(text, c);
+    return text;
+}
+
+std::string sjisOf(char32_t c)
+{
+    const unsigned code = cp932Code(c);
+    if (code < 0x100)
+        return std::string(1, static_cast<char>(code));
+    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
+// "hiragana: from 09", or its stretches: "katakana: ァ-ヂ from 5A, ッ-ヶ from 7F".
+std::string placementLine(const OrderRun &run, const Placement &p)
+{
+    if (p.stretches.empty())
+        return run.name + ": not placed: no base reads well";
+    const std::vector<unsigned> &slots = characterSlots();
+    std::string line = run.name + ": ";
+    const char *separator = "";
+    for (const Stretch &st : p.stretches) {
+        std::size_t first = st.first;
+        std::size_t last = st.last;
+        while (first < last && (st.base + static_cast<int>(first) < 0 || run.chars[first] == NoCharacter))
+            ++first;
+        while (last > first && (st.base + static_cast<int>(last) >= static_cast<int>(slots.size()) ||
+                                run.chars[last] == NoCharacter))
+            --last;
+        const unsigned code = slots[static_cast<std::size_t>(std::max(0, st.base + static_cast<int>(first)))];
+        const bool whole = st.first == 0 && st.last + 1 == run.chars.size() && first == 0;
+        line += separator;
+        if (!whole)
+            line += utf8Of(run.chars[first]) + "-" + utf8Of(run.chars[last]) + " ";
+        line += "from " + hexDigits(code, 2);
+        separator = ", ";
+    }
+    return line;
+}
+
+// The codes of a group as "HH" and "HH-HH" where they follow each other.
+std::string codeList(const std::vector<unsigned> &codes)
+{
+    std::string list;
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t j = i;
+        while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1)
+            ++j;
+        list += (list.empty() ? "" : ", ") + hexDigits(codes[i], 2) +
+                (j > i ? "-" + hexDigits(codes[j], 2) : std::string());
+        i = j + 1;
+    }
+    return list;
+}
+
+struct Entry {
+    unsigned code;
+    std::string bytes; // Shift-JIS
+    bool sure;
+};
+
+std::vector<Entry> entriesOf(const Guess &guess, const TableBytes &table, bool tableGiven)
+{
+    std::vector<Entry> entries;
+    for (unsigned code = 0; code < 256; ++code) {
+        const std::string fact = tableGiven ? entryOf(table, code) : std::string();
+        if (!fact.empty())
+            entries.push_back({code, fact, true});
+        else if (guess.uses[code] > 0 && guess.chars[code] != 0 && controlCode(static_cast<unsigned char>(code)) == nullptr)
+            entries.push_back({code, sjisOf(guess.chars[code]), guess.margin[code] >= SureMargin});
+    }
+    return entries;
+}
+
+// The entries, each group of unsure ones after a comment that lists it.
+std::string entryLines(const std::vector<Entry> &entries, TextEncoding encoding)
+{
+    std::string out;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].sure && (i == 0 || entries[i - 1].sure)) {
+            std::vector<unsigned> group;
+            for (std::size_t j = i; j < entries.size() && !entries[j].sure; ++j)
+                group.push_back(entries[j].code);
+            out += "# unsure, check these first: " + codeList(group) + "\n";
+        }
+        out += hexDigits(entries[i].code, 2) + "=" + entryText(entries[i].bytes, encoding) + "\n";
+    }
+    return out;
+}
+
+// The share of the character codes of the messages that sure entries cover, in tenths of a percent.
+std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std::size_t characters)
+{
+    std::uint64_t covered = 0;
+    for (const Entry &e : entries)
+        covered += e.sure ? guess.uses[e.code] : 0;
+    const std::uint64_t permille = covered * 1000 / characters;
+    std::string line = "sure entries cover " + std::to_string(permille / 10) + "." + std::to_string(permille % 10) +
+                       " % of the " + std::to_string(characters) + " character codes of the messages";
+    if (permille < 500)
+        line += ": few; the messages may not be kana text";
+    return line;
+}
+
+} // namespace
+
+int guessTable(const GuessRequest &request)
+{
+    GuessInput input;
+    std::vector<std::string> names;
+    if (!ordersOf(request.order, input.orders, names))
+        return 1;
+    TableBytes table{};
+    const bool tableGiven = !request.table.empty();
+    if (tableGiven && !readTable(request.table, request.encoding, table))
+        return 1;
+    WalkedImage walked;
+    if (!openImage(request.image) || !walkImage(request.image, walked))
+        return 1;
+    std::size_t characters = 0;
+    input.units = unitsOf(walked, characters);
+    if (characters < LeastCodes)
+        return fileError(request.image, "only " + std::to_string(characters) +
+                                            " character codes in the messages: too little text to guess from; "
+                                            "`keldor-tbl find` places codes from a few words known to be there");
+    for (unsigned code = 0; code < 256 && tableGiven; ++code) {
+        const std::string entry = entryOf(table, code);
+        if (entry.empty())
+            continue;
+        input.factual[code] = true;
+        const unsigned sjis = entry.size() == 1 ? static_cast<unsigned char>(entry[0])
+                                                : static_cast<unsigned char>(entry[0]) << 8 |
+                                                      static_cast<unsigned char>(entry[1]);
+        const char32_t c = cp932Char(sjis);
+        input.facts[code] = c != NoCharacter && kanaSymbolOf(c) > 0 ? c : 0;
+    }
+    const Guess guess = guessCodes(input);
+    const Order &order = input.orders[guess.order];
+    const std::vector<Entry> entries = entriesOf(guess, table, tableGiven);
+    std::string out = comment("keldor-tbl guess " + shownText(request.image, 200) + ", order " +
+                                  shownText(names[guess.order], 200) +
+                                  (request.order.empty() ? " (the best of kana and gojuon)" : "") +
+                                  (tableGiven ? ", table " + shownText(request.table, 200) : ""),
+                              request.encoding) +
+                      "\n";
+    for (std::size_t r = 0; r < order.size(); ++r)
+        out += comment(placementLine(order[r], guess.placements[r]), request.encoding) + "\n";
+    out += comment(coverLine(guess, entries, characters), request.encoding) + "\n";
+    out += entryLines(entries, request.encoding);
+    (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
+    return 0;
+}
