@@ -23,6 +23,8 @@ namespace {
 // (in eighths of a bit: a second-best 2^10 times less likely) is sure.
 constexpr std::size_t LeastCodes = 1000;
 constexpr std::int64_t SureMargin = 80;
+// Japanese text reads at 3 to 5 bits a character; past 7 (in tenths) the table is likely wrong.
+constexpr std::uint64_t PoorReading = 70;
 
 std::u32string charactersOf(unsigned first, unsigned last)
 {
@@ -275,10 +277,12 @@ std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std
     for (const Entry &e : entries)
         covered += e.sure ? guess.uses[e.code] : 0;
     const std::uint64_t permille = covered * 1000 / characters;
-    std::string line = "sure entries cover " + std::to_string(permille / 10) + "." + std::to_string(permille % 10) +
-                       " % of the " + std::to_string(characters) + " character codes of the messages";
-    if (permille < 500)
-        line += ": few; the messages may not be kana text";
+    const auto tenths = [](std::uint64_t n) { return std::to_string(n / 10) + "." + std::to_string(n % 10); };
+    const auto bits = static_cast<std::uint64_t>(std::max<std::int64_t>(guess.cost, 0)) / 8;
+    std::string line = "sure entries cover " + tenths(permille) + " % of the " + std::to_string(characters) +
+                       " character codes of the messages, which read at " + tenths(bits) + " bits a character";
+    if (permille < 500 || bits > PoorReading)
+        line += ": poor; the messages may not be kana text, or the search went wrong";
     return line;
 }
 

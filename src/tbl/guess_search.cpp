@@ -32,6 +32,7 @@ constexpr std::size_t LargestGap = 8;
 constexpr std::int64_t StartTemperature = 20;
 constexpr unsigned Steps = 120000;
 constexpr unsigned Restarts = 12;
+constexpr std::uint64_t WorkPerRestart = 12000000; // grams weighed, at most
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
 
@@ -531,7 +532,8 @@ void anneal(const Messages &m, State &st, std::uint64_t seed)
         return;
     Random random{seed};
     const std::vector<int> &likely = likelySymbols();
-    for (unsigned step = 0; step < Steps; ++step) {
+    std::uint64_t work = 0; // grams weighed: long messages of many codes take fewer steps
+    for (unsigned step = 0; step < Steps && work < WorkPerRestart; ++step) {
         const unsigned a = picks[random.below(picks.size())];
         const std::uint64_t r = random.next();
         const int s = (r & 1) != 0 ? static_cast<int>((r >> 1) % N) : likely[(r >> 1) % likely.size()];
@@ -541,6 +543,7 @@ void anneal(const Messages &m, State &st, std::uint64_t seed)
         if (c.count == 2 && !movable(st, c.unit[1], false))
             continue;
         const std::int64_t d = delta(m.bigrams, m.bigramsOf, st.symbols, c, BigramScore{});
+        work += m.bigramsOf[c.unit[0]].size() + (c.count == 2 ? m.bigramsOf[c.unit[1]].size() : 0);
         const std::int64_t temperature = StartTemperature * (Steps - step) / Steps;
         if (d >= 0 || -d * 256 < temperature * MinusLog[random.next() & 63])
             apply(st, c);
@@ -637,6 +640,8 @@ Guess guessCodes(const GuessInput &input)
         }
     }
     climb(m, best);
+    guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
+                 static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
     for (unsigned c = 0; c < 256; ++c) {
         const int s = best.symbols[c];
         guess.chars[c] = s > 0 ? kanaCharOf(s) : 0;

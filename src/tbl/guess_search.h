@@ -43,6 +43,7 @@ struct Guess {
     char32_t chars[256] = {};          // 0 for none
     std::int64_t margin[256] = {};     // how much worse the second-best character scores, in 1/8 bit
     std::uint32_t uses[256] = {};      // in the messages
+    std::int64_t cost = 0;             // eighths of a bit a character that the messages read at, times 10
 };
 
 // What the messages are and what is known: the units in the order of the
