@@ -35,18 +35,20 @@ std::u32string katakanaOf(const std::u32string &hiragana)
 {
     std::u32string s;
     for (char32_t c : hiragana)
-        s += c + 0x60;
+        s.push_back(c + 0x60);
     return s;
 }
 
 const std::u32string Digits = range(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
-const std::u32string Letters = U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059\u305B"
-                               U"\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F\u3072\u3075"
-                               U"\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089\u308A\u308B\u308C"
-                               U"\u308D\u308F\u3092\u3093";
-const std::u32string Voiced = U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
-                              U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
+const std::u32string Letters =
+    U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059\u305B"
+    U"\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F\u3072\u3075"
+    U"\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089\u308A\u308B\u308C"
+    U"\u308D\u308F\u3092\u3093";
+const std::u32string Voiced =
+    U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
+    U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
 const std::u32string Small = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
 constexpr char32_t Gap = 0; // a code that the font leaves unused
 
@@ -57,7 +59,7 @@ enum class Font { Kana, Gojuon, Random };
 // small kana in runs of their own; or a shuffle of the first.
 std::u32string layout(Font font)
 {
-    const std::u32string kana = Digits + range(0x3041, 0x3093) + range(0x30A1, 0x30F6) + Punctuation;
+    std::u32string kana = Digits + range(0x3041, 0x3093) + range(0x30A1, 0x30F6) + Punctuation;
     if (font == Font::Gojuon)
         return Digits + Letters.substr(0, 18) + std::u32string(4, Gap) + Letters.substr(18) + Punctuation +
                katakanaOf(Letters) + Voiced + Small + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small);
@@ -209,7 +211,8 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
     const Accuracy a = accuracyOf(r.out, font, image);
     EXPECT_GE(a.occurrences, c.leastOccurrences);
     EXPECT_GE(a.codes, c.leastCodes);
-    std::cout << c.name << ": " << a.occurrences << " % of the occurrences, " << a.codes << " % of the codes\n";
+    std::cout << c.name << ": " << a.occurrences << " % of the occurrences, " << a.codes
+              << " % of the codes\n";
     writeFile("guessed.txt", r.out);
     EXPECT_EQ(runTbl({"build", "-o", "k.tbl", "guessed.txt"}).status, 0);
 }
@@ -219,14 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AccuracyCase{"kana_16000", Font::Kana, 16000, {}, 98, 90},
                       AccuracyCase{"kana_4000", Font::Kana, 4000, {}, 95, 75},
                       AccuracyCase{"gojuon_gap_16000", Font::Gojuon, 16000, {}, 98, 90},
-                      AccuracyCase{"gojuon_gap_named_16000", Font::Gojuon, 16000, {"--order", "gojuon"}, 98, 90}),
+                      AccuracyCase{
+                          "gojuon_gap_named_16000", Font::Gojuon, 16000, {"--order", "gojuon"}, 98, 90}),
     CaseName());
 
 // A font of random order, known to fail: the annealing finds the table
 // for some orders (one of four tried) and not for others; run with
 // --gtest_also_run_disabled_tests.
 INSTANTIATE_TEST_SUITE_P(DISABLED_RandomOrder, GuessAccuracy,
-                         ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50}), CaseName());
+                         ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50}),
+                         CaseName());
 
 class Guess : public ToolTest {};
 
@@ -261,7 +266,8 @@ std::vector<unsigned> listedCodes(const std::string &list)
             item.erase(0, 1);
         EXPECT_TRUE(item.size() == 2 || (item.size() == 5 && item[2] == '-')) << item;
         const unsigned first = static_cast<unsigned>(std::stoul(item.substr(0, 2), nullptr, 16));
-        const unsigned last = item.size() == 5 ? static_cast<unsigned>(std::stoul(item.substr(3), nullptr, 16)) : first;
+        const unsigned last =
+            item.size() == 5 ? static_cast<unsigned>(std::stoul(item.substr(3), nullptr, 16)) : first;
         EXPECT_EQ(hexDigits(first, 2) + (last > first ? "-" + hexDigits(last, 2) : ""), item);
         for (unsigned c = first; c <= last; ++c)
             codes.push_back(c);
@@ -331,14 +337,17 @@ TEST_F(Guess, RandomBytes)
     writeFile("rom.smc", image.data);
     const Result r = runTbl({"guess", "rom.smc"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(": poor; the messages may not be kana text, or the search went wrong\n"), std::string::npos)
+    EXPECT_NE(r.out.find(": poor; the messages may not be kana text, or the search went wrong\n"),
+              std::string::npos)
         << r.out.substr(0, 2000);
 }
 
 TEST_F(Guess, BadCommandLines)
 {
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"guess"}, {"guess", "a.smc", "b.smc"}, {"guess", "--order"}, {"guess", "-x", "a"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"guess"},
+                                                 {"guess", "a.smc", "b.smc"},
+                                                 {"guess", "--order"},
+                                                 {"guess", "-x", "a"}}) {
         const Result r = runTbl(args);
         EXPECT_EQ(r.status, 2) << args.size();
         EXPECT_EQ(r.out, "");

@@ -109,7 +109,9 @@ bool fileOrder(const std::string &path, Order &runs)
 
 Order kanaOrder()
 {
-    return {{"digits", Digits}, {"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}};
+    return {{"digits", Digits},
+            {"hiragana", charactersOf(0x829F, 0x82F1)},
+            {"katakana", charactersOf(0x8340, 0x8396)}};
 }
 
 // The orders to try: the one named, or every built-in one.
@@ -174,7 +176,7 @@ std::vector<unsigned> unitsOf(const WalkedImage &walked, std::size_t &characters
 
 std::string entryOf(const TableBytes &table, unsigned code)
 {
-    const char *bytes = reinterpret_cast<const char *>(table.data()) + 2 * code;
+    const char *bytes = reinterpret_cast<const char *>(table.data()) + std::size_t{2} * code;
     return {bytes, strnlen(bytes, 2)};
 }
 
@@ -248,7 +250,8 @@ std::vector<Entry> entriesOf(const Guess &guess, const TableBytes &table, bool t
         const std::string fact = tableGiven ? entryOf(table, code) : std::string();
         if (!fact.empty())
             entries.push_back({code, fact, true});
-        else if (guess.uses[code] > 0 && guess.chars[code] != 0 && controlCode(static_cast<unsigned char>(code)) == nullptr)
+        else if (guess.uses[code] > 0 && guess.chars[code] != 0 &&
+                 controlCode(static_cast<unsigned char>(code)) == nullptr)
             entries.push_back({code, sjisOf(guess.chars[code]), guess.margin[code] >= SureMargin});
     }
     return entries;
@@ -280,7 +283,8 @@ std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std
     const auto tenths = [](std::uint64_t n) { return std::to_string(n / 10) + "." + std::to_string(n % 10); };
     const auto bits = static_cast<std::uint64_t>(std::max<std::int64_t>(guess.cost, 0)) / 8;
     std::string line = "sure entries cover " + tenths(permille) + " % of the " + std::to_string(characters) +
-                       " character codes of the messages, which read at " + tenths(bits) + " bits a character";
+                       " character codes of the messages, which read at " + tenths(bits) +
+                       " bits a character";
     if (permille < 500 || bits > PoorReading)
         line += ": poor; the messages may not be kana text, or the search went wrong";
     return line;
@@ -304,9 +308,10 @@ int guessTable(const GuessRequest &request)
     std::size_t characters = 0;
     input.units = unitsOf(walked, characters);
     if (characters < LeastCodes)
-        return fileError(request.image, "only " + std::to_string(characters) +
-                                            " character codes in the messages: too little text to guess from; "
-                                            "`keldor-tbl find` places codes from a few words known to be there");
+        return fileError(request.image,
+                         "only " + std::to_string(characters) +
+                             " character codes in the messages: too little text to guess from; "
+                             "`keldor-tbl find` places codes from a few words known to be there");
     for (unsigned code = 0; code < 256 && tableGiven; ++code) {
         const std::string entry = entryOf(table, code);
         if (entry.empty())

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <tuple>
 #include <numeric>
+#include <tuple>
 #include <unordered_map>
 
 #include "decode/range_walker.h"
@@ -38,11 +38,11 @@ constexpr std::size_t Candidates = 6;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
 // annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
-constexpr std::int64_t MinusLog[64] = {
-    1242, 961, 830, 744, 680, 628, 585, 549, 517, 488, 463, 439, 418, 398, 380, 363,
-    347,  332, 318, 304, 291, 279, 268, 256, 246, 236, 226, 216, 207, 198, 190, 181,
-    173,  166, 158, 151, 144, 137, 130, 124, 117, 111, 105, 99,  93,  87,  82,  76,
-    71,   66,  61,  56,  51,  46,  41,  36,  32,  27,  23,  19,  14,  10,  6,   2};
+constexpr std::int64_t MinusLog[64] = {1242, 961, 830, 744, 680, 628, 585, 549, 517, 488, 463, 439, 418,
+                                       398,  380, 363, 347, 332, 318, 304, 291, 279, 268, 256, 246, 236,
+                                       226,  216, 207, 198, 190, 181, 173, 166, 158, 151, 144, 137, 130,
+                                       124,  117, 111, 105, 99,  93,  87,  82,  76,  71,  66,  61,  56,
+                                       51,   46,  41,  36,  32,  27,  23,  19,  14,  10,  6,   2};
 
 // splitmix64: the same numbers everywhere.
 struct Random {
@@ -65,11 +65,13 @@ const std::vector<std::int16_t> &trigramTable()
         for (int a = 0; a < N; ++a)
             for (int b = 0; b < N; ++b)
                 for (int c = 0; c < N; ++c)
-                    t[static_cast<std::size_t>((a * N + b) * N + c)] =
-                        static_cast<std::int16_t>(KanaBackoff[a][b] + KanaBigram[b][c]);
+                    t[(static_cast<std::size_t>(a) * N + static_cast<std::size_t>(b)) * N +
+                      static_cast<std::size_t>(c)] =
+                        static_cast<std::int16_t>(int{KanaBackoff[a][b]} + int{KanaBigram[b][c]});
         for (std::size_t i = 0; i < KanaTrigramCount; ++i) {
             const std::uint32_t k = KanaTrigramKeys[i];
-            t[static_cast<std::size_t>((k >> 16) * N * N + (k >> 8 & 0xFF) * N + (k & 0xFF))] = KanaTrigramValues[i];
+            t[(std::size_t{k >> 16} * N + std::size_t{k >> 8 & 0xFF}) * N + std::size_t{k & 0xFF}] =
+                static_cast<std::int16_t>(static_cast<int>(KanaTrigramValues[i]));
         }
         return t;
     }();
@@ -158,8 +160,9 @@ Messages messagesOf(const std::vector<unsigned> &units)
     m.trigramsOf = incidence(m.trigrams, true);
     const std::int64_t total = std::accumulate(m.uses.begin(), m.uses.end(), std::int64_t{0});
     for (unsigned u = 0; u < Units; ++u)
-        m.frequency[u] = m.uses[u] == 0 ? 0 : log2x8(static_cast<std::uint64_t>(m.uses[u])) -
-                                                  log2x8(static_cast<std::uint64_t>(total));
+        m.frequency[u] = m.uses[u] == 0 ? 0
+                                        : log2x8(static_cast<std::uint64_t>(m.uses[u])) -
+                                              log2x8(static_cast<std::uint64_t>(total));
     for (unsigned u = 0; u < Edge; ++u)
         if (m.uses[u] > 0)
             m.used.push_back(u);
@@ -381,7 +384,8 @@ class RunPlacer {
     // places past the font's edges, where the model has no such character,
     // or where a table's entry has the code or the character; -1 for a used
     // code that is placed already.
-    std::vector<std::pair<unsigned, int>> changes(const OrderRun &run, const std::vector<Stretch> &stretches) const
+    std::vector<std::pair<unsigned, int>> changes(const OrderRun &run,
+                                                  const std::vector<Stretch> &stretches) const
     {
         const std::vector<unsigned> &slots = characterSlots();
         std::vector<std::pair<unsigned, int>> out;
@@ -492,12 +496,14 @@ void rankStart(const Messages &m, State &st)
     for (unsigned u : m.used)
         if (st.symbols[u] == Unknown)
             codes.push_back(u);
-    std::stable_sort(codes.begin(), codes.end(), [&](unsigned a, unsigned b) { return m.uses[a] > m.uses[b]; });
+    std::stable_sort(codes.begin(), codes.end(),
+                     [&](unsigned a, unsigned b) { return m.uses[a] > m.uses[b]; });
     std::vector<int> symbols;
     for (int s = 1; s < N; ++s)
         if (st.owner[static_cast<std::size_t>(s)] < 0)
             symbols.push_back(s);
-    std::stable_sort(symbols.begin(), symbols.end(), [](int a, int b) { return KanaUnigram[a] > KanaUnigram[b]; });
+    std::stable_sort(symbols.begin(), symbols.end(),
+                     [](int a, int b) { return KanaUnigram[a] > KanaUnigram[b]; });
     for (std::size_t i = 0; i < codes.size(); ++i)
         apply(st, {{codes[i], 0}, {i < symbols.size() ? symbols[i] : 0, 0}, 1});
 }
@@ -648,7 +654,8 @@ Guess guessCodes(const GuessInput &input)
         guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
         if (m.uses[c] > 0 && !best.held[c]) {
             const std::int64_t d = bestChange(m, best, c).second;
-            guess.margin[c] = d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
+            guess.margin[c] =
+                d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
         } else {
             guess.margin[c] = std::numeric_limits<std::int64_t>::max();
         }

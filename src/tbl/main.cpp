@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "find.h"
-#include "guess.h"
 #include "front/run_io.h"
+#include "guess.h"
 #include "messages.h"
 #include "replace_file.h"
 #include "scan.h"
@@ -69,9 +69,11 @@ static int usageError(const std::string &why)
 static bool parseArgs(const std::vector<std::string> &args, Options &o, std::string &why)
 {
     const std::string &command = args[1];
-    static const std::pair<const char *, Command> Commands[] = {
-        {"build", Command::Build}, {"dump", Command::Dump}, {"scan", Command::Scan}, {"find", Command::Find},
-        {"guess", Command::Guess}};
+    static const std::pair<const char *, Command> Commands[] = {{"build", Command::Build},
+                                                                {"dump", Command::Dump},
+                                                                {"scan", Command::Scan},
+                                                                {"find", Command::Find},
+                                                                {"guess", Command::Guess}};
     const auto known =
         std::find_if(std::begin(Commands), std::end(Commands),
                      [&](const std::pair<const char *, Command> &c) { return command == c.first; });
@@ -213,7 +215,8 @@ static int run(const std::vector<std::string> &args)
     case Command::Guess: return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding}));
     case Command::Find: break;
     }
-    return finish(findWords({o.operand, o.words, o.order.empty() ? "kana" : o.order, o.scanTable, o.encoding}));
+    return finish(
+        findWords({o.operand, o.words, o.order.empty() ? "kana" : o.order, o.scanTable, o.encoding}));
 }
 
 #ifdef _WIN32
