@@ -1,7 +1,9 @@
 // Side-by-side benchmark: the tool's plain and listing runs against
-// `xxd -c 1` over the same three ranges and `cat` of the listing.
+// `xxd -c 1` over the same three ranges and `cat` of the listing; with TBL
+// and TEXT, keldor-tbl guess too, on an image whose ranges are full of
+// TEXT's kana lines.
 //
-//   bench TOOL WORKDIR [RUNS]
+//   bench TOOL WORKDIR [RUNS [TBL TEXT]]
 //
 // Instructions come from valgrind's callgrind (repeatable on a busy machine),
 // wall time is the median over RUNS runs, memory the peak resident set.
@@ -140,6 +142,58 @@ void writeInputs()
     std::ofstream(workDir + "/keldor.tbl", std::ios::binary) << table;
 }
 
+// The characters of a UTF-8 line of kana (three bytes each).
+std::vector<char32_t> charactersOf(const std::string &line)
+{
+    std::vector<char32_t> chars;
+    for (std::size_t i = 0; i + 2 < line.size(); i += 3)
+        chars.push_back((static_cast<char32_t>(line[i] & 0x0F) << 12) |
+                        (static_cast<char32_t>(line[i + 1] & 0x3F) << 6) |
+                        static_cast<char32_t>(line[i + 2] & 0x3F));
+    return chars;
+}
+
+// An image whose three ranges hold the lines of text again and again, in a
+// font of the digits, the hiragana and the katakana from code 09 on: what
+// guess reads on a full image of a game's text.
+void writeTextImage(const std::string &textPath)
+{
+    std::vector<char32_t> font;
+    for (char32_t c = 0xFF10; c <= 0xFF19; ++c)
+        font.push_back(c);
+    for (char32_t c = 0x3041; c <= 0x3093; ++c)
+        font.push_back(c);
+    for (char32_t c = 0x30A1; c <= 0x30F6; ++c)
+        font.push_back(c);
+    for (char32_t c : std::u32string(U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC"))
+        font.push_back(c);
+    std::vector<unsigned> codes;
+    for (unsigned c = 0x09; c < 0x100; ++c)
+        if (c != 0x45)
+            codes.push_back(c);
+    std::ifstream in(textPath);
+    std::string messages;
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        for (char32_t c : charactersOf(line)) {
+            const auto at = std::find(font.begin(), font.end(), c);
+            if (at != font.end())
+                messages += static_cast<char>(codes[static_cast<std::size_t>(at - font.begin())]);
+        }
+        messages += static_cast<char>(++lines % 3 == 0 ? 0x00 : 0x01);
+    }
+    if (messages.empty())
+        die("no text in " + textPath);
+    std::string image(FullImageSize, '\x03');
+    std::size_t at = 0;
+    for (const MessageRange &r : MessageRanges)
+        for (std::uint32_t o = r.first; o <= r.last; ++o)
+            image[o] = messages[at++ % messages.size()];
+    std::ofstream(workDir + "/guess.smc", std::ios::binary) << image;
+}
+
 Argv xxd(const MessageRange &r)
 {
     return {"xxd",      "-c", "1", "-s", std::to_string(r.first), "-l", std::to_string(r.last - r.first + 1),
@@ -150,14 +204,14 @@ Argv xxd(const MessageRange &r)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3 || argc > 4) {
-        std::fputs("usage: bench TOOL WORKDIR [RUNS]\n", stderr);
+    if (argc < 3 || argc > 6 || argc == 5) {
+        std::fputs("usage: bench TOOL WORKDIR [RUNS [TBL TEXT]]\n", stderr);
         return 2;
     }
     const std::string tool = argv[1];
     workDir = argv[2];
     char *end = nullptr;
-    const long runs = argc == 4 ? std::strtol(argv[3], &end, 10) : 20;
+    const long runs = argc >= 4 ? std::strtol(argv[3], &end, 10) : 20;
     if (runs < 1 || (end != nullptr && *end != '\0'))
         die("RUNS must be at least 1");
     mkdir(workDir.c_str(), 0755);
@@ -171,12 +225,17 @@ int main(int argc, char *argv[])
     struct stat listing {};
     stat((workDir + "/listing.txt").c_str(), &listing);
 
-    const std::vector<Command> commands = {
+    std::vector<Command> commands = {
         {"keldorax (plain)", {{tool, "bench.smc"}}},
         {"keldorax (listing)", {{tool, "bench.smc", "-l"}}},
         {"xxd -c 1, three ranges", {xxd(EventRanges[0]), xxd(EventRanges[1]), xxd(BattleRange)}},
         {"cat of the listing", {{"cat", "listing.txt"}}},
     };
+    if (argc == 6) {
+        writeTextImage(argv[5]);
+        commands.push_back({"keldorax (plain), ranges of text", {{tool, "guess.smc"}}});
+        commands.push_back({"keldor-tbl guess, ranges of text", {{argv[4], "guess", "guess.smc"}}});
+    }
     std::vector<Figures> figures;
     figures.reserve(commands.size());
     for (const Command &c : commands)
