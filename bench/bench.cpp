@@ -1,9 +1,11 @@
 // Side-by-side benchmark: the tool's plain and listing runs against
-// `xxd -c 1` over the same three ranges and `cat` of the listing; with TBL
-// and TEXT, keldor-tbl guess too, on an image whose ranges are full of
+// `xxd -c 1` over the same three ranges and `cat` of the listing; and
+// keldor-tbl find with 2, 5 and 10 words against the plain run, on an image
+// whose ranges hold character codes only, the most that find has to search;
+// with TEXT, keldor-tbl guess too, on an image whose ranges are full of
 // TEXT's kana lines.
 //
-//   bench TOOL WORKDIR [RUNS [TBL TEXT]]
+//   bench TOOL TBL WORKDIR [RUNS [TEXT]]
 //
 // Instructions come from valgrind's callgrind (repeatable on a busy machine),
 // wall time is the median over RUNS runs, memory the peak resident set.
@@ -140,6 +142,57 @@ void writeInputs()
     }
     std::ofstream(workDir + "/bench.smc", std::ios::binary) << image;
     std::ofstream(workDir + "/keldor.tbl", std::ios::binary) << table;
+    // Character codes only: 09 to FF but 45.
+    for (char &b : image) {
+        const unsigned c = 0x09u + next() % (0x100u - 0x09u);
+        b = static_cast<char>(c == 0x45 ? 0x46 : c);
+    }
+    // こうげき in code page 932's order from 09, so that find finds a word.
+    image.replace(EventRanges[0].first, 4, "\x1B\x0E\x1A\x15");
+    std::ofstream(workDir + "/chars.smc", std::ios::binary) << image;
+}
+
+// Words that find is given, of the kana and of several runs of each order.
+const char *const Words[] = {
+    "\xE3\x81\x93\xE3\x81\x86\xE3\x81\x92\xE3\x81\x8D",                         // こうげき
+    "\xE3\x83\x80\xE3\x83\xA1\xE3\x83\xBC\xE3\x82\xB8",                         // ダメージ
+    "\xE3\x81\xBC\xE3\x81\x86\xE3\x81\x91\xE3\x82\x93",                         // ぼうけん
+    "\xE3\x82\xA2\xE3\x82\xA4\xE3\x83\x86\xE3\x83\xA0",                         // アイテム
+    "\xE3\x81\xB2\xE3\x81\xAA\xE3\x81\xBE\xE3\x81\xA4\xE3\x82\x8A",             // ひなまつり
+    "\xE3\x81\xA0\xE3\x81\x84\xE3\x81\x98\xE3\x82\x87\xE3\x81\x86\xE3\x81\xB6", // だいじょうぶ
+    "\xE3\x82\x8A\xE3\x82\x87\xE3\x81\x86\xE3\x81\x97\xE3\x82\x85\xE3\x81\x86", // りょうしゅう
+    "\xE3\x81\xBE\xE3\x81\xBB\xE3\x81\x86\xE3\x81\xA4\xE3\x81\x8B\xE3\x81\x84", // まほうつかい
+    "\xE3\x81\xA1\xE3\x81\x8B\xE3\x82\x89",                                     // ちから
+    "\xE3\x81\xAE\xE3\x81\xAF\xE3\x82\x89",                                     // のはら
+};
+
+Argv find(const std::string &tbl, std::size_t words)
+{
+    Argv argv = {tbl, "find", "chars.smc"};
+    argv.insert(argv.end(), Words, Words + words);
+    return argv;
+}
+
+void printTable(const std::vector<Command> &commands, const std::vector<Figures> &figures, std::size_t unit,
+                const char *unitName)
+{
+    const double base = static_cast<double>(figures[unit].instructions);
+    std::printf("| command | instructions | x %s | wall ms (median) | peak RSS KiB |\n", unitName);
+    std::printf("|---|---:|---:|---:|---:|\n");
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        std::printf("| %s | %llu | %.4f | %.2f | %ld |\n", commands[i].name.c_str(),
+                    static_cast<unsigned long long>(figures[i].instructions),
+                    static_cast<double>(figures[i].instructions) / base, figures[i].wallMs,
+                    figures[i].peakKiB);
+}
+
+std::vector<Figures> measureAll(const std::vector<Command> &commands, long runs)
+{
+    std::vector<Figures> figures;
+    figures.reserve(commands.size());
+    for (const Command &c : commands)
+        figures.push_back(measure(c, runs));
+    return figures;
 }
 
 // The characters of a UTF-8 line of kana (three bytes each).
@@ -204,14 +257,15 @@ Argv xxd(const MessageRange &r)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3 || argc > 6 || argc == 5) {
-        std::fputs("usage: bench TOOL WORKDIR [RUNS [TBL TEXT]]\n", stderr);
+    if (argc < 4 || argc > 6) {
+        std::fputs("usage: bench TOOL TBL WORKDIR [RUNS [TEXT]]\n", stderr);
         return 2;
     }
     const std::string tool = argv[1];
-    workDir = argv[2];
+    const std::string tbl = argv[2];
+    workDir = argv[3];
     char *end = nullptr;
-    const long runs = argc >= 4 ? std::strtol(argv[3], &end, 10) : 20;
+    const long runs = argc >= 5 ? std::strtol(argv[4], &end, 10) : 20;
     if (runs < 1 || (end != nullptr && *end != '\0'))
         die("RUNS must be at least 1");
     mkdir(workDir.c_str(), 0755);
@@ -225,22 +279,13 @@ int main(int argc, char *argv[])
     struct stat listing {};
     stat((workDir + "/listing.txt").c_str(), &listing);
 
-    std::vector<Command> commands = {
+    const std::vector<Command> commands = {
         {"keldorax (plain)", {{tool, "bench.smc"}}},
         {"keldorax (listing)", {{tool, "bench.smc", "-l"}}},
         {"xxd -c 1, three ranges", {xxd(EventRanges[0]), xxd(EventRanges[1]), xxd(BattleRange)}},
         {"cat of the listing", {{"cat", "listing.txt"}}},
     };
-    if (argc == 6) {
-        writeTextImage(argv[5]);
-        commands.push_back({"keldorax (plain), ranges of text", {{tool, "guess.smc"}}});
-        commands.push_back({"keldor-tbl guess, ranges of text", {{argv[4], "guess", "guess.smc"}}});
-    }
-    std::vector<Figures> figures;
-    figures.reserve(commands.size());
-    for (const Command &c : commands)
-        figures.push_back(measure(c, runs));
-    const double xxdInstructions = static_cast<double>(figures[2].instructions);
+    const std::vector<Figures> figures = measureAll(commands, runs);
 
     std::size_t bytes = 0;
     for (const MessageRange &r : EventRanges)
@@ -248,12 +293,25 @@ int main(int argc, char *argv[])
     bytes += BattleRange.last - BattleRange.first + 1;
     std::printf("%zu message bytes of random codes; the listing is %lld bytes; %ld timed runs each\n\n",
                 bytes, static_cast<long long>(listing.st_size), runs);
-    std::printf("| command | instructions | x xxd | wall ms (median) | peak RSS KiB |\n");
-    std::printf("|---|---:|---:|---:|---:|\n");
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        std::printf("| %s | %llu | %.4f | %.2f | %ld |\n", commands[i].name.c_str(),
-                    static_cast<unsigned long long>(figures[i].instructions),
-                    static_cast<double>(figures[i].instructions) / xxdInstructions, figures[i].wallMs,
-                    figures[i].peakKiB);
+    printTable(commands, figures, 2, "xxd");
+
+    const std::vector<Command> finds = {
+        {"keldorax (plain), character codes only", {{tool, "chars.smc"}}},
+        {"keldor-tbl find, 2 words", {find(tbl, 2)}},
+        {"keldor-tbl find, 5 words", {find(tbl, 5)}},
+        {"keldor-tbl find, 10 words", {find(tbl, 10)}},
+    };
+    std::printf("\nThe same ranges of character codes only, every built-in order searched:\n\n");
+    printTable(finds, measureAll(finds, runs), 0, "plain");
+    if (argc == 6) {
+        writeTextImage(argv[5]);
+        const std::vector<Command> guesses = {
+            {"keldorax (plain), ranges of text", {{tool, "guess.smc"}}},
+            {"keldor-tbl guess, ranges of text", {{tbl, "guess", "guess.smc"}}},
+        };
+        std::printf("\nRanges full of kana text (the tests' held-out text, again and again), in a font of code "
+                    "page 932's order:\n\n");
+        printTable(guesses, measureAll(guesses, runs), 0, "plain");
+    }
     return 0;
 }

@@ -1,7 +1,10 @@
 // keldor-tbl find: relative search for known words in images whose tables
 // the tests lay out, and the table it writes, built and read by keldorax.
 #include <algorithm>
+#include <map>
 #include <random>
+#include <set>
+#include <sstream>
 
 #include "harness.h"
 
@@ -78,11 +81,12 @@ TEST_F(Find, KanaOrderAcrossTheControlCodes)
     const Result r = find({"rom.smc", KougekiWord});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const Bytes head = "# keldor-tbl find rom.smc, order kana\n"
+    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0)\n"
                        "# " +
                        KougekiWord +
-                       ": 1 hit, at 00080400: hiragana from 09\n"
+                       ": 1 hit: 00080400 (hiragana from 09)\n"
                        "# taken: hiragana from 09 (1 hit)\n"
+                       "# from the run, not seen in a hit: 09-0D\n"
                        "09=\xE3\x81\x81\n"; // ぁ
     EXPECT_EQ(r.out.substr(0, native(head).size()), native(head));
     EXPECT_NE(r.out.find(native("44=\xE3\x81\xBC\n46=\xE3\x81\xBD\n")), Bytes::npos); // ぼ at 44, ぽ at 46
@@ -98,10 +102,17 @@ TEST_F(Find, GojuonOrderWithWildcards)
     const std::string dash = "\xE3\x81\x8B\xE3\x83\xBC\xE3\x81\x8D\xE3\x81\x8F";  // かーきく
     const Result r = find({"--order", "gojuon", "rom.smc", word, dash});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(native("# " + word + ": 1 hit, at 00080400: hiragana from 20\n")), Bytes::npos);
-    EXPECT_NE(r.out.find(native("# " + dash + ": 1 hit, at 00080406: hiragana from 20\n")), Bytes::npos);
-    EXPECT_NE(r.out.find(native("20=\xE3\x81\x82\n21=\xE3\x81\x84\n")), Bytes::npos); // あ い
-    EXPECT_NE(r.out.find(native("4E=\xE3\x82\x93\n")), Bytes::npos); // ん, the 46th, past the gap
+    // The letters that the word's run lacks are filled where its hit has them.
+    EXPECT_NE(r.out.find(native("# " + word + ": 1 hit: 00080400 (hiragana from 20); \xE3\x82\x83 on 90\n")),
+              Bytes::npos);
+    EXPECT_NE(r.out.find(native("# " + dash + ": 1 hit: 00080406 (hiragana from 20); \xE3\x83\xBC on 99\n")),
+              Bytes::npos);
+    EXPECT_NE(
+        r.out.find(native("# from the run, not seen in a hit: 20-24\n20=\xE3\x81\x82\n21=\xE3\x81\x84\n")),
+        Bytes::npos);                                                  // あ い
+    EXPECT_NE(r.out.find(native("\n90=\xE3\x82\x83\n")), Bytes::npos); // ゃ, seen in the hit
+    EXPECT_NE(r.out.find(native("\n99=\xE3\x83\xBC\n")), Bytes::npos); // ー
+    EXPECT_NE(r.out.find(native("4E=\xE3\x82\x93\n")), Bytes::npos);   // ん, the 46th, past the gap
 }
 
 // An order of one's own: ? places fill nothing.
@@ -113,9 +124,11 @@ TEST_F(Find, OrderFromAFile)
     const Result r = find({"--order", "order.txt", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x88"});
     EXPECT_EQ(r.status, 0) << r.err;
     const Bytes expected = "# keldor-tbl find rom.smc, order order.txt\n"
-                           "# \xE3\x81\x82\xE3\x81\x84\xE3\x81\x88: 1 hit, at 00080400: run 1 from 30\n"
+                           "# \xE3\x81\x82\xE3\x81\x84\xE3\x81\x88: 1 hit: 00080400 (run 1 from 30)\n"
                            "# taken: run 1 from 30 (1 hit)\n"
-                           "30=\xE3\x81\x82\n31=\xE3\x81\x84\n33=\xE3\x81\x88\n34=\xE3\x81\x8A\n";
+                           "30=\xE3\x81\x82\n31=\xE3\x81\x84\n33=\xE3\x81\x88\n"
+                           "# from the run, not seen in a hit: 34\n"
+                           "34=\xE3\x81\x8A\n";
     EXPECT_EQ(r.out, native(expected));
 
     writeFile("empty.txt", "# no run\n\n");
@@ -125,8 +138,8 @@ TEST_F(Find, OrderFromAFile)
     EXPECT_EQ(none.status, 1);
 }
 
-// Hits at two bases: the one with more hits is taken; as many, the lowest,
-// with a warning that names the other.
+// Hits at two bases that cannot both hold: the one with more hits is taken,
+// the other dropped; as many, neither, with a warning that names both.
 TEST_F(Find, TheBaseWithTheMostHits)
 {
     writeFile("rom.smc", at1(inFont(Kougeki, numberOf(0x10)) + bytes({0x01}) +
@@ -135,20 +148,25 @@ TEST_F(Find, TheBaseWithTheMostHits)
     const Result most = find({"rom.smc", KougekiWord, NoharaWord});
     EXPECT_EQ(most.status, 0);
     EXPECT_EQ(most.err, "");
-    EXPECT_NE(most.out.find(native(
-                  "# " + KougekiWord +
-                  ": 2 hits, at 00080400, 00080409: hiragana from 10 (1 hit), hiragana from 20 (1 hit)\n"
-                  "# " +
-                  NoharaWord +
-                  ": 1 hit, at 00080405: hiragana from 10\n"
-                  "# taken: hiragana from 10 (2 hits)\n")),
+    EXPECT_NE(most.out.find(native("# " + KougekiWord +
+                                   ": 2 hits: 00080400 (hiragana from 10), 00080409 (hiragana from 20); "
+                                   "hiragana from 20 dropped: it contradicts hiragana from 10, of more hits\n"
+                                   "# " +
+                                   NoharaWord +
+                                   ": 1 hit: 00080405 (hiragana from 10)\n"
+                                   "# taken: hiragana from 10 (2 hits)\n")),
               Bytes::npos);
 
-    const Result tie = find({"rom.smc", KougekiWord});
+    const Result tie = find({"--order", "kana", "rom.smc", KougekiWord});
     EXPECT_EQ(tie.err,
-              message("keldor-tbl: warning: as many hits (1) for hiragana from 20 as for hiragana from 10: "
-                      "the lowest is taken\n"));
-    EXPECT_NE(tie.out.find(native("# taken: hiragana from 10 (1 hit)\n")), Bytes::npos);
+              message("keldor-tbl: warning: hiragana left unfilled: as many hits (1) for hiragana from "
+                      "10 (at 00080400), hiragana from 20 (at 00080409), which cannot both hold: give "
+                      "a longer word, or another word of that run\n"));
+    EXPECT_EQ(tie.out,
+              native("# keldor-tbl find rom.smc, order kana\n# " + KougekiWord +
+                     ": 2 hits: 00080400 (hiragana from 10), 00080409 (hiragana from 20); hiragana left "
+                     "unfilled: a tie\n"));
+    EXPECT_EQ(tie.status, 0);
 }
 
 // A word without a hit is said so; with no word found, the status is 1.
@@ -160,31 +178,63 @@ TEST_F(Find, WordsWithoutAHit)
     EXPECT_NE(one.out.find(native("# " + NoharaWord + ": no hit\n")), Bytes::npos);
 
     const Result none = find({"rom.smc", NoharaWord});
-    EXPECT_EQ(none.out, native("# keldor-tbl find rom.smc, order kana\n# " + NoharaWord + ": no hit\n"));
+    EXPECT_EQ(none.out, native("# keldor-tbl find rom.smc, order kana (the most hits: kana 0, gojuon 0)\n# " +
+                               NoharaWord + ": no hit\n"));
     EXPECT_EQ(none.err, message("keldor-tbl: rom.smc: no word was found\n"));
     EXPECT_EQ(none.status, 1);
 }
 
-// A word of fewer than three letters of a run cannot tell one base from another.
-TEST_F(Find, RefusesWordsTooShortOrNotText)
+// A word of fewer than three different letters of a run cannot tell one
+// base from another: it is skipped, and the others are searched. Where
+// every word is refused, nothing is searched.
+TEST_F(Find, RefusesWordsThatCannotTell)
 {
     writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
-    const std::pair<std::string, Bytes> cases[] = {
-        {"\xE3\x81\x93\xE3\x81\x86",
-         "word '\xE3\x81\x93\xE3\x81\x86' is too short to tell: give three letters or "
-         "more of one run of the order"},
-        {"\xE3\x81\x93?\xE3\x83\xBC",
-         "word '\xE3\x81\x93?\xE3\x83\xBC' is too short to tell: give three letters or "
-         "more of one run of the order"},
+    const Bytes fewer = "fewer than three different letters of one run of the order kana: give a longer word";
+    struct Case {
+        std::string word;
+        Bytes shown; // as messages quote it
+        Bytes why;
     };
-    for (const auto &[word, err] : cases) {
-        const Result r = find({"rom.smc", KougekiWord, word});
-        EXPECT_EQ(r.err, message("keldor-tbl: " + err + "\n"));
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.status, 2);
+    const Case cases[] = {
+        {"\xE3\x81\x93\xE3\x81\x86", "\xE3\x81\x93\xE3\x81\x86", fewer},                         // こう
+        {"\xE3\x81\x93?\xE3\x83\xBC", "\xE3\x81\x93?\xE3\x83\xBC", fewer},                       // こ?ー
+        {"\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82", "\xE3\x81\x82\xE3\x81\x82\xE3\x81\x82", fewer}, // あああ
+        {"\xE6\x94\xBB\xE6\x92\x83", "\xE6\x94\xBB\xE6\x92\x83",
+         "it holds no letter of the order kana"}, // 攻撃
+        {"\xE3\x81\x93\xE3\x81\x86\n\xE3\x81\x8D", "\xE3\x81\x93\xE3\x81\x86\\x0A\xE3\x81\x8D",
+         "it holds a control character or a line end, which no message shows"},
+        {"\xE3\x81\x93\xE2\x80\xA8\xE3\x81\x8D", "\xE3\x81\x93\\xE2\\x80\\xA8\xE3\x81\x8D",
+         "it holds a control character or a line end, which no message shows"},
+        {"\xE3\x81\x93\xFF\xE3\x81\x8D", "\xE3\x81\x93\\xFF\xE3\x81\x8D", "not valid UTF-8"},
+    };
+    for (const Case &c : cases) {
+        const Result r = find({"--order", "kana", "rom.smc", c.word, KougekiWord});
+        EXPECT_EQ(r.err, message("keldor-tbl: word '" + c.shown + "' skipped: " + c.why + "\n")) << c.shown;
+        EXPECT_NE(r.out.find(native("\n# " + c.shown + ": skipped: " + c.why + "\n# " + KougekiWord +
+                                    ": 1 hit: 00080400 (hiragana from 09)\n")),
+                  Bytes::npos);
+        EXPECT_EQ(r.status, 0);
+        writeFile("found.txt", r.out);
+        EXPECT_EQ(runTbl({"build", "-o", "found.tbl", "found.txt"}).status, 0); // comments that build reads
+
+        const Result alone = find({"rom.smc", c.word});
+        EXPECT_EQ(alone.err, message("keldor-tbl: word '" + c.shown + "' skipped: " + c.why + "\n"));
+        EXPECT_EQ(alone.out, "");
+        EXPECT_EQ(alone.status, 2);
     }
     const Result missing = find({"rom.smc"});
     EXPECT_EQ(missing.status, 2);
+}
+
+// A word given twice is searched once.
+TEST_F(Find, WordGivenTwice)
+{
+    writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
+    const Result r = find({"--order", "kana", "rom.smc", KougekiWord, KougekiWord});
+    EXPECT_EQ(r.err, message("keldor-tbl: warning: word '" + KougekiWord + "' given twice: searched once\n"));
+    EXPECT_NE(r.out.find(native("# taken: hiragana from 09 (1 hit)\n")), Bytes::npos);
+    EXPECT_EQ(r.status, 0);
 }
 
 // Where the run's first letters have no code, the base is named by the
@@ -194,7 +244,7 @@ TEST_F(Find, BaseBeforeTheFirstCode)
     writeFile("rom.smc", at1(inFont(Nohara, -(0x82C8 - 0x829F))).data); // な at 09
     const Result r = find({"rom.smc", NoharaWord});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(native("hiragana from \xE3\x81\xAA=09\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("# taken: hiragana from \xE3\x81\xAA=09 (1 hit)\n")), Bytes::npos);
     EXPECT_NE(r.out.find(native("\n09=\xE3\x81\xAA\n")), Bytes::npos);
     EXPECT_EQ(builtAndRead(r.out), native(fullOutput(Nohara, "", "")));
 }
@@ -212,8 +262,9 @@ TEST_F(Find, TableEntriesWin)
                                 "32=\xE3\x81\x84\n")),
               Bytes::npos);
     EXPECT_NE(r.out.find(native("F0=HP\n")), Bytes::npos);
-    EXPECT_EQ(r.out.substr(0, native("# keldor-tbl find rom.smc, order kana, table t.tbl\n").size()),
-              native("# keldor-tbl find rom.smc, order kana, table t.tbl\n"));
+    const Bytes head =
+        "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0), table t.tbl\n";
+    EXPECT_EQ(r.out.substr(0, native(head).size()), native(head));
 }
 
 TEST_F(Find, ShiftJisOutput)
@@ -221,7 +272,7 @@ TEST_F(Find, ShiftJisOutput)
     writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
     const Result r = find({"--sjis", "rom.smc", KougekiWord});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find(native("# " + Kougeki + ": 1 hit, at 00080400: hiragana from 09\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("# " + Kougeki + ": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos);
     EXPECT_NE(r.out.find(native("0A=\x82\xA0\n")), Bytes::npos);
 }
 
@@ -235,7 +286,7 @@ TEST_F(Find, ShortImage)
         r.err.substr(
             0, native("keldor-tbl: rom.smc: warning: the image ends at 00080410, inside range 1").size()),
         native("keldor-tbl: rom.smc: warning: the image ends at 00080410, inside range 1"));
-    EXPECT_NE(r.out.find(native(": 1 hit, at 00080400: hiragana from 09\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native(": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos);
 }
 
 // On random messages of hiragana in a font of random base, the table from
@@ -280,7 +331,8 @@ TEST_F(Find, TwoWordsReadEveryMessage)
 
 namespace {
 
-// Two runs on one code: the run with more hits keeps it, the first of as many.
+// Two runs on one code: a letter that a hit shows there keeps it; else the
+// run with more hits, the first of as many.
 TEST_F(Find, RunsThatMeet)
 {
     // あいうえお and かきくけこ; あうお at 30 32 34 puts run 1 from 30, かけき at 32 35 33 run 2 from 32.
@@ -289,11 +341,13 @@ TEST_F(Find, RunsThatMeet)
     const std::string first = "\xE3\x81\x82\xE3\x81\x86\xE3\x81\x8A";  // あうお
     const std::string second = "\xE3\x81\x8B\xE3\x81\x91\xE3\x81\x8D"; // かけき
     const auto warnings = [](const char *keeper, const char *why) {
-        Bytes err;
-        for (const char *code : {"32", "33", "34"})
-            err += "keldor-tbl: warning: code " + Bytes(code) + ": both run 1 and run 2 fill it: " + keeper +
-                   " keeps it, with " + why + "\n";
-        return message(err);
+        return message(
+            "keldor-tbl: warning: code 32: both run 1 and run 2 fill it: " + Bytes(keeper) +
+            " keeps it, with " + why +
+            "\n"
+            "keldor-tbl: warning: code 33: both run 1 and run 2 fill it: run 2 keeps it, seen in a hit\n"
+            "keldor-tbl: warning: code 34: both run 1 and run 2 fill it: run 1 keeps it, seen in a "
+            "hit\n");
     };
     writeFile("rom.smc", at1(bytes({0x30, 0x32, 0x34, 0x01, 0x32, 0x35, 0x33})).data);
     const Result tie = find({"--order", "order.txt", "rom.smc", first, second});
@@ -305,6 +359,429 @@ TEST_F(Find, RunsThatMeet)
     const Result more = find({"--order", "order.txt", "rom.smc", first, second});
     EXPECT_EQ(more.err, warnings("run 2", "more hits"));
     EXPECT_NE(more.out.find(native("32=\xE3\x81\x8B\n")), Bytes::npos); // か, run 2's
+}
+
+} // namespace
+
+namespace {
+
+std::string utf8(const std::u32string &text)
+{
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The gojūon letters, voiced and small kana of hiragana; katakana are 60 above.
+const std::u32string Letters =
+    U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059"
+    U"\u305B\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F"
+    U"\u3072\u3075\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089"
+    U"\u308A\u308B\u308C\u308D\u308F\u3092\u3093";
+const std::u32string Voiced =
+    U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
+    U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
+const std::u32string SmallKana = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
+
+std::u32string katakana(const std::u32string &hiragana)
+{
+    std::u32string out;
+    for (char32_t c : hiragana)
+        out += c + 0x60;
+    return out;
+}
+
+// Code page 932's order: ぁ to ん, ァ to ヶ.
+std::u32string span(char32_t first, char32_t last)
+{
+    std::u32string out;
+    for (char32_t c = first; c <= last; ++c)
+        out += c;
+    return out;
+}
+
+// A font: the character of each character code from the first upward (45
+// skipped), 0 for a code without one.
+struct Font {
+    std::u32string chars;
+    int first = 0; // the number of the character code that the first character has
+
+    char32_t at(unsigned code) const
+    {
+        const int i = numberOf(code) - first;
+        return i >= 0 && i < static_cast<int>(chars.size()) ? chars[static_cast<std::size_t>(i)] : 0;
+    }
+    // The codes of a text, a line a message.
+    Bytes encode(const std::u32string &text) const
+    {
+        const std::vector<unsigned> codes = characterCodes();
+        Bytes out;
+        for (char32_t c : text) {
+            const std::size_t i = c == U'\n' ? 0 : chars.find(c);
+            EXPECT_NE(i, std::u32string::npos) << "not in the font: " << utf8({c});
+            out += c == U'\n' ? '\x01' : static_cast<char>(codes.at(i + static_cast<std::size_t>(first)));
+        }
+        return out;
+    }
+};
+
+// Digits, then the letters, voiced and small kana of hiragana, then of katakana (ヴ after ポ), and ー.
+Font gojuonFont()
+{
+    return {span(0xFF10, 0xFF19) + Letters + Voiced + SmallKana + katakana(Letters) + katakana(Voiced) +
+                U"\u30F4" + katakana(SmallKana) + U"\u30FC",
+            0};
+}
+
+// Code page 932's order with four unused codes after ぢ.
+Font gapFont()
+{
+    return {span(0x3041, 0x3062) + std::u32string(4, 0) + span(0x3063, 0x3093) + span(0x30A1, 0x30F6), 0};
+}
+
+// The entries of a text table that find wrote: code, text in UTF-8.
+std::map<unsigned, Bytes> entriesOf(const Bytes &out)
+{
+    std::map<unsigned, Bytes> entries;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 3 && line[2] == '=')
+            entries[static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16))] = line.substr(3);
+    }
+    return entries;
+}
+
+// The codes that find lists as seen in no hit.
+std::set<unsigned> inferredOf(const Bytes &out)
+{
+    std::set<unsigned> codes;
+    const std::string mark = "# from the run, not seen in a hit: ";
+    for (std::size_t at = out.find(mark); at != Bytes::npos; at = out.find(mark, at + 1)) {
+        std::istringstream list(out.substr(at + mark.size(), out.find('\n', at) - at - mark.size()));
+        std::string item;
+        while (std::getline(list, item, ',')) {
+            const std::size_t start = item.find_first_not_of(' ');
+            const unsigned low = static_cast<unsigned>(std::stoul(item.substr(start, 2), nullptr, 16));
+            const unsigned high =
+                item.size() > start + 3
+                    ? static_cast<unsigned>(std::stoul(item.substr(start + 3, 2), nullptr, 16))
+                    : low;
+            for (unsigned c = low; c <= high; ++c)
+                codes.insert(c);
+        }
+    }
+    return codes;
+}
+
+// The codes whose entry is not the font's character.
+std::vector<unsigned> wrongEntries(const std::map<unsigned, Bytes> &entries, const Font &font)
+{
+    std::vector<unsigned> wrong;
+    for (const auto &[code, text] : entries)
+        if (font.at(code) == 0 || text != utf8({font.at(code)}))
+            wrong.push_back(code);
+    return wrong;
+}
+
+// The characters of the text that the entries do not give right.
+std::u32string unread(const std::u32string &text, const std::map<unsigned, Bytes> &entries, const Font &font)
+{
+    std::u32string missing;
+    for (char32_t c : text) {
+        const auto entry =
+            std::find_if(entries.begin(), entries.end(), [&](const std::pair<const unsigned, Bytes> &e) {
+                return font.at(e.first) == c && e.second == utf8({c});
+            });
+        if (c != U'\n' && entry == entries.end() && missing.find(c) == std::u32string::npos)
+            missing += c;
+    }
+    return missing;
+}
+
+class FindFonts : public ToolTest {
+  protected:
+    Result find(std::vector<std::string> args, const std::vector<std::u32string> &words) const
+    {
+        args.insert(args.begin(), "find");
+        for (const std::u32string &w : words)
+            args.push_back(utf8(w));
+        RunOptions utf8Env;
+        utf8Env.env = {"LC_ALL=C.UTF-8"};
+        return runTbl(args, utf8Env);
+    }
+};
+
+const std::u32string Kougeki32 = U"\u3053\u3046\u3052\u304D";            // こうげき
+const std::u32string Daijoubu = U"\u3060\u3044\u3058\u3087\u3046\u3076"; // だいじょうぶ
+const std::u32string Ryoushuu = U"\u308A\u3087\u3046\u3057\u3085\u3046"; // りょうしゅう
+const std::u32string Item32 = U"\u30A2\u30A4\u30C6\u30E0";               // アイテム
+const std::u32string Damage = U"\u30C0\u30E1\u30FC\u30B8";               // ダメージ
+const std::u32string Hinamatsuri = U"\u3072\u306A\u307E\u3064\u308A";    // ひなまつり
+const std::u32string Nohara32 = U"\u306E\u306F\u3089";                   // のはら
+
+// A gojūon font, its voiced and small kana in runs of their own, found
+// with no --order: the letters that a word's run lacks place those runs,
+// and the word that no run of gojūon can take is skipped.
+TEST_F(FindFonts, GojuonWithoutAnOrder)
+{
+    const Font font = gojuonFont();
+    const std::u32string text =
+        Kougeki32 + U"\n" + Daijoubu + U"\n" + Ryoushuu + U"\n" + Item32 + U"\n" + Damage;
+    writeFile("rom.smc", at1(font.encode(text)).data);
+    const Result r = find({"rom.smc"}, {Kougeki32, Daijoubu, Ryoushuu, Item32, Damage});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, message("keldor-tbl: word '" + utf8(Damage) +
+                             "' skipped: fewer than three different letters of one run of the order gojuon: "
+                             "give a longer word\n"));
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 4)\n"));
+    EXPECT_NE(r.out.find(native("# " + utf8(Kougeki32) + ": 1 hit: 00080400 (hiragana from 13); " +
+                                utf8(U"\u3052") + " on 44\n")),
+              Bytes::npos);
+    EXPECT_NE(r.out.find(native("# taken: voiced hiragana from 41 (2 hits)\n")), Bytes::npos);
+    EXPECT_NE(r.out.find(native("# taken: small hiragana from 5B (3 hits)\n")), Bytes::npos);
+    const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+    EXPECT_EQ(wrongEntries(entries, font), std::vector<unsigned>{});
+    EXPECT_EQ(utf8(unread(text, entries, font)), utf8(U"\u30C0\u30FC\u30B8")); // ダ ー ジ
+    EXPECT_EQ(inferredOf(r.out).count(0x44), 0U);                              // げ, seen in the hit
+    EXPECT_EQ(inferredOf(r.out).count(0x43), 1U);
+    writeFile("found.txt", r.out);
+    EXPECT_EQ(runTbl({"build", "-o", "found.tbl", "found.txt"}).status, 0);
+}
+
+// --show-order writes an order file that gives the same search.
+TEST_F(FindFonts, ShownOrderReadBack)
+{
+    const Font font = gojuonFont();
+    writeFile("rom.smc", at1(font.encode(Kougeki32 + U"\n" + Daijoubu + U"\n" + Item32)).data);
+    for (const char *encoding : {"", "--sjis"}) {
+        std::vector<std::string> flags;
+        if (encoding[0] != '\0')
+            flags.push_back(encoding);
+        std::vector<std::string> show = {"find", "--show-order", "gojuon"};
+        show.insert(show.begin() + 1, flags.begin(), flags.end());
+        const Result shown = runTbl(show);
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        writeFile("gojuon.txt", shown.out);
+        std::vector<std::string> builtIn = flags, fromFile = flags;
+        builtIn.insert(builtIn.end(), {"--order", "gojuon", "rom.smc"});
+        fromFile.insert(fromFile.end(), {"--order", "gojuon.txt", "rom.smc"});
+        const Result a = find(builtIn, {Kougeki32, Daijoubu, Item32});
+        const Result b = find(fromFile, {Kougeki32, Daijoubu, Item32});
+        EXPECT_EQ(a.status, 0);
+        EXPECT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(entriesOf(a.out), entriesOf(b.out));
+        EXPECT_EQ(inferredOf(a.out), inferredOf(b.out));
+        EXPECT_FALSE(entriesOf(a.out).empty());
+    }
+    const Result hiragana = runTbl({"find", "--show-order", "kana"});
+    EXPECT_EQ(
+        hiragana.out.substr(0, hiragana.out.find('\n', hiragana.out.find('\n') + 1) + 1),
+        native("# keldor-tbl order kana: a run a line, its characters in the order of the font's codes\n"
+               "# hiragana, 83 characters\n"));
+    const Result unknown = runTbl({"find", "--show-order", "iroha"});
+    EXPECT_EQ(unknown.err,
+              message("keldor-tbl: order 'iroha' is no built-in order: they are kana, gojuon\n"));
+    EXPECT_EQ(unknown.status, 2);
+}
+
+// Four unused codes after ぢ: a word on either side, and the letters between
+// written as a comment, not as entries.
+TEST_F(FindFonts, GapInTheFont)
+{
+    const Font font = gapFont();
+    const std::u32string text = Kougeki32 + U"\n" + Hinamatsuri;
+    writeFile("rom.smc", at1(font.encode(text)).data);
+    const Result r = find({"rom.smc"}, {Kougeki32, Hinamatsuri});
+    EXPECT_EQ(r.status, 0);
+    const Bytes gap = utf8(U"\u3054-\u3063") +
+                      ": between hiragana from 09 and hiragana from 0D: a gap in the "
+                      "font? a word with these letters tells";
+    EXPECT_EQ(r.err, message("keldor-tbl: warning: " + gap + "\n"));
+    EXPECT_NE(r.out.find(native("\n# " + gap + "\n30=" + utf8(U"\u3064") + "\n")), Bytes::npos); // つ
+    const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+    EXPECT_EQ(wrongEntries(entries, font), std::vector<unsigned>{});
+    for (unsigned code = 0x1C; code < 0x30; ++code)
+        EXPECT_EQ(entries.count(code), 0U) << code;
+    EXPECT_EQ(utf8(unread(text, entries, font)), "");
+}
+
+// A three-letter word that also hits by chance in noise is a tie, and fills
+// nothing; a longer word at one of the bases settles it.
+TEST_F(FindFonts, NoiseAndALongerWord)
+{
+    const Font font = {span(0x3041, 0x3093) + span(0x30A1, 0x30F6), 0};
+    std::mt19937 random(7);
+    Bytes noise;
+    for (int i = 0; i < 40; ++i)
+        noise += static_cast<char>(0x46 + random() % 0xB0);
+    const Font shifted = {font.chars, font.first + 0x30};
+    const Bytes codes =
+        font.encode(Nohara32 + U"\n" + Kougeki32) + bytes({0x01}) + noise + shifted.encode(Nohara32) + noise;
+    writeFile("rom.smc", at1(codes).data);
+    const Result tie = find({"--order", "kana", "rom.smc"}, {Nohara32});
+    EXPECT_EQ(tie.status, 0);
+    EXPECT_NE(
+        tie.err.find(message("hiragana left unfilled: as many hits (1) for hiragana from 09 (at 00080400), "
+                             "hiragana from 39 (at 00080431), which cannot both hold")),
+        Bytes::npos)
+        << tie.err;
+    EXPECT_TRUE(entriesOf(tie.out).empty());
+
+    const Result longer = find({"--order", "kana", "rom.smc"}, {Nohara32, Kougeki32});
+    EXPECT_EQ(longer.err, "");
+    EXPECT_NE(longer.out.find("hiragana from 39 dropped: it contradicts hiragana from 09, of more hits"),
+              Bytes::npos);
+    EXPECT_EQ(wrongEntries(entriesOf(longer.out), font), std::vector<unsigned>{});
+}
+
+// ー, which no run of kana holds, takes the code that the hit has under it.
+TEST_F(FindFonts, WildcardLetterFilled)
+{
+    Font font = {span(0x3041, 0x3093) + span(0x30A1, 0x30F6) + U"\u30FC", 0};
+    writeFile("rom.smc", at1(font.encode(Damage)).data);
+    const Result r = find({"rom.smc"}, {Damage});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(native("# " + utf8(Damage) + ": 1 hit: 00080400 (katakana from 5D); " +
+                                utf8(U"\u30FC") + " on B3\n")),
+              Bytes::npos);
+    EXPECT_EQ(entriesOf(r.out).at(0xB3), utf8(U"\u30FC"));
+    EXPECT_EQ(inferredOf(r.out).count(0xB3), 0U);
+    EXPECT_EQ(inferredOf(r.out).count(0x7B), 1U); // タ, beside ダ
+    EXPECT_EQ(wrongEntries(entriesOf(r.out), font), std::vector<unsigned>{});
+}
+
+// -t takes a text table too, as build reads it; a binary table is 512 bytes.
+TEST_F(FindFonts, TextTableGiven)
+{
+    writeFile("rom.smc", at1(inFont(Small, numberOf(0x30))).data);
+    const std::u32string word = U"\u3041\u3042\u3043";
+    writeFile("codes.txt", "# being edited\n31=" + utf8(U"\u3042") + "\n32=" + utf8(U"\u3044") + "\nF0=HP\n");
+    const Result r = find({"--order", "kana", "-t", "codes.txt", "rom.smc"}, {word});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(native("# keldor-tbl find rom.smc, order kana, text table codes.txt\n")),
+              Bytes::npos);
+    EXPECT_NE(r.out.find(native("# 32: hiragana would put " + utf8(U"\u3043") +
+                                " here; the table's entry is kept\n32=" + utf8(U"\u3044") + "\n")),
+              Bytes::npos);
+    EXPECT_NE(r.out.find(native("\nF0=HP\n")), Bytes::npos);
+
+    writeFile("codes.sjis", "31=\x82\xA0\nF0=HP\n");
+    const Result sjis = find({"--sjis", "--order", "kana", "-t", "codes.sjis", "rom.smc"}, {word});
+    EXPECT_EQ(sjis.status, 0) << sjis.err;
+    EXPECT_NE(sjis.out.find(native("\nF0=HP\n")), Bytes::npos);
+
+    const std::pair<Bytes, Bytes> bad[] = {
+        {Bytes(600, '\0'),
+         "t.tbl: 600 bytes with zero bytes among them: no text table, and a binary table is "
+         "512 bytes exactly\n"},
+        {"31=\xE3\x81\x82\nxyz\n", "t.tbl:2: not an entry (expected HH=TEXT): xyz\n"},
+        {"31=\x82\xA0\n", "t.tbl:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"
+                          "keldor-tbl: t.tbl: reads as Shift-JIS: use --sjis\n"},
+    };
+    for (const auto &[content, err] : bad) {
+        writeFile("t.tbl", content);
+        const Result failed = find({"-t", "t.tbl", "rom.smc"}, {word});
+        EXPECT_EQ(failed.err, message("keldor-tbl: " + err));
+        EXPECT_EQ(failed.out, "");
+        EXPECT_EQ(failed.status, 1);
+    }
+}
+
+// An order file is read as build reads a text table: Shift-JIS with
+// --sjis, ';' and '//' comments, and a blank inside a line an error.
+TEST_F(FindFonts, OrderFiles)
+{
+    writeFile("rom.smc", at1(bytes({0x30, 0x31, 0x33})).data);
+    const std::u32string word = U"\u3042\u3044\u3048"; // あいえ
+    writeFile("order.sjis",
+              "; the first row\r\n// of the font\r\n  \r\n\x82\xA0\x82\xA2?\x82\xA6\x82\xA8\r\n");
+    const Result sjis = find({"--sjis", "--order", "order.sjis", "rom.smc"}, {word});
+    EXPECT_EQ(sjis.status, 0) << sjis.err;
+    EXPECT_NE(sjis.out.find(native("\n31=\x82\xA2\n33=\x82\xA6\n")), Bytes::npos);
+
+    const std::pair<Bytes, Bytes> bad[] = {
+        {utf8(U"\u3042\u3044\u3046 \n"), "order.txt:1: a space, a tab or a carriage return in the run: its "
+                                         "characters stand side by side (an ideographic space is U+3000)\n"},
+        {utf8(U"#\n\u3042\t\u3044\u3046\n"),
+         "order.txt:2: a space, a tab or a carriage return in the run: its "
+         "characters stand side by side (an ideographic space is U+3000)\n"},
+        {utf8(U"\u3042\u3044") + "\r" + utf8(U"\u3046\n"),
+         "order.txt:1: a space, a tab or a carriage return in the run: its characters stand side by side (an "
+         "ideographic space is U+3000)\n"},
+        {utf8(U"\u3042\u3044\u3046\n") + "\xF0\x9F\x98\x80\n",
+         "order.txt:2: U+1F600 \xF0\x9F\x98\x80 has no code in Shift-JIS\n"},
+        {"\x82\xA0\x82\xA2\n", "order.txt:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"},
+        {Bytes((1 << 20) + 1, '#'), "order.txt: more than 1 MiB: an order file is a line a run\n"},
+        {"; nothing\n", "order.txt: no run: give a line of characters in the font's order\n"},
+    };
+    for (const auto &[content, err] : bad) {
+        writeFile("order.txt", content);
+        const Result r = find({"--order", "order.txt", "rom.smc"}, {word});
+        EXPECT_EQ(r.err, message("keldor-tbl: " + err));
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 1);
+    }
+    // The ideographic space is a character of a run.
+    writeFile("order.txt", utf8(U"\u3042\u3044\u3000\u3048\u304A\n"));
+    const Result space = find({"--order", "order.txt", "rom.smc"}, {word});
+    EXPECT_EQ(space.status, 0) << space.err;
+    EXPECT_NE(space.out.find(native("\n32=" + utf8(U"\u3000") + "\n")), Bytes::npos);
+}
+
+// Random messages in a font of each built-in order, from a random first
+// code, with and without unused codes inside the first run: no entry that
+// a hit shows is wrong, and without a gap two words read every message.
+TEST_F(FindFonts, TwoWordsInEveryOrder)
+{
+    std::mt19937 random(26);
+    const std::pair<const char *, std::u32string> orders[] = {
+        {"kana", span(0x3041, 0x3093) + span(0x30A1, 0x30F6)},
+        {"gojuon", Letters + Voiced + SmallKana + katakana(Letters)},
+    };
+    for (const auto &[order, chars] : orders) {
+        for (int gapLength : {0, 3}) {
+            const std::size_t letters = std::string(order) == "kana" ? 83 : 46;
+            Font font{chars, static_cast<int>(random() % 20)};
+            const std::size_t gapAt = 10 + random() % 30;
+            font.chars.insert(gapAt, std::u32string(static_cast<std::size_t>(gapLength), 0));
+            std::u32string text;
+            std::vector<std::u32string> messages;
+            for (int m = 0; m < 12; ++m) {
+                std::u32string message;
+                for (int k = 0; k < 6 + static_cast<int>(random() % 10); ++k)
+                    message += chars[random() % letters];
+                messages.push_back(message);
+                text += message + U"\n";
+            }
+            writeFile("rom.smc", at1(font.encode(text)).data);
+            const Result r = find({"rom.smc"}, {messages[0].substr(0, 5), messages[5].substr(0, 5)});
+            const std::string round = std::string(order) + " gap " + std::to_string(gapLength);
+            // Across a gap a word has no hit, and where both words cross it none is found.
+            ASSERT_EQ(r.status, gapLength > 0 && r.status == 1 ? 1 : 0) << round << r.err;
+            const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+            const std::set<unsigned> inferred = inferredOf(r.out);
+            for (unsigned code : wrongEntries(entries, font))
+                EXPECT_EQ(inferred.count(code), 1U) << round << ": " << code;
+            if (gapLength == 0) {
+                EXPECT_EQ(utf8(unread(text, entries, font)), "") << round;
+            }
+        }
+    }
 }
 
 } // namespace

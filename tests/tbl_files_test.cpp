@@ -486,6 +486,22 @@ TEST_F(ReadErrors, KeldoraxTableIsAnError)
     EXPECT_EQ(r.status, 1);
 }
 
+// An image whose read fails: find and scan name the system's reason.
+TEST_F(ReadErrors, ImageReadNamesTheReason)
+{
+    writeFile("rom.smc", at1(bytes({0x1B, 0x0E, 0x1A, 0x15})).data);
+    const RunOptions failing =
+        traced({"-P", work + "/rom.smc", "-e", "trace=read", "-e", "inject=read:error=EIO:when=1"});
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"find", "rom.smc", "\xE3\x81\x93\xE3\x81\x86\xE3\x81\x8D"},
+          std::vector<std::string>{"scan", "rom.smc"}}) {
+        const Result r = runTbl(args, failing);
+        EXPECT_EQ(r.err, "keldor-tbl: rom.smc: Input/output error\n") << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
 TEST_F(ReadErrors, DumpAndBuildStopWithTheReason)
 {
     const pid_t tableWriter = feedFifo("k.tbl", Table41a, 100);

@@ -14,6 +14,7 @@ const Bytes TblUsage =
     "       keldor-tbl dump [--sjis] TABLE\n"
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
     "       keldor-tbl -h | --help | --version\n";
 
@@ -41,16 +42,30 @@ TEST_P(TblUsageError, PrintsWhyAndUsageWithStatusTwo)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TblUsageError,
-    ::testing::Values(UsageCase{"NoArgument", {}, "missing command"},
-                      UsageCase{"UnknownCommand", {"make", "t.txt"}, "unknown command 'make'"},
-                      UsageCase{"HelpWithMore", {"--help", "x"}, "unknown command '--help'"},
-                      UsageCase{"UnknownOption", {"build", "-x", "t.txt"}, "unknown option '-x'"},
-                      UsageCase{"OutputForDump", {"dump", "-o", "a", "t.tbl"}, "unknown option '-o'"},
-                      UsageCase{
-                          "OutputWithoutName", {"build", "t.txt", "-o"}, "option '-o' needs a file name"},
-                      UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
-                      UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
-                      UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"}),
+    ::testing::Values(
+        UsageCase{"NoArgument", {}, "missing command"},
+        UsageCase{"UnknownCommand", {"make", "t.txt"}, "unknown command 'make'"},
+        UsageCase{"HelpWithMore", {"--help", "x"}, "unknown command '--help'"},
+        UsageCase{"UnknownOption", {"build", "-x", "t.txt"}, "unknown option '-x'"},
+        UsageCase{"OutputForDump", {"dump", "-o", "a", "t.tbl"}, "unknown option '-o'"},
+        UsageCase{"OutputWithoutName", {"build", "t.txt", "-o"}, "option '-o' needs a file name"},
+        UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
+        UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
+        UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"},
+        UsageCase{"OrderTwice",
+                  {"find", "--order", "kana", "--order", "gojuon", "rom.smc", "x"},
+                  "option '--order' given twice"},
+        UsageCase{"OrderInOtherCase",
+                  {"find", "--order", "KANA", "rom.smc", "x"},
+                  "order 'KANA' is no built-in order: they are kana, gojuon (a file of that "
+                  "name: ./KANA)"},
+        UsageCase{"OrderWithoutName", {"find", "rom.smc", "x", "--order"}, "option '--order' needs an order"},
+        UsageCase{"ShowOrderWithImage",
+                  {"find", "--show-order", "kana", "rom.smc"},
+                  "--show-order takes no other option than --sjis, and no IMAGE or WORD"},
+        UsageCase{"ShowOrderWithOrder",
+                  {"find", "--order", "kana", "--show-order", "kana"},
+                  "--show-order takes no other option than --sjis, and no IMAGE or WORD"}),
     CaseName());
 
 TEST_F(ToolTest, TblHelpAndVersion)

@@ -1,33 +1,23 @@
 // Relative search: in most fonts the kana stand in a fixed order, so the
 // letters of a word lie as far apart in the codes as in that order, whatever
-// code its first letter has. One hit fixes the code of every letter of the
-// order's run, and the table follows from a few words.
+// code its first letter has. A hit fixes the codes of the letters that it
+// shows; the rest of the run follows from the order, and is said to.
 #include "find.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <iterator>
 #include <map>
+#include <set>
 
 #include "decode/range_walker.h"
-#include "decode/text_tables.h"
 #include "messages.h"
+#include "orders.h"
+#include "table_file.h"
 #include "texttable/cp932.h"
-#include "texttable/text_encoding.h"
 #include "walk.h"
 
 namespace {
-
-// A place of an order whose character is not known: '?' in an order file.
-constexpr char32_t Unknown = NoCharacter;
-
-// Characters in the order in which the font has them.
-struct Run {
-    std::string name;
-    std::vector<char32_t> chars;
-};
 
 // The codes that can hold a character, in order: every code but the control
 // codes, where many fonts have no glyph because the text engine never draws one.
@@ -56,180 +46,240 @@ const Slots &slots()
 using Base = int;
 
 struct Word {
-    std::string text;           // as given
-    std::size_t run = 0;        // the run of the order that holds most of its letters
-    std::vector<int> positions; // of each letter in that run; -1 for any code
+    std::string text;              // as given, UTF-8
+    std::vector<char32_t> letters; // '?' as UnknownPlace
+    std::string refusal;           // why it cannot be searched for in any order
+};
+
+// A word in one order: the run that holds most of its different letters,
+// and the place there of each letter, -1 for one that matches any code.
+struct Placed {
+    std::string refusal; // empty where it is searched for
+    std::size_t run = 0;
+    std::vector<int> places;
+    std::size_t runLetters = 0; // letters of the run, repeats included
+};
+
+// The character codes of the messages, the stretches between control codes
+// one after another; a word never has a control code among its letters.
+struct Stretches {
+    std::vector<unsigned char> codes;
+    std::vector<int> slots; // of each code
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::pair<std::size_t, std::size_t>> spans; // where each stretch begins and ends
 };
 
 struct Hit {
-    std::uint32_t offset;
+    std::size_t at; // in Stretches, of the word's first letter
     Base base;
 };
 
-// The characters of the codes first to last, those that code page 932 has.
-std::vector<char32_t> charactersOf(unsigned first, unsigned last)
-{
-    std::vector<char32_t> chars;
-    for (unsigned code = first; code <= last; ++code)
-        if (cp932Char(code) != NoCharacter)
-            chars.push_back(cp932Char(code));
-    return chars;
-}
+// What the hits of one base of a run show.
+struct Evidence {
+    std::size_t hits = 0;
+    std::size_t direct = 0;      // of them, hits of a word of the run: no filled letter's
+    std::set<int> places;        // the letters of the run that they confirm
+    std::size_t mostLetters = 0; // of a word that hits here, its letters of the run
+    std::uint32_t offset = 0;    // of its first hit
+};
+using Evidences = std::map<Base, Evidence>;
 
-// あいうえお かきくけこ さしすせそ たちつてと なにぬねの はひふへほ まみむめも やゆよ らりるれろ わをん
-const char32_t Gojuon[] = {0x3042, 0x3044, 0x3046, 0x3048, 0x304A, 0x304B, 0x304D, 0x304F, 0x3051, 0x3053,
-                           0x3055, 0x3057, 0x3059, 0x305B, 0x305D, 0x305F, 0x3061, 0x3064, 0x3066, 0x3068,
-                           0x306A, 0x306B, 0x306C, 0x306D, 0x306E, 0x306F, 0x3072, 0x3075, 0x3078, 0x307B,
-                           0x307E, 0x307F, 0x3080, 0x3081, 0x3082, 0x3084, 0x3086, 0x3088, 0x3089, 0x308A,
-                           0x308B, 0x308C, 0x308D, 0x308F, 0x3092, 0x3093};
-constexpr char32_t KatakanaOfHiragana = 0x60;
+enum class Verdict { Taken, Contradicts, Chance, Tie };
 
-std::vector<Run> gojuonOrder()
-{
-    std::vector<char32_t> hiragana(std::begin(Gojuon), std::end(Gojuon));
-    std::vector<char32_t> katakana;
-    katakana.reserve(hiragana.size());
-    for (char32_t c : hiragana)
-        katakana.push_back(c + KatakanaOfHiragana);
-    return {{"hiragana", hiragana}, {"katakana", katakana}};
-}
+struct Settled {
+    std::vector<Base> taken; // rising
+    std::map<Base, Verdict> verdicts;
+    std::map<Base, Base> against; // of a base that contradicts: the taken one
+};
 
-// The runs of an order file, a line each, read as build reads a text table.
-bool fileOrder(const std::string &path, std::vector<Run> &runs)
-{
-    std::string data;
-    std::string why;
-    if (!readInput(path, data, why)) {
-        fileError(path, why);
-        return false;
-    }
-    std::string_view text = data;
-    std::string converted;
-    TextSource source = TextSource::Utf8;
-    std::vector<Diagnostic> said;
-    if (!readEncoding(text, converted, source, said)) {
-        fileError(path, said.back().message);
-        return false;
-    }
-    std::string_view line;
-    for (unsigned number = 1; nextLine(text, line); ++number) {
-        if (isBlank(line) || line[0] == '#')
-            continue;
-        Run run{"run " + std::to_string(runs.size() + 1), {}};
-        const std::string where = path + ":" + std::to_string(number);
-        for (std::size_t i = 0; i < line.size();) {
-            char32_t c = 0;
-            const bool valid = nextUtf8(line, i, c);
-            if (!valid || (c != '?' && cp932Code(c) == NoCode)) {
-                fileError(where,
-                          valid ? "U+" + hexDigits(c, 4) + " has no code in Shift-JIS" : "not valid UTF-8");
-                return false;
-            }
-            run.chars.push_back(c == '?' ? Unknown : c);
-        }
-        runs.push_back(run);
-    }
-    if (runs.empty())
-        fileError(path, "no run: give a line of characters in the font's order");
-    return !runs.empty();
-}
+// A letter that a word's run lacks, on the code that every hit of the word puts under it.
+struct WordFill {
+    std::size_t word;
+    char32_t c;
+    unsigned code;
+    std::size_t hits;
+};
 
-bool orderOf(const std::string &name, std::vector<Run> &runs)
-{
-    if (name == "kana")
-        runs = {{"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}};
-    else if (name == "gojuon")
-        runs = gojuonOrder();
-    else
-        return fileOrder(name, runs);
-    return true;
-}
-
-// The word's letters and where they stand in the run that holds most of
-// them; false, said, for a word that cannot be searched for.
-bool wordOf(const std::string &text, const std::vector<Run> &runs, Word &word)
-{
-    if (!validUtf8(text)) {
-        say("word '" + shownText(text) + "' is not valid text");
-        return false;
-    }
-    std::vector<char32_t> letters;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = 0;
-        nextUtf8(text, i, c);
-        letters.push_back(c);
-    }
-    const auto placeIn = [](const Run &run, char32_t c) {
-        const auto at = c == '?' ? run.chars.end() : std::find(run.chars.begin(), run.chars.end(), c);
-        return at == run.chars.end() ? -1 : static_cast<int>(at - run.chars.begin());
-    };
-    std::size_t most = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        const auto count = static_cast<std::size_t>(std::count_if(
-            letters.begin(), letters.end(), [&](char32_t c) { return placeIn(runs[r], c) >= 0; }));
-        if (count > most) {
-            most = count;
-            word.run = r;
-        }
-    }
-    if (most < 3) {
-        say("word '" + shownText(text) +
-            "' is too short to tell: give three letters or more of one run of the order");
-        return false;
-    }
-    word.text = text;
-    for (char32_t c : letters)
-        word.positions.push_back(placeIn(runs[word.run], c));
-    return true;
-}
-
-// The stretches of consecutive character codes of each range: a word's
-// letters never have a control code, or a HeroName's index, among them.
-std::vector<std::vector<MessageCode>> stretchesOf(const WalkedImage &walked)
-{
-    std::vector<std::vector<MessageCode>> stretches;
-    for (const std::vector<MessageCode> &range : walked.ranges) {
-        stretches.emplace_back();
-        for (const MessageCode &code : range) {
-            if (controlCode(code.c) == nullptr)
-                stretches.back().push_back(code);
-            else if (!stretches.back().empty())
-                stretches.emplace_back();
-        }
-    }
-    return stretches;
-}
-
-// Every place where one base puts each letter of the word on the code found there.
-std::vector<Hit> hitsOf(const Word &word, const std::vector<std::vector<MessageCode>> &stretches)
-{
-    std::vector<Hit> hits;
-    const std::size_t length = word.positions.size();
-    for (const std::vector<MessageCode> &stretch : stretches) {
-        for (std::size_t at = 0; at + length <= stretch.size(); ++at) {
-            bool fits = true;
-            bool placed = false;
-            Base base = 0;
-            for (std::size_t k = 0; k < length && fits; ++k) {
-                if (word.positions[k] < 0)
-                    continue;
-                const Base here = slots().index[stretch[at + k].c] - word.positions[k];
-                fits = !placed || here == base;
-                base = here;
-                placed = true;
-            }
-            if (fits)
-                hits.push_back({stretch[at].offset, base});
-        }
-    }
-    return hits;
-}
+// One order's search: its words placed, their hits, and what the runs take.
+struct Search {
+    Order order;
+    std::vector<Placed> placed;
+    std::vector<std::vector<Hit>> hits;
+    std::vector<Evidences> evidence;
+    std::vector<Settled> settled;
+    std::vector<WordFill> fills;
+    std::size_t score = 0; // hits of the bases taken, those of words of their runs
+};
 
 std::string utf8Of(char32_t c)
 {
     std::string text;
     appendUtf8(text, c);
     return text;
+}
+
+std::string quoted(const std::string &word)
+{
+    return "'" + shownText(word, 200) + "'";
+}
+
+// Characters that no message shows as a letter: controls and line ends.
+bool notText(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
+}
+
+Word wordOf(const std::string &text)
+{
+    Word word{text, {}, ""};
+    if (!validUtf8(text)) {
+        word.refusal = "not valid UTF-8";
+        return word;
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        nextUtf8(text, i, c);
+        if (notText(c))
+            word.refusal = "it holds a control character or a line end, which no message shows";
+        word.letters.push_back(c == '?' ? UnknownPlace : c);
+    }
+    return word;
+}
+
+int placeIn(const Run &run, char32_t c)
+{
+    const auto at = c == UnknownPlace ? run.chars.end() : std::find(run.chars.begin(), run.chars.end(), c);
+    return at == run.chars.end() ? -1 : static_cast<int>(at - run.chars.begin());
+}
+
+// Three different letters of one run tell one base from another; fewer
+// match by chance, and a repeated letter tells nothing more.
+Placed placedIn(const Word &word, const Order &order)
+{
+    Placed placed;
+    if (!word.refusal.empty()) {
+        placed.refusal = word.refusal;
+        return placed;
+    }
+    std::size_t most = 0;
+    for (std::size_t r = 0; r < order.runs.size(); ++r) {
+        std::set<char32_t> different;
+        for (char32_t c : word.letters)
+            if (placeIn(order.runs[r], c) >= 0)
+                different.insert(c);
+        if (different.size() > most) {
+            most = different.size();
+            placed.run = r;
+        }
+    }
+    if (most == 0) {
+        placed.refusal = "it holds no letter of the order " + order.name;
+    } else if (most < 3) {
+        placed.refusal = "fewer than three different letters of one run of the order " + order.name +
+                         ": give a longer word";
+    } else {
+        for (char32_t c : word.letters) {
+            placed.places.push_back(placeIn(order.runs[placed.run], c));
+            if (placed.places.back() >= 0)
+                ++placed.runLetters;
+        }
+    }
+    return placed;
+}
+
+Stretches stretchesOf(const WalkedImage &walked)
+{
+    const Slots &all = slots();
+    Stretches s;
+    std::size_t codes = 0;
+    for (const std::vector<MessageCode> &range : walked.ranges)
+        codes += range.size();
+    s.codes.reserve(codes);
+    s.slots.reserve(codes);
+    s.offsets.reserve(codes);
+    for (const std::vector<MessageCode> &range : walked.ranges) {
+        std::size_t begin = s.codes.size();
+        for (const MessageCode &code : range) {
+            const int slot = all.index[code.c];
+            if (slot < 0) { // a control code
+                if (s.codes.size() > begin)
+                    s.spans.emplace_back(begin, s.codes.size());
+                begin = s.codes.size();
+                continue;
+            }
+            s.codes.push_back(code.c);
+            s.slots.push_back(slot);
+            s.offsets.push_back(code.offset);
+        }
+        if (s.codes.size() > begin)
+            s.spans.emplace_back(begin, s.codes.size());
+    }
+    return s;
+}
+
+// The words whose first two letters of their run stand k0 and k1 apart in
+// the word, by how far apart those letters are in the run: at each position
+// one difference of two codes rules out nearly every word at once.
+struct Group {
+    std::size_t k0;
+    std::size_t k1;
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> byDifference; // search, word
+};
+
+constexpr int MostDifference = 256; // more than the slots
+
+std::vector<Group> groupsOf(const std::vector<Search> &searches)
+{
+    std::vector<Group> groups;
+    for (std::size_t s = 0; s < searches.size(); ++s) {
+        for (std::size_t w = 0; w < searches[s].placed.size(); ++w) {
+            const std::vector<int> &places = searches[s].placed[w].places;
+            std::vector<std::size_t> known;
+            for (std::size_t k = 0; k < places.size() && known.size() < 2; ++k)
+                if (places[k] >= 0)
+                    known.push_back(k);
+            if (known.size() < 2)
+                continue;
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const Group &g) { return g.k0 == known[0] && g.k1 == known[1]; });
+            if (group == groups.end()) {
+                group = groups.insert(groups.end(), Group{known[0], known[1], {}});
+                group->byDifference.resize(2 * MostDifference);
+            }
+            const int difference = places[known[1]] - places[known[0]];
+            group->byDifference[static_cast<std::size_t>(difference + MostDifference)].emplace_back(s, w);
+        }
+    }
+    return groups;
+}
+
+// Whether one base puts every letter of the word at on the code there.
+bool fits(const Stretches &s, std::size_t at, const std::vector<int> &places, Base base)
+{
+    for (std::size_t k = 0; k < places.size(); ++k)
+        if (places[k] >= 0 && s.slots[at + k] - places[k] != base)
+            return false;
+    return true;
+}
+
+// One pass over the stretches for every word of every order, a group at a
+// time; a word is of one group, so its hits come in the order of the messages.
+void searchAll(const Stretches &s, std::vector<Search> &searches)
+{
+    for (const Group &g : groupsOf(searches)) {
+        for (const auto &[begin, end] : s.spans) {
+            for (std::size_t at = begin; at + g.k1 < end; ++at) {
+                const int difference = s.slots[at + g.k1] - s.slots[at + g.k0];
+                for (const auto &[search, word] :
+                     g.byDifference[static_cast<std::size_t>(difference + MostDifference)]) {
+                    const std::vector<int> &places = searches[search].placed[word].places;
+                    const Base base = s.slots[at + g.k0] - places[g.k0];
+                    if (at + places.size() <= end && fits(s, at, places, base))
+                        searches[search].hits[word].push_back({at, base});
+                }
+            }
+        }
+    }
 }
 
 // "hiragana from 0A"; where the run's first characters have no slot, named by
@@ -240,82 +290,233 @@ std::string baseName(const Run &run, Base base)
     if (base >= 0)
         return run.name + " from " + hexDigits(codes[static_cast<std::size_t>(base)], 2);
     const char32_t first = run.chars[static_cast<std::size_t>(-base)];
-    return run.name + " from " + (first == Unknown ? "?" : utf8Of(first)) + "=" + hexDigits(codes[0], 2);
+    return run.name + " from " + (first == UnknownPlace ? "?" : utf8Of(first)) + "=" + hexDigits(codes[0], 2);
 }
 
-std::string hitCount(std::size_t hits)
+void addEvidence(Evidence &e, std::size_t hits, const std::vector<int> &places, std::size_t letters,
+                 std::uint32_t offset)
 {
-    return std::to_string(hits) + (hits == 1 ? " hit" : " hits");
+    if (e.hits == 0)
+        e.offset = offset;
+    e.hits += hits;
+    for (int p : places)
+        if (p >= 0)
+            e.places.insert(p);
+    e.mostLetters = std::max(e.mostLetters, letters);
 }
 
-// What the search found of a word: its hits and the bases they give.
-std::string wordLine(const Word &word, const std::vector<Hit> &hits, const Run &run)
+// Two bases agree where the codes still rise along the run: the letters
+// that the lower one confirms all come before those of the higher, with a
+// gap in the font between them.
+bool agree(Base a, const Evidence &ea, Base b, const Evidence &eb)
 {
-    if (hits.empty())
-        return word.text + ": no hit";
-    std::vector<std::string> offsets;
-    std::map<Base, std::size_t> bases;
-    for (const Hit &hit : hits) {
-        offsets.push_back(hexDigits(hit.offset, 8));
-        ++bases[hit.base];
-    }
-    std::string line = word.text + ": " + hitCount(hits.size()) + ", at " + listed(offsets, 10) + ": ";
-    const char *separator = "";
-    for (const auto &[base, count] : bases) {
-        line += separator + baseName(run, base) + (bases.size() > 1 ? " (" + hitCount(count) + ")" : "");
-        separator = ", ";
-    }
-    return line;
+    if (a > b)
+        return agree(b, eb, a, ea);
+    return *ea.places.rbegin() < *eb.places.begin();
 }
 
-// The base of a run that the most hits give, the lowest of a tie, which a
-// warning names; false for a run that no word hit.
-bool takenBase(const Run &run, const std::map<Base, std::size_t> &bases, Base &base, std::size_t &hits)
+// More than chance: two hits, or one of a word of four letters of the run.
+bool strong(const Evidence &e)
 {
-    if (bases.empty())
-        return false;
-    hits = 0;
-    for (const auto &[b, count] : bases)
-        if (count > hits) {
-            base = b;
-            hits = count;
+    return e.hits >= 2 || e.mostLetters >= 4;
+}
+
+// The bases that a run takes: the one with the most hits, and those that
+// agree with it and are more than chance; a tie of bases that contradict
+// each other leaves the run unfilled.
+Settled settle(const Evidences &evidence)
+{
+    Settled settled;
+    std::vector<Base> bases;
+    for (const auto &[base, e] : evidence)
+        bases.push_back(base);
+    std::stable_sort(bases.begin(), bases.end(), [&](Base a, Base b) {
+        const Evidence &ea = evidence.at(a), &eb = evidence.at(b);
+        return ea.hits != eb.hits ? ea.hits > eb.hits : ea.mostLetters > eb.mostLetters;
+    });
+    bool tie = false;
+    for (Base b : bases) {
+        const Evidence &e = evidence.at(b);
+        const auto clash = std::find_if(settled.taken.begin(), settled.taken.end(),
+                                        [&](Base t) { return !agree(t, evidence.at(t), b, e); });
+        Verdict verdict = Verdict::Taken;
+        if (clash != settled.taken.end()) {
+            tie = tie || e.hits == evidence.at(bases[0]).hits;
+            verdict = e.hits == evidence.at(bases[0]).hits ? Verdict::Tie : Verdict::Contradicts;
+            settled.against[b] = *clash;
+        } else if (!settled.taken.empty() && !strong(e)) {
+            verdict = Verdict::Chance;
         }
-    std::string others;
-    for (const auto &[b, count] : bases)
-        if (count == hits && b != base)
-            others += (others.empty() ? "" : ", ") + baseName(run, b);
-    if (!others.empty())
-        say("warning: as many hits (" + std::to_string(hits) + ") for " + others + " as for " +
-            baseName(run, base) + ": the lowest is taken");
-    return true;
+        settled.verdicts[b] = verdict;
+        if (verdict == Verdict::Taken)
+            settled.taken.push_back(b);
+    }
+    if (tie) {
+        for (Base t : settled.taken)
+            settled.verdicts[t] = Verdict::Tie;
+        settled.taken.clear();
+    }
+    std::sort(settled.taken.begin(), settled.taken.end());
+    return settled;
 }
 
-// What the runs put on each code; where two would fill one, the run with
-// more hits keeps it (the first, of as many).
+bool isTaken(const Settled &settled, Base base)
+{
+    return std::binary_search(settled.taken.begin(), settled.taken.end(), base);
+}
+
+// The letters that a word's run lacks, where every hit at a taken base puts
+// one code under them (ー of ダメージ).
+std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &words, const Stretches &s)
+{
+    std::vector<WordFill> fills;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const Placed &p = search.placed[w];
+        std::vector<Hit> taken;
+        for (const Hit &hit : search.hits[w])
+            if (isTaken(search.settled[p.run], hit.base))
+                taken.push_back(hit);
+        for (std::size_t k = 0; k < p.places.size() && !taken.empty(); ++k) {
+            const char32_t c = words[w].letters[k];
+            if (p.places[k] >= 0 || c == UnknownPlace || cp932Code(c) == NoCode)
+                continue;
+            const unsigned char code = s.codes[taken[0].at + k];
+            if (std::all_of(taken.begin(), taken.end(),
+                            [&](const Hit &h) { return s.codes[h.at + k] == code; }))
+                fills.push_back({w, c, code, taken.size()});
+        }
+    }
+    return fills;
+}
+
+// Settles every run from the words' hits, then again with the hits that
+// the filled letters give their own runs.
+void settleAll(Search &search, const std::vector<Word> &words, const Stretches &s)
+{
+    const std::vector<Run> &runs = search.order.runs;
+    search.evidence.assign(runs.size(), {});
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const Placed &p = search.placed[w];
+        for (const Hit &hit : search.hits[w])
+            addEvidence(search.evidence[p.run][hit.base], 1, p.places, p.runLetters, s.offsets[hit.at]);
+    }
+    for (Evidences &run : search.evidence)
+        for (auto &entry : run)
+            entry.second.direct = entry.second.hits;
+    search.settled.clear();
+    for (const Evidences &e : search.evidence)
+        search.settled.push_back(settle(e));
+    for (const WordFill &fill : wordFills(search, words, s)) {
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const int place = placeIn(runs[r], fill.c);
+            if (place >= 0)
+                addEvidence(search.evidence[r][slots().index[fill.code] - place], fill.hits, {place}, 1,
+                            s.offsets[search.hits[fill.word][0].at]);
+        }
+    }
+    search.settled.clear();
+    for (const Evidences &e : search.evidence)
+        search.settled.push_back(settle(e));
+    search.fills = wordFills(search, words, s);
+    search.score = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        for (Base b : search.settled[r].taken)
+            search.score += search.evidence[r].at(b).direct;
+}
+
+// What one code gets: a character, from what, on how many hits, and
+// whether a hit shows it there.
 struct Fill {
-    char32_t c = Unknown;
-    std::size_t run = 0;
+    char32_t c = UnknownPlace;
+    std::string by;
     std::size_t hits = 0;
+    bool seen = false;
 };
 
-void fillRun(Fill (&fills)[256], const std::vector<Run> &runs, std::size_t r, Base base, std::size_t hits)
+// The codes' fills, and the comments that stand before a code's entry.
+struct Table {
+    Fill fills[256];
+    std::vector<std::string> notes[256];
+};
+
+void fill(Table &table, unsigned code, const Fill &f, std::vector<Diagnostic> &said)
 {
+    Fill &old = table.fills[code];
+    if (old.c == UnknownPlace || old.c == f.c) {
+        const bool seen = old.seen || f.seen;
+        if (old.c == UnknownPlace)
+            old = f;
+        old.seen = seen;
+        return;
+    }
+    // A hit's fact outweighs the order's inference, more hits fewer.
+    const bool replace = f.seen != old.seen ? f.seen : f.hits > old.hits;
+    const char *why = f.seen != old.seen   ? "seen in a hit"
+                      : f.hits != old.hits ? "with more hits"
+                                           : "with as many hits and first";
+    const std::string hex = hexDigits(code, 2);
+    said.push_back({0, false,
+                    "code " + hex + ": both " + old.by + " and " + f.by +
+                        " fill it: " + (replace ? f.by : old.by) + " keeps it, " + why,
+                    Unfit::None, "codes that two runs fill", false, hex});
+    if (replace)
+        old = f;
+}
+
+// The letters between confirmed letters of two bases: no code is known for
+// them, so they are written as a comment where they would stand.
+void gap(Table &table, const Search &search, std::size_t r, std::size_t i, std::vector<Diagnostic> &said)
+{
+    const Run &run = search.order.runs[r];
+    const std::vector<Base> &taken = search.settled[r].taken;
+    const Evidence &low = search.evidence[r].at(taken[i]), &high = search.evidence[r].at(taken[i + 1]);
+    std::vector<char32_t> letters;
+    for (int p = *low.places.rbegin() + 1; p < *high.places.begin(); ++p)
+        if (run.chars[static_cast<std::size_t>(p)] != UnknownPlace)
+            letters.push_back(run.chars[static_cast<std::size_t>(p)]);
+    if (letters.empty())
+        return;
+    const std::string stretch =
+        utf8Of(letters.front()) + (letters.size() > 1 ? "-" + utf8Of(letters.back()) : "");
+    const std::string message = stretch + ": between " + baseName(run, taken[i]) + " and " +
+                                baseName(run, taken[i + 1]) +
+                                ": a gap in the font? a word with these letters tells";
+    said.push_back({0, false, message, Unfit::None, "", false, ""});
+    const Base next = taken[i + 1] + *high.places.begin();
+    table.notes[slots().codes[static_cast<std::size_t>(next)]].push_back(message);
+}
+
+// The index among the taken bases of the one that gives place p of a run;
+// below 0 where p falls in a gap between two.
+int baseOfPlace(const Search &search, std::size_t r, int p)
+{
+    const std::vector<Base> &taken = search.settled[r].taken;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const Evidence &e = search.evidence[r].at(taken[i]);
+        if (p <= *e.places.rbegin())
+            return p >= *e.places.begin() || i == 0 ? static_cast<int>(i) : -static_cast<int>(i);
+    }
+    return static_cast<int>(taken.size()) - 1;
+}
+
+void fillRun(Table &table, const Search &search, std::size_t r, std::vector<Diagnostic> &said)
+{
+    const Run &run = search.order.runs[r];
+    const std::vector<Base> &taken = search.settled[r].taken;
     const std::vector<unsigned> &codes = slots().codes;
-    for (std::size_t p = 0; p < runs[r].chars.size(); ++p) {
-        const Base k = base + static_cast<Base>(p);
-        if (k < 0 || k >= static_cast<Base>(codes.size()) || runs[r].chars[p] == Unknown)
+    for (std::size_t i = 0; i + 1 < taken.size(); ++i)
+        gap(table, search, r, i, said);
+    for (std::size_t p = 0; p < run.chars.size() && !taken.empty(); ++p) {
+        const int i = baseOfPlace(search, r, static_cast<int>(p));
+        if (i < 0 || run.chars[p] == UnknownPlace)
             continue;
-        const unsigned code = codes[static_cast<std::size_t>(k)];
-        Fill &fill = fills[code];
-        if (fill.c != Unknown) {
-            const bool replace = hits > fill.hits;
-            say("warning: code " + hexDigits(code, 2) + ": both " + runs[fill.run].name + " and " +
-                runs[r].name + " fill it: " + runs[replace ? r : fill.run].name + " keeps it, with " +
-                (hits == fill.hits ? "as many hits and first" : "more hits"));
-            if (!replace)
-                continue;
-        }
-        fill = {runs[r].chars[p], r, hits};
+        const Base base = taken[static_cast<std::size_t>(i)];
+        const Base k = base + static_cast<Base>(p);
+        if (k < 0 || k >= static_cast<Base>(codes.size()))
+            continue;
+        const Evidence &e = search.evidence[r].at(base);
+        fill(table, codes[static_cast<std::size_t>(k)],
+             {run.chars[p], run.name, e.hits, e.places.count(static_cast<int>(p)) != 0}, said);
     }
 }
 
@@ -328,72 +529,288 @@ std::string sjisOf(char32_t c)
     return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
 }
 
-// The entries: the table's (-t) as dump writes them, winning over a run's,
-// with a word where a run would put something else; then the runs' own.
-std::string entries(const Fill (&fills)[256], const std::vector<Run> &runs, TextEncoding encoding)
+// "0A, 0C-0F": codes as single codes and ranges.
+std::string codeList(const std::vector<unsigned> &codes)
+{
+    std::string list;
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t j = i;
+        while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1)
+            ++j;
+        list +=
+            (list.empty() ? "" : ", ") + hexDigits(codes[i], 2) + (j > i ? "-" + hexDigits(codes[j], 2) : "");
+        i = j + 1;
+    }
+    return list;
+}
+
+// The entries in order of code: the table's (-t) winning over a fill, with a
+// comment where a fill would put something else; each group of entries that
+// no hit shows after a comment that lists their codes.
+std::string entries(const Table &table, const TableBytes *given, TextEncoding encoding)
 {
     std::string out;
+    std::vector<unsigned> inferred;
+    std::string group;
+    const auto flush = [&] {
+        if (!inferred.empty())
+            out += comment("from the run, not seen in a hit: " + codeList(inferred), encoding) + "\n" + group;
+        inferred.clear();
+        group.clear();
+    };
     for (unsigned code = 0; code < 256; ++code) {
         const std::string hex = hexDigits(code, 2);
-        const std::string table(CharTable[code], strnlen(CharTable[code], 2));
-        const Fill &fill = fills[code];
-        const std::string run = fill.c == Unknown ? "" : sjisOf(fill.c);
-        if (!table.empty() && !run.empty() && run != table)
-            out += comment(hex + ": " + runs[fill.run].name + " would put " + utf8Of(fill.c) +
-                               " here; the table's entry is kept",
-                           encoding) +
-                   "\n";
-        const std::string &entry = table.empty() ? run : table;
-        if (!entry.empty())
-            out += hex + "=" + entryText(entry, encoding) + "\n";
+        std::string own;
+        for (std::size_t k = 0; given != nullptr && k < 2 && (*given)[2 * code + k] != 0; ++k)
+            own += static_cast<char>((*given)[2 * code + k]);
+        const Fill &f = table.fills[code];
+        const std::string filled = f.c == UnknownPlace ? "" : sjisOf(f.c);
+        std::string notes;
+        for (const std::string &note : table.notes[code])
+            notes += comment(note, encoding) + "\n";
+        if (!own.empty() && !filled.empty() && filled != own)
+            notes +=
+                comment(hex + ": " + f.by + " would put " + utf8Of(f.c) + " here; the table's entry is kept",
+                        encoding) +
+                "\n";
+        const std::string &entry = own.empty() ? filled : own;
+        const bool guess = own.empty() && !filled.empty() && !f.seen;
+        if (!notes.empty() || (!entry.empty() && !guess))
+            flush();
+        out += notes;
+        if (entry.empty())
+            continue;
+        const std::string line = hex + "=" + entryText(entry, encoding) + "\n";
+        if (guess) {
+            inferred.push_back(code);
+            group += line;
+        } else {
+            out += line;
+        }
     }
+    flush();
     return out;
+}
+
+// Why a base of a word's hits was not taken, for its word's line.
+std::string dropped(const Search &search, std::size_t r, Base base)
+{
+    const Settled &settled = search.settled[r];
+    const Run &run = search.order.runs[r];
+    switch (settled.verdicts.at(base)) {
+    case Verdict::Taken: return "";
+    case Verdict::Tie: return run.name + " left unfilled: a tie";
+    case Verdict::Chance: return baseName(run, base) + " dropped: as likely chance as a gap";
+    case Verdict::Contradicts: break;
+    }
+    return baseName(run, base) + " dropped: it contradicts " + baseName(run, settled.against.at(base)) +
+           ", of more hits";
+}
+
+// What the search found of a word: its hits with their bases, and what
+// became of them.
+std::string wordLine(const Search &search, const std::vector<Word> &words, const Stretches &s, std::size_t w)
+{
+    const Placed &p = search.placed[w];
+    const std::string word = shownText(words[w].text, 200);
+    if (!p.refusal.empty())
+        return word + ": skipped: " + p.refusal;
+    const std::vector<Hit> &hits = search.hits[w];
+    if (hits.empty())
+        return word + ": no hit";
+    const Run &run = search.order.runs[p.run];
+    std::vector<std::string> shown;
+    std::vector<Base> bases;
+    for (const Hit &hit : hits) {
+        if (shown.size() <= 10)
+            shown.push_back(hexDigits(s.offsets[hit.at], 8) + " (" + baseName(run, hit.base) + ")");
+        if (std::find(bases.begin(), bases.end(), hit.base) == bases.end())
+            bases.push_back(hit.base);
+    }
+    std::string line = word + ": " + numbered(hits.size(), "hit") + ": " + listed(shown, 10);
+    std::set<std::string> reasons;
+    for (Base b : bases) {
+        const std::string why = dropped(search, p.run, b);
+        if (!why.empty() && reasons.insert(why).second)
+            line += "; " + why;
+    }
+    for (const WordFill &f : search.fills)
+        if (f.word == w)
+            line += "; " + utf8Of(f.c) + " on " + hexDigits(f.code, 2);
+    return line;
+}
+
+// The warnings of the runs that a tie leaves unfilled and of the bases
+// dropped as chance.
+void runWarnings(const Search &search, std::vector<Diagnostic> &said)
+{
+    for (std::size_t r = 0; r < search.order.runs.size(); ++r) {
+        const Run &run = search.order.runs[r];
+        std::vector<std::string> tied;
+        std::size_t hits = 0;
+        for (const auto &[base, verdict] : search.settled[r].verdicts) {
+            const Evidence &e = search.evidence[r].at(base);
+            const std::string named = baseName(run, base) + " (at " + hexDigits(e.offset, 8) + ")";
+            if (verdict == Verdict::Tie) {
+                tied.push_back(named);
+                hits = e.hits;
+            } else if (verdict == Verdict::Chance) {
+                said.push_back(fileMessage(false, named + " dropped: " + numbered(e.hits, "hit") + " of " +
+                                                      std::to_string(e.mostLetters) +
+                                                      " letters of the run, as likely chance as a gap in the "
+                                                      "font; another word of those letters tells"));
+            }
+        }
+        if (!tied.empty())
+            said.push_back(fileMessage(false, run.name + " left unfilled: as many hits (" +
+                                                  std::to_string(hits) + ") for " + listed(tied, 10) +
+                                                  ", which cannot both hold: give a longer word, or "
+                                                  "another word of that run"));
+    }
+}
+
+Table tableOf(const Search &search, const std::vector<Word> &words, std::vector<Diagnostic> &said)
+{
+    Table table;
+    for (std::size_t r = 0; r < search.order.runs.size(); ++r)
+        fillRun(table, search, r, said);
+    for (const WordFill &f : search.fills)
+        fill(table, f.code, {f.c, "word " + quoted(words[f.word].text), f.hits, true}, said);
+    return table;
+}
+
+} // namespace
+
+namespace {
+
+// The orders to search: the one named, or every built-in one.
+bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<Search> &searches)
+{
+    const std::vector<std::string> names =
+        name.empty() ? builtInOrderNames() : std::vector<std::string>{name};
+    for (const std::string &n : names) {
+        Search search;
+        if (!builtInOrder(n, search.order) && !readOrderFile(n, encoding, search.order))
+            return false;
+        searches.push_back(search);
+    }
+    return true;
+}
+
+// The words once each, with a warning for each given again.
+std::vector<Word> wordsOf(const std::vector<std::string> &given, std::vector<Diagnostic> &said)
+{
+    std::vector<Word> words;
+    for (const std::string &text : given) {
+        if (std::any_of(words.begin(), words.end(), [&](const Word &w) { return w.text == text; })) {
+            said.push_back(fileMessage(false, "word " + quoted(text) + " given twice: searched once"));
+            continue;
+        }
+        words.push_back(wordOf(text));
+    }
+    return words;
+}
+
+void sayAll(const std::vector<Diagnostic> &said)
+{
+    for (const Diagnostic &d : summarised(said))
+        say((d.error ? "" : "warning: ") + d.message);
+}
+
+// The refusals of the order taken, each with its word.
+void refusals(const Search &search, const std::vector<Word> &words, std::vector<Diagnostic> &said)
+{
+    for (std::size_t w = 0; w < words.size(); ++w)
+        if (!search.placed[w].refusal.empty())
+            said.push_back(
+                fileMessage(true, "word " + quoted(words[w].text) + " skipped: " + search.placed[w].refusal));
+}
+
+// The order with the most hits, the first of a tie; the first comment's
+// account of the choice. A filled letter's hit counts for its run, not for
+// its order: it is the same hit again, and would count a chance hit twice.
+std::size_t chosen(const std::vector<Search> &searches, std::string &why)
+{
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        why += (i == 0 ? " (the most hits: " : ", ") + searches[i].order.name + " " +
+               std::to_string(searches[i].score);
+        if (searches[i].score > searches[best].score)
+            best = i;
+    }
+    why += ")";
+    return best;
 }
 
 } // namespace
 
 int findWords(const FindRequest &request)
 {
-    std::vector<Run> runs;
-    if (!orderOf(request.order, runs))
+    std::vector<Search> searches;
+    if (!ordersOf(request.order, request.encoding, searches))
         return 1;
-    std::vector<Word> words(request.words.size());
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (!wordOf(request.words[i], runs, words[i]))
-            return 2;
+    std::vector<Diagnostic> said;
+    const std::vector<Word> words = wordsOf(request.words, said);
+    bool any = false;
+    for (Search &search : searches) {
+        for (const Word &word : words) {
+            search.placed.push_back(placedIn(word, search.order));
+            any = any || search.placed.back().refusal.empty();
+        }
+        search.hits.assign(words.size(), {});
+    }
+    if (!any) {
+        refusals(searches[0], words, said);
+        sayAll(said);
+        return 2;
+    }
+    TableBytes given{};
     std::string what;
     WalkedImage walked;
-    if (!openImage(request.image) || (!request.table.empty() && !loadTable(request.table, what)) ||
-        !walkImage(request.image, walked))
+    if ((!request.table.empty() && !readTableFile(request.table, request.encoding, given, what)) ||
+        !openImage(request.image) || !walkImage(request.image, walked))
         return 1;
+    const Stretches stretches = stretchesOf(walked);
+    searchAll(stretches, searches);
+    for (Search &search : searches)
+        settleAll(search, words, stretches);
+    std::string why;
+    const Search &search = searches[request.order.empty() ? chosen(searches, why) : 0];
 
-    const std::vector<std::vector<MessageCode>> stretches = stretchesOf(walked);
+    refusals(search, words, said);
     std::string out = comment("keldor-tbl find " + shownText(request.image, 200) + ", order " +
-                                  shownText(request.order, 200) + (what.empty() ? "" : ", " + what),
+                                  shownText(search.order.name, 200) + why + (what.empty() ? "" : ", " + what),
                               request.encoding) +
                       "\n";
-    std::vector<std::map<Base, std::size_t>> bases(runs.size());
     bool found = false;
-    for (const Word &word : words) {
-        const std::vector<Hit> hits = hitsOf(word, stretches);
-        for (const Hit &hit : hits)
-            ++bases[word.run][hit.base];
-        found = found || !hits.empty();
-        out += comment(wordLine(word, hits, runs[word.run]), request.encoding) + "\n";
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        found = found || !search.hits[w].empty();
+        out += comment(wordLine(search, words, stretches, w), request.encoding) + "\n";
     }
-    Fill fills[256];
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-        Base base = 0;
-        std::size_t hits = 0;
-        if (!takenBase(runs[r], bases[r], base, hits))
-            continue;
-        out += comment("taken: " + baseName(runs[r], base) + " (" + hitCount(hits) + ")", request.encoding) +
-               "\n";
-        fillRun(fills, runs, r, base, hits);
-    }
-    out += entries(fills, runs, request.encoding);
+    for (std::size_t r = 0; r < search.order.runs.size(); ++r)
+        for (Base b : search.settled[r].taken)
+            out += comment("taken: " + baseName(search.order.runs[r], b) + " (" +
+                               numbered(search.evidence[r].at(b).hits, "hit") + ")",
+                           request.encoding) +
+                   "\n";
+    runWarnings(search, said);
+    const Table table = tableOf(search, words, said);
+    out += entries(table, request.table.empty() ? nullptr : &given, request.encoding);
+    sayAll(said);
     (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
     if (!found)
         return fileError(request.image, "no word was found");
+    return 0;
+}
+
+int showOrder(const std::string &name, TextEncoding encoding)
+{
+    Order order;
+    if (!builtInOrder(name, order)) {
+        say("order " + quoted(name) + " is no built-in order: they are " + builtInOrderList());
+        return 2;
+    }
+    const std::string out = orderFileText(order, encoding);
+    (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "guess_search.h"
 #include "kana_model.h"
 #include "messages.h"
+#include "orders.h"
+#include "table_file.h"
 #include "texttable/cp932.h"
 #include "texttable/text_encoding.h"
 #include "walk.h"
@@ -26,133 +28,35 @@ constexpr std::int64_t SureMargin = 80;
 // Japanese text reads at 3 to 5 bits a character; past 7 (in tenths) the table is likely wrong.
 constexpr std::uint64_t PoorReading = 70;
 
-std::u32string charactersOf(unsigned first, unsigned last)
-{
-    std::u32string chars;
-    for (unsigned code = first; code <= last; ++code)
-        if (cp932Char(code) != NoCharacter)
-            chars.push_back(cp932Char(code));
-    return chars;
-}
-
-constexpr char32_t KatakanaOfHiragana = 0x60;
-
-// The model cannot tell digits apart; their order can. Both built-in orders have them.
+// The model cannot tell digits apart; their order can. guess adds them as
+// a run of their own to every order.
 const std::u32string Digits = U"\uFF10\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\uFF19";
 
-std::u32string katakanaOf(const std::u32string &hiragana)
+RunList searchOrder(const Order &order)
 {
-    std::u32string out;
-    for (char32_t c : hiragana)
-        out.push_back(c + KatakanaOfHiragana);
-    return out;
-}
-
-// The 46 letters, the 25 voiced and half-voiced, and the 9 small, as
-// hiragana and as katakana (with ヴ after ポ).
-Order gojuonOrder()
-{
-    const std::u32string letters = U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053"
-                                   U"\u3055\u3057\u3059\u305B\u305D\u305F\u3061\u3064\u3066\u3068"
-                                   U"\u306A\u306B\u306C\u306D\u306E\u306F\u3072\u3075\u3078\u307B"
-                                   U"\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089\u308A"
-                                   U"\u308B\u308C\u308D\u308F\u3092\u3093";
-    const std::u32string voiced = U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E"
-                                  U"\u3060\u3062\u3065\u3067\u3069\u3070\u3073\u3076\u3079\u307C"
-                                  U"\u3071\u3074\u3077\u307A\u307D";
-    const std::u32string small = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
-    return {{"digits", Digits},
-            {"hiragana", letters},
-            {"voiced hiragana", voiced},
-            {"small hiragana", small},
-            {"katakana", katakanaOf(letters)},
-            {"voiced katakana", katakanaOf(voiced) + U"\u30F4"},
-            {"small katakana", katakanaOf(small)}};
-}
-
-// The runs of an order file, a line each; '?' for a place not known.
-bool fileOrder(const std::string &path, Order &runs)
-{
-    std::string data;
-    std::string why;
-    if (!readInput(path, data, why)) {
-        fileError(path, why);
-        return false;
-    }
-    std::string_view text = data;
-    std::string converted;
-    TextSource source = TextSource::Utf8;
-    std::vector<Diagnostic> said;
-    if (!readEncoding(text, converted, source, said)) {
-        fileError(path, said.back().message);
-        return false;
-    }
-    std::string_view line;
-    for (unsigned number = 1; nextLine(text, line); ++number) {
-        if (isBlank(line) || line[0] == '#')
-            continue;
-        OrderRun run{"run " + std::to_string(runs.size() + 1), {}};
-        for (std::size_t i = 0; i < line.size();) {
-            char32_t c = 0;
-            if (!nextUtf8(line, i, c)) {
-                fileError(path + ":" + std::to_string(number), "not valid UTF-8");
-                return false;
-            }
-            run.chars.push_back(c == '?' ? NoCharacter : c);
-        }
-        runs.push_back(run);
-    }
-    if (runs.empty())
-        fileError(path, "no run: give a line of characters in the font's order");
-    return !runs.empty();
-}
-
-Order kanaOrder()
-{
-    return {{"digits", Digits},
-            {"hiragana", charactersOf(0x829F, 0x82F1)},
-            {"katakana", charactersOf(0x8340, 0x8396)}};
+    RunList runs = {{"digits", Digits}};
+    for (const Run &run : order.runs)
+        runs.push_back({run.name, std::u32string(run.chars.begin(), run.chars.end())});
+    return runs;
 }
 
 // The orders to try: the one named, or every built-in one.
-bool ordersOf(const std::string &name, std::vector<Order> &orders, std::vector<std::string> &names)
+bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<RunList> &orders,
+              std::vector<std::string> &names)
 {
-    if (name.empty() || name == "kana") {
-        orders.push_back(kanaOrder());
-        names.emplace_back("kana");
-    }
-    if (name.empty() || name == "gojuon") {
-        orders.push_back(gojuonOrder());
-        names.emplace_back("gojuon");
-    }
-    if (!orders.empty())
+    Order order;
+    if (name.empty()) {
+        for (const std::string &builtIn : builtInOrderNames()) {
+            builtInOrder(builtIn, order);
+            orders.push_back(searchOrder(order));
+            names.push_back(builtIn);
+        }
         return true;
-    orders.emplace_back();
+    }
+    if (!builtInOrder(name, order) && !readOrderFile(name, encoding, order))
+        return false;
+    orders.push_back(searchOrder(order));
     names.push_back(name);
-    return fileOrder(name, orders.back());
-}
-
-// The table that -t names: 512 bytes are a binary table, anything else a
-// text table, read as build reads it.
-bool readTable(const std::string &path, TextEncoding encoding, TableBytes &table)
-{
-    std::string data;
-    std::string why;
-    if (!readInput(path, data, why)) {
-        fileError(path, why);
-        return false;
-    }
-    if (data.size() == table.size()) {
-        std::copy(data.begin(), data.end(), table.begin());
-        return true;
-    }
-    const ParsedTable t = parseTextTable(data, encoding);
-    for (const Diagnostic &d : summarised(t.diagnostics))
-        say((d.line == 0 ? path : path + ":" + std::to_string(d.line)) + ": " + (d.error ? "" : "warning: ") +
-            d.message);
-    if (!t.ok())
-        return false;
-    table = t.bytes;
     return true;
 }
 
@@ -296,11 +200,12 @@ int guessTable(const GuessRequest &request)
 {
     GuessInput input;
     std::vector<std::string> names;
-    if (!ordersOf(request.order, input.orders, names))
+    if (!ordersOf(request.order, request.encoding, input.orders, names))
         return 1;
     TableBytes table{};
+    std::string what;
     const bool tableGiven = !request.table.empty();
-    if (tableGiven && !readTable(request.table, request.encoding, table))
+    if (tableGiven && !readTableFile(request.table, request.encoding, table, what))
         return 1;
     WalkedImage walked;
     if (!openImage(request.image) || !walkImage(request.image, walked))
@@ -324,12 +229,12 @@ int guessTable(const GuessRequest &request)
         input.facts[code] = c != NoCharacter && kanaSymbolOf(c) > 0 ? c : 0;
     }
     const Guess guess = guessCodes(input);
-    const Order &order = input.orders[guess.order];
+    const RunList &order = input.orders[guess.order];
     const std::vector<Entry> entries = entriesOf(guess, table, tableGiven);
     std::string out = comment("keldor-tbl guess " + shownText(request.image, 200) + ", order " +
                                   shownText(names[guess.order], 200) +
                                   (request.order.empty() ? " (the best of kana and gojuon)" : "") +
-                                  (tableGiven ? ", table " + shownText(request.table, 200) : ""),
+                                  (tableGiven ? ", " + what : ""),
                               request.encoding) +
                       "\n";
     for (std::size_t r = 0; r < order.size(); ++r)

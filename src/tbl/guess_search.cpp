@@ -299,7 +299,7 @@ class RunPlacer {
     // Places every run, the best first; gives the total gain.
     // Places the run that gains most, then again among the rest with what
     // it placed known, until none gains; gives the total gain.
-    std::int64_t placeAll(const Order &order, std::vector<Placement> &placements)
+    std::int64_t placeAll(const RunList &order, std::vector<Placement> &placements)
     {
         placements.assign(order.size(), {});
         std::vector<Placement> best(order.size());

@@ -35,7 +35,7 @@ struct Placement {
     std::int64_t gain = 0;          // what it adds to the score of the messages
 };
 
-using Order = std::vector<OrderRun>;
+using RunList = std::vector<OrderRun>;
 
 struct Guess {
     std::size_t order = 0;             // the one taken
@@ -53,7 +53,7 @@ struct GuessInput {
     std::vector<unsigned> units;
     char32_t facts[256] = {};
     bool factual[256] = {};
-    std::vector<Order> orders;
+    std::vector<RunList> orders;
 };
 
 // The order whose runs fit the messages best, placed, and then every code

@@ -10,6 +10,7 @@
 #include "front/run_io.h"
 #include "guess.h"
 #include "messages.h"
+#include "orders.h"
 #include "replace_file.h"
 #include "scan.h"
 #include "texttable/text_table.h"
@@ -20,6 +21,7 @@ static const char Usage[] =
     "       keldor-tbl dump [--sjis] TABLE\n"
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
     "       keldor-tbl -h | --help | --version\n";
 
@@ -35,9 +37,12 @@ static const char Help[] = "\n"
                            "          IMAGE use, with counts and offsets, and TABLE's entry for each\n"
                            "          (keldor.tbl unless -t names another)\n"
                            "  find    searches the messages of IMAGE for each WORD, by the order of the\n"
-                           "          font's kana (--order: kana, the default, in code page 932's order;\n"
-                           "          gojuon; or FILE, a line of characters per run), and writes the text\n"
-                           "          table that the hits imply, with TABLE's entries where -t names one\n"
+                           "          font's kana (--order: kana, in code page 932's order; gojuon, its\n"
+                           "          voiced and small kana in runs of their own; or FILE, a line of\n"
+                           "          characters per run; every built-in order where it is left out),\n"
+                           "          and writes the text table that the hits imply, with TABLE's\n"
+                           "          entries (binary at 512 bytes, else text) where -t names one;\n"
+                           "          --show-order writes a built-in order as an order FILE\n"
                            "  guess   writes the text table that the messages of IMAGE read best with as\n"
                            "          Japanese, with no word known: the runs of the order (every built-in\n"
                            "          one unless --order names one) placed first; TABLE's entries are kept\n"
@@ -53,7 +58,8 @@ struct Options {
     bool skipUnfit = false;
     std::string table = "keldor.tbl"; // build's output
     std::string scanTable;            // scan's and find's -t; for scan, empty for keldor.tbl, if there is one
-    std::string order;                // find's and guess's --order; empty where none is given
+    std::string order;                // find's and guess's --order; empty for every built-in order
+    std::string showOrder;            // find's --show-order
     std::string operand;              // build's TEXT, dump's TABLE, scan's and find's IMAGE
     std::vector<std::string> words;   // find's WORDs
 };
@@ -97,13 +103,21 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
             o.encoding = TextEncoding::Sjis;
         } else if (!operands && build && arg == "--skip-unfit") {
             o.skipUnfit = true;
-        } else if (!operands &&
-                   ((build && arg == "-o") || (takesTable && arg == "-t") || (ordered && arg == "--order"))) {
+        } else if (!operands && ((build && arg == "-o") || (takesTable && arg == "-t") ||
+                                 (ordered && arg == "--order") || (find && arg == "--show-order"))) {
             if (++i == args.size()) {
-                why = "option '" + arg + "' needs " + (arg == "--order" ? "an order" : "a file name");
+                why =
+                    "option '" + arg + "' needs " + (arg == "-o" || arg == "-t" ? "a file name" : "an order");
                 return false;
             }
-            (arg == "-o" ? o.table : arg == "-t" ? o.scanTable : o.order) = args[i];
+            if (arg == "--order" && !o.order.empty()) {
+                why = "option '--order' given twice";
+                return false;
+            }
+            (arg == "-o"        ? o.table
+             : arg == "-t"      ? o.scanTable
+             : arg == "--order" ? o.order
+                                : o.showOrder) = args[i];
         } else if (!operands && arg.size() > 1 && arg[0] == '-') { // "-" alone is standard input
             why = "unknown option '" + shownText(arg) + "'";
             return false;
@@ -113,21 +127,20 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
             o.words.push_back(arg);
         }
     }
-    if (count == 0)
+    if (!o.showOrder.empty() && (count > 0 || !o.order.empty() || !o.scanTable.empty()))
+        why = "--show-order takes no other option than --sjis, and no IMAGE or WORD";
+    else if (!o.showOrder.empty())
+        return true;
+    else if (!builtInCaseOf(o.order).empty())
+        why = "order '" + shownText(o.order) + "' is no built-in order: they are " + builtInOrderList() +
+              " (a file of that name: ./" + shownText(o.order) + ")";
+    else if (count == 0)
         why = "missing file name";
     else if (find && count == 1)
         why = "missing word";
     else if (!find && count > 1)
         why = "too many file names";
     return why.empty();
-}
-
-static void printDiagnostics(const std::string &path, const ParsedTable &t)
-{
-    for (const Diagnostic &d : summarised(t.diagnostics)) {
-        const std::string where = d.line == 0 ? path : path + ":" + std::to_string(d.line);
-        say(where + ": " + (d.error ? "" : "warning: ") + d.message);
-    }
 }
 
 static int build(const Options &o)
@@ -142,7 +155,7 @@ static int build(const Options &o)
     if (!readInput(o.operand, text, why))
         return fileError(o.operand, why);
     const ParsedTable t = parseTextTable(text, o.encoding, o.skipUnfit);
-    printDiagnostics(o.operand, t);
+    sayDiagnostics(o.operand, t.diagnostics);
     if (!t.ok()) {
         say(o.table + " not written: " + o.operand + " has errors");
         // The way out that works: another encoding, or a build that skips
@@ -215,8 +228,9 @@ static int run(const std::vector<std::string> &args)
     case Command::Guess: return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding}));
     case Command::Find: break;
     }
-    return finish(
-        findWords({o.operand, o.words, o.order.empty() ? "kana" : o.order, o.scanTable, o.encoding}));
+    if (!o.showOrder.empty())
+        return finish(showOrder(o.showOrder, o.encoding));
+    return finish(findWords({o.operand, o.words, o.order, o.scanTable, o.encoding}));
 }
 
 #ifdef _WIN32

@@ -41,3 +41,11 @@ void say(const std::string &line)
 }
 
 #endif
+
+void sayDiagnostics(const std::string &path, const std::vector<Diagnostic> &all)
+{
+    for (const Diagnostic &d : summarised(all)) {
+        const std::string where = d.line == 0 ? path : path + ":" + std::to_string(d.line);
+        say(where + ": " + (d.error ? "" : "warning: ") + d.message);
+    }
+}

@@ -4,6 +4,9 @@
 #define KELDORAX_TBL_MESSAGES_H
 
 #include <string>
+#include <vector>
+
+#include "texttable/diagnostics.h"
 
 // Writes "keldor-tbl: LINE" and a line end. Every part of a line is text
 // of one encoding, file names included: as given on Linux, UTF-8 on
@@ -21,5 +24,9 @@ inline void fileWarning(const std::string &path, const std::string &what)
 {
     say(path + ": warning: " + what);
 }
+
+// Writes the messages about the file at path as they are shown (summarised):
+// "PATH:LINE: ..." or, for the file as a whole, "PATH: ...", warnings so called.
+void sayDiagnostics(const std::string &path, const std::vector<Diagnostic> &all);
 
 #endif

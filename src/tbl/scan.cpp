@@ -29,9 +29,9 @@ struct Tally {
     unsigned long bytes = 0;
 };
 
-std::string uses(unsigned long count)
+std::string uses(std::size_t count)
 {
-    return std::to_string(count) + (count == 1 ? " use" : " uses");
+    return numbered(count, "use");
 }
 
 void note(Use &use, std::uint32_t offset, std::size_t range, std::size_t index)

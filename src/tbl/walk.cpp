@@ -88,17 +88,21 @@ bool walkImage(const std::string &image, WalkedImage &walked)
         const MessageRange &r = MessageRanges[i];
         RangeWalk walk{};
         MessageCode code{};
+        walked.ranges[i].reserve(r.last - r.first + 1);
         if (startRange(walk, r.first, r.last))
             while (nextCode(walk, code))
                 walked.ranges[i].push_back(code);
         if (walk.cut && imageFault != ImageFault::Unreadable)
             fileWarning(image, whereItEnds(size, i, code));
     }
+    // The reason of a failed read, before anything else can set errno; a
+    // pipe, which cannot be positioned, has none to give.
+    const int why = read && imageFault == ImageFault::Unreadable ? errno : 0;
     read = read && imageFault != ImageFault::Unreadable;
     std::fclose(imageStream);
     imageStream = nullptr;
     if (!read) {
-        fileError(image, "cannot be read");
+        fileError(image, why != 0 ? std::strerror(why) : "cannot be read");
         return false;
     }
     sizeWarning(image, size);

@@ -43,14 +43,11 @@ Diagnostic moreLine(const std::vector<const Diagnostic *> &all)
     for (std::size_t i = ShownOfAKind; i < all.size(); ++i)
         rest.push_back(itemOf(*all[i]));
     const Diagnostic &first = *all.front();
-    return {0,
-            first.error,
-            "... and " + counted(rest.size()) + (rest.size() == 1 ? " more line: " : " more lines: ") +
-                first.kind + " (line" + (rest.size() == 1 ? " " : "s ") + listed(rest, 3) + ")",
-            first.unfit,
-            "",
-            false,
-            ""};
+    const std::string more = first.item.empty()
+                                 ? (rest.size() == 1 ? " more line: " : " more lines: ") + first.kind +
+                                       " (line" + (rest.size() == 1 ? " " : "s ") + listed(rest, 3) + ")"
+                                 : " more: " + first.kind + " (codes " + listed(rest, 3) + ")";
+    return {0, first.error, "... and " + counted(rest.size()) + more, first.unfit, "", false, ""};
 }
 
 } // namespace
@@ -91,6 +88,11 @@ std::string counted(std::size_t n)
     for (std::size_t at = digits.size(); at > 3; at -= 3)
         digits.insert(at - 3, ",");
     return digits;
+}
+
+std::string numbered(std::size_t n, const std::string &noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
 std::string listed(const std::vector<std::string> &items, std::size_t most)

@@ -45,6 +45,9 @@ std::vector<Diagnostic> summarised(const std::vector<Diagnostic> &all);
 // n with a comma between thousands, as a count reads best.
 std::string counted(std::size_t n);
 
+// "1 hit", "2 hits": n and the noun, plural where n is not 1.
+std::string numbered(std::size_t n, const std::string &noun);
+
 // "3, 4, 5, ..." of the first most of items.
 std::string listed(const std::vector<std::string> &items, std::size_t most);
 

@@ -45,7 +45,8 @@ bool invisible(char32_t c)
            c == 0xFEFF;
 }
 
-// "U+XXXX", with the character itself where it shows.
+} // namespace
+
 std::string characterName(char32_t c)
 {
     std::string name = "U+" + hexDigits(c, c > 0xFFFF ? 5 : 4);
@@ -55,6 +56,8 @@ std::string characterName(char32_t c)
     }
     return name;
 }
+
+namespace {
 
 // Why a character has no code, and for the two that Unicode input gives for
 // ASCII bytes, what to write instead: neither would read back as itself.

@@ -34,6 +34,9 @@ struct ParsedTable {
 // error, not one a line.
 ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool skipUnfit = false);
 
+// "U+XXXX" (five digits past U+FFFF), with the character itself where it shows.
+std::string characterName(char32_t c);
+
 // value as that many upper-case hexadecimal digits, zero-padded.
 std::string hexDigits(unsigned long value, int digits);
 

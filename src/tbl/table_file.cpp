@@ -1,0 +1,52 @@
+#include "table_file.h"
+
+#include <algorithm>
+
+#include "messages.h"
+#include "walk.h"
+
+namespace {
+
+// Zero bytes in a file that is not 512 bytes long: a binary table of another
+// size, or some other file, but no text table.
+bool binaryOfAnotherSize(const std::string &data)
+{
+    const bool marked = data.compare(0, 2, "\xFF\xFE") == 0 || data.compare(0, 2, "\xFE\xFF") == 0;
+    return !marked && data.find('\0') != std::string::npos;
+}
+
+} // namespace
+
+bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &table, std::string &what)
+{
+    std::string data;
+    std::string why;
+    if (!readInput(path, data, why)) {
+        fileError(path, why);
+        return false;
+    }
+    if (data.size() == table.size()) {
+        std::copy(data.begin(), data.end(), table.begin());
+        what = "table " + shownText(path, 200);
+        return true;
+    }
+    const ParsedTable t = parseTextTable(data, encoding);
+    const bool unmarkedUtf16 =
+        std::any_of(t.diagnostics.begin(), t.diagnostics.end(),
+                    [](const Diagnostic &d) { return d.message.rfind("looks like UTF-16", 0) == 0; });
+    if (binaryOfAnotherSize(data) && !unmarkedUtf16) {
+        fileError(path, std::to_string(data.size()) +
+                            " bytes with zero bytes among them: no text table, and a binary table is 512 "
+                            "bytes exactly");
+        return false;
+    }
+    sayDiagnostics(path, t.diagnostics);
+    if (!t.ok()) {
+        if (!t.encodingFix.empty())
+            fileError(path, t.encodingFix);
+        return false;
+    }
+    table = t.bytes;
+    what = "text table " + shownText(path, 200);
+    return true;
+}

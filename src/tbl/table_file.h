@@ -1,0 +1,19 @@
+// The table that a command which reads an image takes with -t: the binary
+// table that keldorax reads, or the text table that build reads, so that the
+// table being written can be given straight back.
+#ifndef KELDORAX_TBL_TABLE_FILE_H
+#define KELDORAX_TBL_TABLE_FILE_H
+
+#include <string>
+
+#include "texttable/text_table.h"
+
+// Reads the table at path ("-": standard input): a file of exactly 512 bytes
+// is a binary table, read as keldorax reads it; any other is a text table,
+// read as build reads it (Shift-JIS with Sjis). A binary table of another
+// size is never guessed at. what names the file for a comment ("table
+// t.tbl", "text table codes.txt"). False, with the errors written as build
+// writes them, where it cannot be read or has errors; warnings are written too.
+bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &table, std::string &what);
+
+#endif
