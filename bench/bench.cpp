@@ -309,8 +309,9 @@ int main(int argc, char *argv[])
             {"keldorax (plain), ranges of text", {{tool, "guess.smc"}}},
             {"keldor-tbl guess, ranges of text", {{tbl, "guess", "guess.smc"}}},
         };
-        std::printf("\nRanges full of kana text (the tests' held-out text, again and again), in a font of code "
-                    "page 932's order:\n\n");
+        std::printf(
+            "\nRanges full of kana text (the tests' held-out text, again and again), in a font of code "
+            "page 932's order:\n\n");
         printTable(guesses, measureAll(guesses, runs), 0, "plain");
     }
     return 0;

@@ -337,7 +337,7 @@ TEST_F(Guess, RandomBytes)
     writeFile("rom.smc", image.data);
     const Result r = runTbl({"guess", "rom.smc"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(": poor; the messages may not be kana text, or the search went wrong\n"),
+    EXPECT_NE(r.out.find(native(": poor; the messages may not be kana text, or the search went wrong\n")),
               std::string::npos)
         << r.out.substr(0, 2000);
 }
