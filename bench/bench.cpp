@@ -1,11 +1,12 @@
 // Side-by-side benchmark: the tool's plain and listing runs against
 // `xxd -c 1` over the same three ranges and `cat` of the listing; and
 // keldor-tbl find with 2, 5 and 10 words against the plain run, on an image
-// whose ranges hold character codes only, the most that find has to search.
+// whose ranges hold character codes only, the most that find has to search;
 // keldor-tbl's build of a long text table read as UTF-8 and as Shift-JIS,
-// which must take time linear in the file either way.
+// which must take time linear in the file either way; with TEXT, keldor-tbl
+// guess too, on an image whose ranges are full of TEXT's kana lines.
 //
-//   bench TOOL TBL WORKDIR [RUNS]
+//   bench TOOL TBL WORKDIR [RUNS [TEXT]]
 //
 // Instructions come from valgrind's callgrind (repeatable on a busy machine),
 // wall time is the median over RUNS runs, memory the peak resident set.
@@ -229,6 +230,58 @@ void benchTextTable(const std::string &tbl, long runs)
         die("build --sjis takes more than three times the instructions of the UTF-8 build");
 }
 
+// The characters of a UTF-8 line of kana (three bytes each).
+std::vector<char32_t> charactersOf(const std::string &line)
+{
+    std::vector<char32_t> chars;
+    for (std::size_t i = 0; i + 2 < line.size(); i += 3)
+        chars.push_back((static_cast<char32_t>(line[i] & 0x0F) << 12) |
+                        (static_cast<char32_t>(line[i + 1] & 0x3F) << 6) |
+                        static_cast<char32_t>(line[i + 2] & 0x3F));
+    return chars;
+}
+
+// An image whose three ranges hold the lines of text again and again, in a
+// font of the digits, the hiragana and the katakana from code 09 on: what
+// guess reads on a full image of a game's text.
+void writeTextImage(const std::string &textPath)
+{
+    std::vector<char32_t> font;
+    for (char32_t c = 0xFF10; c <= 0xFF19; ++c)
+        font.push_back(c);
+    for (char32_t c = 0x3041; c <= 0x3093; ++c)
+        font.push_back(c);
+    for (char32_t c = 0x30A1; c <= 0x30F6; ++c)
+        font.push_back(c);
+    for (char32_t c : std::u32string(U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC"))
+        font.push_back(c);
+    std::vector<unsigned> codes;
+    for (unsigned c = 0x09; c < 0x100; ++c)
+        if (c != 0x45)
+            codes.push_back(c);
+    std::ifstream in(textPath);
+    std::string messages;
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        for (char32_t c : charactersOf(line)) {
+            const auto at = std::find(font.begin(), font.end(), c);
+            if (at != font.end())
+                messages += static_cast<char>(codes[static_cast<std::size_t>(at - font.begin())]);
+        }
+        messages += static_cast<char>(++lines % 3 == 0 ? 0x00 : 0x01);
+    }
+    if (messages.empty())
+        die("no text in " + textPath);
+    std::string image(FullImageSize, '\x03');
+    std::size_t at = 0;
+    for (const MessageRange &r : MessageRanges)
+        for (std::uint32_t o = r.first; o <= r.last; ++o)
+            image[o] = messages[at++ % messages.size()];
+    std::ofstream(workDir + "/guess.smc", std::ios::binary) << image;
+}
+
 Argv xxd(const MessageRange &r)
 {
     return {"xxd",      "-c", "1", "-s", std::to_string(r.first), "-l", std::to_string(r.last - r.first + 1),
@@ -239,15 +292,15 @@ Argv xxd(const MessageRange &r)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 4 || argc > 5) {
-        std::fputs("usage: bench TOOL TBL WORKDIR [RUNS]\n", stderr);
+    if (argc < 4 || argc > 6) {
+        std::fputs("usage: bench TOOL TBL WORKDIR [RUNS [TEXT]]\n", stderr);
         return 2;
     }
     const std::string tool = argv[1];
     const std::string tbl = argv[2];
     workDir = argv[3];
     char *end = nullptr;
-    const long runs = argc == 5 ? std::strtol(argv[4], &end, 10) : 20;
+    const long runs = argc >= 5 ? std::strtol(argv[4], &end, 10) : 20;
     if (runs < 1 || (end != nullptr && *end != '\0'))
         die("RUNS must be at least 1");
     mkdir(workDir.c_str(), 0755);
@@ -289,5 +342,17 @@ int main(int argc, char *argv[])
     printTable(finds, found, static_cast<double>(found[0].instructions), "plain");
 
     benchTextTable(tbl, runs);
+    if (argc == 6) {
+        writeTextImage(argv[5]);
+        const std::vector<Command> guesses = {
+            {"keldorax (plain), ranges of text", {{tool, "guess.smc"}}},
+            {"keldor-tbl guess, ranges of text", {{tbl, "guess", "guess.smc"}}},
+        };
+        std::printf(
+            "\nRanges full of kana text (the tests' held-out text, again and again), in a font of code "
+            "page 932's order:\n\n");
+        const std::vector<Figures> guessed = measureAll(guesses, runs);
+        printTable(guesses, guessed, static_cast<double>(guessed[0].instructions), "plain");
+    }
     return 0;
 }

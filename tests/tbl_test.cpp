@@ -15,6 +15,7 @@ const Bytes TblUsage =
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
+    "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
     "       keldor-tbl -h | --help | --version\n";
 
 struct UsageCase {

@@ -9,6 +9,7 @@
 #include "find.h"
 #include "front/run_io.h"
 #include "grid.h"
+#include "guess.h"
 #include "messages.h"
 #include "orders.h"
 #include "replace_file.h"
@@ -22,6 +23,7 @@ static const char Usage[] =
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
+    "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
     "       keldor-tbl -h | --help | --version\n";
 
 static const char Help[] = "\n"
@@ -43,11 +45,14 @@ static const char Help[] = "\n"
                            "          and writes the text table that the hits imply, with TABLE's\n"
                            "          entries (binary at 512 bytes, else text) where -t names one;\n"
                            "          --show-order writes a built-in order as an order FILE\n"
+                           "  guess   writes the text table that the messages of IMAGE read best with as\n"
+                           "          Japanese, with no word known: the runs of the order (every built-in\n"
+                           "          one unless --order names one) placed first; TABLE's entries are kept\n"
                            "\n"
                            "For build and dump, a TEXT or TABLE of '-' is standard input, and build's\n"
                            "-o - writes the table to standard output.\n";
 
-enum class Command { Build, Dump, Scan, Find };
+enum class Command { Build, Dump, Scan, Find, Guess };
 
 struct Options {
     Command command = Command::Build;
@@ -56,7 +61,7 @@ struct Options {
     bool grid = false;                // dump's --grid
     std::string table = "keldor.tbl"; // build's output
     std::string scanTable;            // scan's and find's -t; for scan, empty for keldor.tbl, if there is one
-    std::string order;                // find's --order; empty for every built-in order
+    std::string order;                // find's and guess's --order; empty for every built-in order
     std::string showOrder;            // find's --show-order
     std::string operand;              // build's TEXT, dump's TABLE, scan's and find's IMAGE
     std::vector<std::string> words;   // find's WORDs
@@ -73,8 +78,11 @@ static int usageError(const std::string &why)
 static bool parseArgs(const std::vector<std::string> &args, Options &o, std::string &why)
 {
     const std::string &command = args[1];
-    static const std::pair<const char *, Command> Commands[] = {
-        {"build", Command::Build}, {"dump", Command::Dump}, {"scan", Command::Scan}, {"find", Command::Find}};
+    static const std::pair<const char *, Command> Commands[] = {{"build", Command::Build},
+                                                                {"dump", Command::Dump},
+                                                                {"scan", Command::Scan},
+                                                                {"find", Command::Find},
+                                                                {"guess", Command::Guess}};
     const auto known =
         std::find_if(std::begin(Commands), std::end(Commands),
                      [&](const std::pair<const char *, Command> &c) { return command == c.first; });
@@ -85,7 +93,9 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
     o.command = known->second;
     const bool build = o.command == Command::Build;
     const bool find = o.command == Command::Find;
-    const bool takesTable = o.command == Command::Scan || find;
+    const bool guess = o.command == Command::Guess;
+    const bool ordered = find || guess;
+    const bool takesTable = o.command == Command::Scan || ordered;
     bool operands = false; // after "--"
     int count = 0;
     for (std::size_t i = 2; i < args.size(); ++i) {
@@ -99,15 +109,15 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
         } else if (!operands && o.command == Command::Dump && arg == "--grid") {
             o.grid = true;
         } else if (!operands && ((build && arg == "-o") || (takesTable && arg == "-t") ||
-                                 (find && (arg == "--order" || arg == "--show-order")))) {
+                                 (ordered && arg == "--order") || (find && arg == "--show-order"))) {
             if (++i == args.size()) {
                 why =
                     "option '" + arg + "' needs " + (arg == "-o" || arg == "-t" ? "a file name" : "an order");
                 return false;
             }
             if (args[i].empty()) {
-                why = std::string("empty ") + (arg == "-o" || arg == "-t" ? "file name" : "order") + " after '" +
-                      arg + "'";
+                why = std::string("empty ") + (arg == "-o" || arg == "-t" ? "file name" : "order") +
+                      " after '" + arg + "'";
                 return false;
             }
             if (arg == "--order" && !o.order.empty()) {
@@ -229,6 +239,7 @@ static int run(const std::vector<std::string> &args)
     case Command::Build: return finish(build(o));
     case Command::Dump: return finish(o.grid ? dumpGrid(o.operand, o.encoding) : dump(o));
     case Command::Scan: return finish(scanImage(o.operand, o.scanTable, o.encoding));
+    case Command::Guess: return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding}));
     case Command::Find: break;
     }
     if (!o.showOrder.empty())

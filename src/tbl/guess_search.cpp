@@ -1,0 +1,664 @@
+// A substitution solve over the codes of the messages. The runs of a font's
+// order are placed first, each where the messages read best with it and
+// nothing else known; then every code is searched for, by annealing on the
+// model's bigrams and hill climbing on its trigrams. Scores are integers
+// and the random numbers are the search's own, so that every platform
+// gives the same table.
+#include "guess_search.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <numeric>
+#include <tuple>
+#include <unordered_map>
+
+#include "decode/range_walker.h"
+#include "kana_model.h"
+#include "texttable/cp932.h"
+
+namespace {
+
+constexpr int N = KanaSymbols;
+constexpr int Unknown = -1; // a code that the runs' phase has not placed
+constexpr unsigned Units = 257;
+
+// A split of a run must gain this much over the run in one piece (20 bits),
+// and a run this much for each use of a code that it places (half a bit).
+constexpr std::int64_t SplitGain = 160;
+constexpr std::int64_t GainPerUse = 4;
+constexpr std::size_t LargestGap = 8;
+// The annealing's start temperature (in 1/8 bit), steps and restarts.
+constexpr std::int64_t StartTemperature = 20;
+constexpr unsigned Steps = 120000;
+constexpr unsigned Restarts = 12;
+constexpr std::uint64_t WorkPerRestart = 12000000; // grams weighed, at most
+// Candidates that the trigram climb weighs for each code, the best by bigrams.
+constexpr std::size_t Candidates = 6;
+
+// -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
+// annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
+constexpr std::int64_t MinusLog[64] = {1242, 961, 830, 744, 680, 628, 585, 549, 517, 488, 463, 439, 418,
+                                       398,  380, 363, 347, 332, 318, 304, 291, 279, 268, 256, 246, 236,
+                                       226,  216, 207, 198, 190, 181, 173, 166, 158, 151, 144, 137, 130,
+                                       124,  117, 111, 105, 99,  93,  87,  82,  76,  71,  66,  61,  56,
+                                       51,   46,  41,  36,  32,  27,  23,  19,  14,  10,  6,   2};
+
+// splitmix64: the same numbers everywhere.
+struct Random {
+    std::uint64_t state;
+    std::uint64_t next()
+    {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+};
+
+// log2 P(c | a b) * 8 for every a, b, c: the trigrams kept, the rest backed off.
+const std::vector<std::int16_t> &trigramTable()
+{
+    static const std::vector<std::int16_t> table = [] {
+        std::vector<std::int16_t> t(static_cast<std::size_t>(N) * N * N);
+        for (int a = 0; a < N; ++a)
+            for (int b = 0; b < N; ++b)
+                for (int c = 0; c < N; ++c)
+                    t[(static_cast<std::size_t>(a) * N + static_cast<std::size_t>(b)) * N +
+                      static_cast<std::size_t>(c)] =
+                        static_cast<std::int16_t>(int{KanaBackoff[a][b]} + int{KanaBigram[b][c]});
+        for (std::size_t i = 0; i < KanaTrigramCount; ++i) {
+            const std::uint32_t k = KanaTrigramKeys[i];
+            t[(std::size_t{k >> 16} * N + std::size_t{k >> 8 & 0xFF}) * N + std::size_t{k & 0xFF}] =
+                static_cast<std::int16_t>(static_cast<int>(KanaTrigramValues[i]));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// 8 log2 n for n > 0, in integers: the integer part, then three bits of the
+// fraction by squaring.
+std::int64_t log2x8(std::uint64_t n)
+{
+    int whole = 0;
+    while ((n >> whole) > 1)
+        ++whole;
+    // n / 2^whole in [1, 2) as a fraction of 2^30
+    std::uint64_t x = whole >= 30 ? n >> (whole - 30) : n << (30 - whole);
+    int fraction = 0;
+    for (int bit = 0; bit < 3; ++bit) {
+        x = (x * x) >> 30;
+        fraction <<= 1;
+        if (x >= (std::uint64_t{1} << 31)) {
+            x >>= 1;
+            fraction |= 1;
+        }
+    }
+    return whole * 8 + fraction;
+}
+
+struct Gram {
+    unsigned x, y, z; // x unused in a bigram
+    std::int64_t n;
+};
+
+// What the messages are, as the search reads them: their distinct bigrams
+// and trigrams with counts, and for each unit the grams that hold it.
+struct Messages {
+    std::vector<Gram> bigrams, trigrams;
+    std::vector<std::vector<std::uint32_t>> bigramsOf, trigramsOf;
+    std::array<std::int64_t, Units> uses{};
+    std::array<std::int64_t, Units> frequency{}; // 8 log2 of the share of each unit
+    std::vector<unsigned> occurrences;           // every character code's, for picks by frequency
+    std::vector<unsigned> used;                  // the character codes used, in order
+};
+
+std::vector<std::vector<std::uint32_t>> incidence(const std::vector<Gram> &grams, bool trigram)
+{
+    std::vector<std::vector<std::uint32_t>> of(Units);
+    for (std::uint32_t i = 0; i < grams.size(); ++i) {
+        const Gram &g = grams[i];
+        of[g.z].push_back(i);
+        if (g.y != g.z)
+            of[g.y].push_back(i);
+        if (trigram && g.x != g.y && g.x != g.z)
+            of[g.x].push_back(i);
+    }
+    return of;
+}
+
+Messages messagesOf(const std::vector<unsigned> &units)
+{
+    Messages m;
+    std::unordered_map<std::uint32_t, std::int64_t> bi, tri;
+    unsigned x = Edge, y = Edge;
+    for (unsigned z : units) {
+        if (z == Edge && y == Edge)
+            continue;
+        const unsigned context = y == Edge ? Edge : x; // a line starts afresh, as the model's lines do
+        ++tri[(context * Units + y) * Units + z];
+        ++bi[y * Units + z];
+        ++m.uses[z];
+        if (z != Edge)
+            m.occurrences.push_back(z);
+        x = y;
+        y = z;
+    }
+    // Sorted, so that the order of the hash maps leaves no trace.
+    for (const auto &[k, n] : tri)
+        m.trigrams.push_back({k / (Units * Units), k / Units % Units, k % Units, n});
+    for (const auto &[k, n] : bi)
+        m.bigrams.push_back({0, k / Units, k % Units, n});
+    const auto byUnits = [](const Gram &a, const Gram &b) {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    };
+    std::sort(m.trigrams.begin(), m.trigrams.end(), byUnits);
+    std::sort(m.bigrams.begin(), m.bigrams.end(), byUnits);
+    m.bigramsOf = incidence(m.bigrams, false);
+    m.trigramsOf = incidence(m.trigrams, true);
+    const std::int64_t total = std::accumulate(m.uses.begin(), m.uses.end(), std::int64_t{0});
+    for (unsigned u = 0; u < Units; ++u)
+        m.frequency[u] = m.uses[u] == 0 ? 0
+                                        : log2x8(static_cast<std::uint64_t>(m.uses[u])) -
+                                              log2x8(static_cast<std::uint64_t>(total));
+    for (unsigned u = 0; u < Edge; ++u)
+        if (m.uses[u] > 0)
+            m.used.push_back(u);
+    return m;
+}
+
+// The symbol of each unit: Edge and none are 0, Unknown for a code not placed.
+using Symbols = std::array<int, Units>;
+
+// A change to try: these units take these symbols.
+struct Change {
+    unsigned unit[2];
+    int symbol[2];
+    int count; // 1 or 2
+};
+
+int symbolAfter(const Symbols &s, const Change &c, unsigned u)
+{
+    for (int i = 0; i < c.count; ++i)
+        if (c.unit[i] == u)
+            return c.symbol[i];
+    return s[u];
+}
+
+// What a bigram of two known units adds while others are still unknown:
+// how much likelier the model finds the second after the first than alone.
+std::int64_t pairTerm(const Gram &g, int y, int z)
+{
+    if (y == Unknown || z == Unknown)
+        return 0;
+    return g.n * (KanaBigram[y][z] - KanaUnigram[z]);
+}
+
+// What a code placed costs by frequency alone: half of how far the share of
+// its uses is from its character's in the model.
+std::int64_t shareTerm(const Messages &m, unsigned u, int symbol)
+{
+    const std::int64_t apart = KanaUnigram[symbol] - m.frequency[u];
+    return -m.uses[u] * (apart < 0 ? -apart : apart) / 2;
+}
+
+// A code read as none is read as a line's edge, and pays this for each use
+// (4 bits), so that none is taken only where no character fits.
+constexpr std::int64_t NonePenalty = 32;
+
+std::int64_t nonePenalty(const Gram &g, int z)
+{
+    return z == 0 && g.z != Edge ? g.n * NonePenalty : 0;
+}
+
+struct BigramScore {
+    template <class Of>
+    std::int64_t operator()(const Gram &g, Of of) const
+    {
+        return g.n * KanaBigram[of(g.y)][of(g.z)] - nonePenalty(g, of(g.z));
+    }
+};
+
+struct TrigramScore {
+    const std::int16_t *table = trigramTable().data();
+    template <class Of>
+    std::int64_t operator()(const Gram &g, Of of) const
+    {
+        return g.n * table[(of(g.x) * N + of(g.y)) * N + of(g.z)] - nonePenalty(g, of(g.z));
+    }
+};
+
+// The score's change from a change of one or two units, over the grams that hold them.
+template <class Term>
+std::int64_t delta(const std::vector<Gram> &grams, const std::vector<std::vector<std::uint32_t>> &of,
+                   const Symbols &s, const Change &c, Term term)
+{
+    std::int64_t d = 0;
+    const auto after = [&](unsigned u) { return symbolAfter(s, c, u); };
+    const auto before = [&](unsigned u) { return s[u]; };
+    for (int i = 0; i < c.count; ++i)
+        for (std::uint32_t id : of[c.unit[i]]) {
+            const Gram &g = grams[id];
+            const unsigned first = c.unit[0];
+            if (i == 1 && (g.x == first || g.y == first || g.z == first))
+                continue; // counted with the first
+            d += term(g, after) - term(g, before);
+        }
+    return d;
+}
+
+template <class Term>
+std::int64_t total(const std::vector<Gram> &grams, const Symbols &s, Term term)
+{
+    std::int64_t sum = 0;
+    for (const Gram &g : grams)
+        sum += term(g, [&](unsigned u) { return s[u]; });
+    return sum;
+}
+
+// What the search holds: each unit's symbol, the code of each symbol (-1
+// for none), and the codes that it may not move.
+struct State {
+    Symbols symbols{};
+    std::array<int, N> owner{};
+    std::array<bool, Units> held{}; // a table's entry
+    std::array<bool, Units> run{};  // placed by a run: moved only where that scores better
+};
+
+// The change that gives code a the symbol s: its holder, if any, takes a's.
+Change changeTo(const State &st, unsigned a, int s)
+{
+    const int b = s > 0 ? st.owner[static_cast<std::size_t>(s)] : -1;
+    if (b < 0)
+        return {{a, 0}, {s, 0}, 1};
+    return {{a, static_cast<unsigned>(b)}, {s, st.symbols[a]}, 2};
+}
+
+void apply(State &st, const Change &c)
+{
+    for (int i = 0; i < c.count; ++i) {
+        const int old = st.symbols[c.unit[i]];
+        if (old > 0 && st.owner[static_cast<std::size_t>(old)] == static_cast<int>(c.unit[i]))
+            st.owner[static_cast<std::size_t>(old)] = -1;
+    }
+    for (int i = 0; i < c.count; ++i) {
+        st.symbols[c.unit[i]] = c.symbol[i];
+        if (c.symbol[i] > 0)
+            st.owner[static_cast<std::size_t>(c.symbol[i])] = static_cast<int>(c.unit[i]);
+    }
+}
+
+// The runs of an order, each placed where the messages, read with it and
+// with what is already known, gain most against the codes' own frequencies.
+class RunPlacer {
+  public:
+    RunPlacer(const Messages &m, State &st) : m_(m), st_(st), mark_(m.bigrams.size(), 0) {}
+
+    // Places every run, the best first; gives the total gain.
+    // Places the run that gains most, then again among the rest with what
+    // it placed known, until none gains; gives the total gain.
+    std::int64_t placeAll(const RunList &order, std::vector<Placement> &placements)
+    {
+        placements.assign(order.size(), {});
+        std::vector<Placement> best(order.size());
+        std::vector<bool> stale(order.size(), true), placed(order.size(), false);
+        std::int64_t gain = 0;
+        for (;;) {
+            std::size_t take = order.size();
+            for (std::size_t r = 0; r < order.size(); ++r) {
+                if (placed[r])
+                    continue;
+                if (stale[r])
+                    best[r] = place(order[r]);
+                stale[r] = false;
+                if (!best[r].stretches.empty() && (take == order.size() || best[r].gain > best[take].gain))
+                    take = r;
+            }
+            if (take == order.size())
+                return gain;
+            for (const auto &[u, s] : changes(order[take], best[take].stretches))
+                if (s > 0) {
+                    apply(st_, {{u, 0}, {s, 0}, 1});
+                    st_.run[u] = true;
+                }
+            gain += best[take].gain;
+            placements[take] = best[take];
+            placed[take] = true;
+            std::fill(stale.begin(), stale.end(), true);
+        }
+    }
+
+  private:
+    // The run at the base that gains most, or in two stretches where a gap
+    // in the font reads better: the gains of every head and every tail of
+    // the run at every base, added.
+    Placement place(const OrderRun &run)
+    {
+        const int length = static_cast<int>(run.chars.size());
+        const int slots = static_cast<int>(characterSlots().size());
+        const std::size_t last = run.chars.size() - 1;
+        std::vector<std::vector<std::int64_t>> heads, tails;
+        for (int base = 1 - length; base < slots; ++base) {
+            heads.push_back(sweep(run, base, true));
+            tails.push_back(sweep(run, base, false));
+        }
+        Placement best{{{0, last, 1 - length}}, heads[0][run.chars.size()]};
+        for (std::size_t b = 0; b < heads.size(); ++b)
+            if (heads[b][run.chars.size()] > best.gain)
+                best = {{{0, last, static_cast<int>(b) + 1 - length}}, heads[b][run.chars.size()]};
+        std::vector<Stretch> split;
+        std::int64_t splitGain = best.gain;
+        for (std::size_t b = 0; b < heads.size(); ++b)
+            for (std::size_t gap = 1; gap <= LargestGap && b + gap < heads.size(); ++gap)
+                for (std::size_t p = 1; p <= last; ++p)
+                    if (heads[b][p] + tails[b + gap][p] > splitGain) {
+                        splitGain = heads[b][p] + tails[b + gap][p];
+                        const int head = static_cast<int>(b) + 1 - length;
+                        split = {{0, p - 1, head}, {p, last, head + static_cast<int>(gap)}};
+                    }
+        if (!split.empty()) {
+            const std::int64_t g = gainOf(run, split);
+            if (g > best.gain + SplitGain)
+                best = {split, g};
+        }
+        std::int64_t uses = 0;
+        for (const auto &[u, s] : changes(run, best.stretches))
+            uses += s > 0 ? m_.uses[u] : 0;
+        if (best.gain <= 0 || best.gain < GainPerUse * uses)
+            return {};
+        return best;
+    }
+
+    // Whether the stretches put no character on a used code that is placed already.
+    bool fits(const OrderRun &run, const std::vector<Stretch> &stretches) const
+    {
+        for (const auto &[u, s] : changes(run, stretches))
+            if (s < 0)
+                return false;
+        return true;
+    }
+
+    // The codes that the stretches give the run's characters: none for
+    // places past the font's edges, where the model has no such character,
+    // or where a table's entry has the code or the character; -1 for a used
+    // code that is placed already.
+    std::vector<std::pair<unsigned, int>> changes(const OrderRun &run,
+                                                  const std::vector<Stretch> &stretches) const
+    {
+        const std::vector<unsigned> &slots = characterSlots();
+        std::vector<std::pair<unsigned, int>> out;
+        for (const Stretch &st : stretches)
+            for (std::size_t p = st.first; p <= st.last; ++p) {
+                const int slot = st.base + static_cast<int>(p);
+                const int symbol = run.chars[p] == NoCharacter ? -1 : kanaSymbolOf(run.chars[p]);
+                if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
+                    continue;
+                const unsigned code = slots[static_cast<std::size_t>(slot)];
+                if (st_.held[code] || st_.owner[static_cast<std::size_t>(symbol)] >= 0)
+                    continue;
+                if (st_.symbols[code] != Unknown)
+                    out.emplace_back(code, m_.uses[code] > 0 ? -1 : 0);
+                else
+                    out.emplace_back(code, symbol);
+            }
+        return out;
+    }
+
+    // The gain of the run's first p characters at base, for each p (of its
+    // last ones, from p on, where forward is false).
+    std::vector<std::int64_t> sweep(const OrderRun &run, int base, bool forward)
+    {
+        const std::size_t length = run.chars.size();
+        std::vector<std::int64_t> gains(length + 1, 0);
+        Symbols s = st_.symbols;
+        std::int64_t gain = 0;
+        bool blocked = false;
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t p = forward ? k : length - 1 - k;
+            for (const auto &[u, symbol] : changes(run, {{p, p, base}})) {
+                blocked = blocked || (symbol < 0 && m_.uses[u] > 0);
+                if (symbol <= 0 || m_.uses[u] == 0)
+                    continue;
+                const int before = s[u];
+                gain += shareTerm(m_, u, symbol);
+                for (std::uint32_t id : m_.bigramsOf[u]) {
+                    const Gram &g = m_.bigrams[id];
+                    const std::int64_t old = pairTerm(g, s[g.y], s[g.z]);
+                    s[u] = symbol;
+                    gain += pairTerm(g, s[g.y], s[g.z]) - old;
+                    s[u] = before;
+                }
+                s[u] = symbol;
+            }
+            gains[forward ? k + 1 : p] = blocked ? -(std::int64_t{1} << 40) : gain;
+        }
+        return gains;
+    }
+
+    std::int64_t gainOf(const OrderRun &run, const std::vector<Stretch> &stretches)
+    {
+        Symbols s = st_.symbols;
+        std::int64_t shares = 0;
+        ++round_;
+        grams_.clear();
+        for (const auto &[u, symbol] : changes(run, stretches)) {
+            if (symbol < 0)
+                return -(std::int64_t{1} << 40); // onto another run's code
+            if (symbol == 0 || m_.uses[u] == 0)
+                continue;
+            s[u] = symbol;
+            shares += shareTerm(m_, u, symbol);
+            for (std::uint32_t id : m_.bigramsOf[u])
+                if (mark_[id] != round_) {
+                    mark_[id] = round_;
+                    grams_.push_back(id);
+                }
+        }
+        std::int64_t gain = shares;
+        for (std::uint32_t id : grams_) {
+            const Gram &g = m_.bigrams[id];
+            gain += pairTerm(g, s[g.y], s[g.z]) - pairTerm(g, st_.symbols[g.y], st_.symbols[g.z]);
+        }
+        return gain;
+    }
+
+    const Messages &m_;
+    State &st_;
+    std::vector<std::uint32_t> mark_;
+    std::vector<std::uint32_t> grams_;
+    std::uint32_t round_ = 0;
+};
+
+State knownState(const GuessInput &input)
+{
+    State st;
+    st.symbols.fill(Unknown);
+    st.symbols[Edge] = 0;
+    st.owner.fill(-1);
+    for (unsigned c = 0; c < 256; ++c) {
+        if (!input.factual[c])
+            continue;
+        const int s = input.facts[c] == 0 ? -1 : kanaSymbolOf(input.facts[c]);
+        st.symbols[c] = std::max(s, 0);
+        st.held[c] = true;
+        if (s > 0)
+            st.owner[static_cast<std::size_t>(s)] = static_cast<int>(c);
+    }
+    return st;
+}
+
+// The codes that no run placed, by frequency, given the free symbols by the model's.
+void rankStart(const Messages &m, State &st)
+{
+    std::vector<unsigned> codes;
+    for (unsigned u : m.used)
+        if (st.symbols[u] == Unknown)
+            codes.push_back(u);
+    std::stable_sort(codes.begin(), codes.end(),
+                     [&](unsigned a, unsigned b) { return m.uses[a] > m.uses[b]; });
+    std::vector<int> symbols;
+    for (int s = 1; s < N; ++s)
+        if (st.owner[static_cast<std::size_t>(s)] < 0)
+            symbols.push_back(s);
+    std::stable_sort(symbols.begin(), symbols.end(),
+                     [](int a, int b) { return KanaUnigram[a] > KanaUnigram[b]; });
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        apply(st, {{codes[i], 0}, {i < symbols.size() ? symbols[i] : 0, 0}, 1});
+}
+
+bool movable(const State &st, unsigned u, bool runsToo)
+{
+    return !st.held[u] && (runsToo || !st.run[u]);
+}
+
+// The symbols, each as often as the model has it (to 1 in 4096), for
+// proposals that are likely to matter.
+const std::vector<int> &likelySymbols()
+{
+    static const std::vector<int> symbols = [] {
+        std::vector<int> out;
+        for (int s = 1; s < N; ++s)
+            out.insert(out.end(), static_cast<std::size_t>(4096 >> std::min(12, -KanaUnigram[s] / 8)), s);
+        return out;
+    }();
+    return symbols;
+}
+
+// Simulated annealing on the bigram score over the codes that no run placed,
+// picked by frequency.
+void anneal(const Messages &m, State &st, std::uint64_t seed)
+{
+    std::vector<unsigned> picks;
+    for (unsigned u : m.occurrences)
+        if (movable(st, u, false))
+            picks.push_back(u);
+    if (picks.empty())
+        return;
+    Random random{seed};
+    const std::vector<int> &likely = likelySymbols();
+    std::uint64_t work = 0; // grams weighed: long messages of many codes take fewer steps
+    for (unsigned step = 0; step < Steps && work < WorkPerRestart; ++step) {
+        const unsigned a = picks[random.below(picks.size())];
+        const std::uint64_t r = random.next();
+        const int s = (r & 1) != 0 ? static_cast<int>((r >> 1) % N) : likely[(r >> 1) % likely.size()];
+        if (s == st.symbols[a])
+            continue;
+        const Change c = changeTo(st, a, s);
+        if (c.count == 2 && !movable(st, c.unit[1], false))
+            continue;
+        const std::int64_t d = delta(m.bigrams, m.bigramsOf, st.symbols, c, BigramScore{});
+        work += m.bigramsOf[c.unit[0]].size() + (c.count == 2 ? m.bigramsOf[c.unit[1]].size() : 0);
+        const std::int64_t temperature = StartTemperature * (Steps - step) / Steps;
+        if (d >= 0 || -d * 256 < temperature * MinusLog[random.next() & 63])
+            apply(st, c);
+    }
+}
+
+// The best changes of code a by bigrams, weighed by trigrams: the best of
+// them and its change of the score.
+std::pair<Change, std::int64_t> bestChange(const Messages &m, const State &st, unsigned a)
+{
+    std::vector<std::pair<std::int64_t, int>> byBigrams;
+    for (int s = 0; s < N; ++s) {
+        if (s == st.symbols[a])
+            continue;
+        const Change c = changeTo(st, a, s);
+        if (c.count == 2 && st.held[c.unit[1]])
+            continue;
+        byBigrams.emplace_back(-delta(m.bigrams, m.bigramsOf, st.symbols, c, BigramScore{}), s);
+    }
+    const std::size_t k = std::min(Candidates, byBigrams.size());
+    std::partial_sort(byBigrams.begin(), byBigrams.begin() + static_cast<long>(k), byBigrams.end());
+    std::pair<Change, std::int64_t> best{{{a, 0}, {0, 0}, 0}, std::numeric_limits<std::int64_t>::min()};
+    for (std::size_t i = 0; i < k; ++i) {
+        const Change c = changeTo(st, a, byBigrams[i].second);
+        const std::int64_t d = delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore{});
+        if (d > best.second)
+            best = {c, d};
+    }
+    return best;
+}
+
+// Hill climbing on the trigram score over every code that no table holds.
+void climb(const Messages &m, State &st)
+{
+    for (int sweep = 0; sweep < 6; ++sweep) {
+        bool moved = false;
+        for (unsigned a : m.used) {
+            if (st.held[a])
+                continue;
+            const auto [c, d] = bestChange(m, st, a);
+            if (c.count > 0 && d > 0) {
+                apply(st, c);
+                moved = true;
+            }
+        }
+        if (!moved)
+            return;
+    }
+}
+
+} // namespace
+
+const std::vector<unsigned> &characterSlots()
+{
+    static const std::vector<unsigned> slots = [] {
+        std::vector<unsigned> s;
+        for (unsigned c = 0; c < 256; ++c)
+            if (controlCode(static_cast<unsigned char>(c)) == nullptr)
+                s.push_back(c);
+        return s;
+    }();
+    return slots;
+}
+
+Guess guessCodes(const GuessInput &input)
+{
+    const Messages m = messagesOf(input.units);
+    const State known = knownState(input);
+    Guess guess;
+    State placed = known;
+    std::int64_t bestGain = 0;
+    for (std::size_t o = 0; o < input.orders.size(); ++o) {
+        State st = known;
+        std::vector<Placement> placements;
+        const std::int64_t gain = RunPlacer(m, st).placeAll(input.orders[o], placements);
+        if (o == 0 || gain > bestGain) {
+            bestGain = gain;
+            guess.order = o;
+            guess.placements = placements;
+            placed = st;
+        }
+    }
+    rankStart(m, placed);
+    // Restarts by bigrams, the best of them climbed by trigrams.
+    State best = placed;
+    std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
+    for (unsigned r = 0; r < Restarts; ++r) {
+        State st = placed;
+        anneal(m, st, 0x6B656C646F72u + r);
+        const std::int64_t score = total(m.bigrams, st.symbols, BigramScore{});
+        if (score > bestScore) {
+            bestScore = score;
+            best = st;
+        }
+    }
+    climb(m, best);
+    guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
+                 static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
+    for (unsigned c = 0; c < 256; ++c) {
+        const int s = best.symbols[c];
+        guess.chars[c] = s > 0 ? kanaCharOf(s) : 0;
+        guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
+        if (m.uses[c] > 0 && !best.held[c]) {
+            const std::int64_t d = bestChange(m, best, c).second;
+            guess.margin[c] =
+                d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
+        } else {
+            guess.margin[c] = std::numeric_limits<std::int64_t>::max();
+        }
+    }
+    return guess;
+}

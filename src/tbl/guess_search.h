@@ -1,0 +1,63 @@
+// The search behind keldor-tbl guess: which character each code of the
+// messages stands for, by the model of Japanese text, with no word known.
+#ifndef KELDORAX_TBL_GUESS_SEARCH_H
+#define KELDORAX_TBL_GUESS_SEARCH_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A unit of the messages: a character code 0 to 255, or Edge for a run of
+// control codes, where a line or a message ends.
+constexpr unsigned Edge = 256;
+
+// Characters in the order in which a font may have them; NoCharacter for
+// a place whose character is not known.
+struct OrderRun {
+    std::string name;
+    std::u32string chars;
+};
+
+// Where a run was placed: stretches of its characters, each at its own
+// base: the number, among the codes that are no control code, of the
+// code that the run's first character would have (below 0 where the
+// run starts before the font).
+struct Stretch {
+    std::size_t first = 0; // in the run
+    std::size_t last = 0;
+    int base = 0;
+};
+
+// The codes that are no control code, in order: what a base counts.
+const std::vector<unsigned> &characterSlots();
+struct Placement {
+    std::vector<Stretch> stretches; // empty where the run fits nowhere
+    std::int64_t gain = 0;          // what it adds to the score of the messages
+};
+
+using RunList = std::vector<OrderRun>;
+
+struct Guess {
+    std::size_t order = 0;             // the one taken
+    std::vector<Placement> placements; // one a run of that order
+    char32_t chars[256] = {};          // 0 for none
+    std::int64_t margin[256] = {};     // how much worse the second-best character scores, in 1/8 bit
+    std::uint32_t uses[256] = {};      // in the messages
+    std::int64_t cost = 0;             // eighths of a bit a character that the messages read at, times 10
+};
+
+// What the messages are and what is known: the units in the order of the
+// walk, a table's entries (factual; 0 for an entry the model lacks, a kanji
+// say) and the orders to try.
+struct GuessInput {
+    std::vector<unsigned> units;
+    char32_t facts[256] = {};
+    bool factual[256] = {};
+    std::vector<RunList> orders;
+};
+
+// The order whose runs fit the messages best, placed, and then every code
+// that the messages use.
+Guess guessCodes(const GuessInput &input);
+
+#endif
