@@ -623,7 +623,7 @@ TEST_F(FindFonts, GapInTheFont)
     EXPECT_EQ(utf8(unread(text, entries, font)), "");
 }
 
-// One hit of a three-letter word past the gap is as likely chance: dropped,
+// One hit of a three-letter word past the gap is as likely to be chance: dropped,
 // with a warning, and nothing written from it.
 TEST_F(FindFonts, WeakBaseBeyondTheGap)
 {
@@ -633,11 +633,11 @@ TEST_F(FindFonts, WeakBaseBeyondTheGap)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               message("keldor-tbl: warning: hiragana from 0D (at 00080405) dropped: 1 hit of 3 letters of "
-                      "the run, as likely chance as a gap in the font; another word of those letters "
-                      "tells\n"));
+                      "the run, as likely to be chance as a gap in the font; a second hit, or one of a word "
+                      "of four letters of the run, tells\n"));
     EXPECT_NE(r.out.find(native("# " + utf8(Nohara32) +
                                 ": 1 hit: 00080405 (hiragana from 0D); hiragana from 0D dropped: as likely "
-                                "chance as a gap\n")),
+                                "to be chance as a gap\n")),
               Bytes::npos);
     EXPECT_NE(r.out.find(native("# taken: hiragana from 09 (1 hit)\n# from")), Bytes::npos);
 }

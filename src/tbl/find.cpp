@@ -607,7 +607,7 @@ std::string dropped(const Search &search, std::size_t r, Base base)
     switch (settled.verdicts.at(base)) {
     case Verdict::Taken: return "";
     case Verdict::Tie: return run.name + " left unfilled: a tie";
-    case Verdict::Chance: return baseName(run, base) + " dropped: as likely chance as a gap";
+    case Verdict::Chance: return baseName(run, base) + " dropped: as likely to be chance as a gap";
     case Verdict::Contradicts: break;
     }
     return baseName(run, base) + " dropped: it contradicts " + baseName(run, settled.against.at(base)) +
@@ -662,10 +662,12 @@ void runWarnings(const Search &search, std::vector<Diagnostic> &said)
                 tied.push_back(named);
                 hits = e.hits;
             } else if (verdict == Verdict::Chance) {
-                said.push_back(fileMessage(false, named + " dropped: " + numbered(e.hits, "hit") + " of " +
-                                                      std::to_string(e.mostLetters) +
-                                                      " letters of the run, as likely chance as a gap in the "
-                                                      "font; another word of those letters tells"));
+                said.push_back(
+                    fileMessage(false, named + " dropped: " + numbered(e.hits, "hit") + " of " +
+                                           std::to_string(e.mostLetters) +
+                                           " letters of the run, as likely to be chance as a gap in the "
+                                           "font; a second hit, or one of a word of four letters of "
+                                           "the run, tells"));
             }
         }
         if (!tied.empty())
