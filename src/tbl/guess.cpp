@@ -222,9 +222,10 @@ int guessTable(const GuessRequest &request)
         if (entry.empty())
             continue;
         input.factual[code] = true;
-        const unsigned sjis = entry.size() == 1 ? static_cast<unsigned char>(entry[0])
-                                                : static_cast<unsigned char>(entry[0]) << 8 |
-                                                      static_cast<unsigned char>(entry[1]);
+        const auto byte = [&entry](std::size_t i) {
+            return static_cast<unsigned>(static_cast<unsigned char>(entry[i]));
+        };
+        const unsigned sjis = entry.size() == 1 ? byte(0) : byte(0) << 8 | byte(1);
         const char32_t c = cp932Char(sjis);
         input.facts[code] = c != NoCharacter && kanaSymbolOf(c) > 0 ? c : 0;
     }
