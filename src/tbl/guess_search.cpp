@@ -34,7 +34,7 @@ constexpr std::size_t LargestGap = 8;
 constexpr std::int64_t CodesPerEighth = 12;
 constexpr unsigned Steps = 300000;
 constexpr unsigned Restarts = 14;
-constexpr unsigned SettleSweeps = 3;
+constexpr unsigned SettleSweeps = 20;
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
 
@@ -760,13 +760,13 @@ Guess guessCodes(const GuessInput &input)
     for (unsigned r = 0; r < Restarts; ++r) {
         State st = placed;
         anneal(m, matrix, st, 0x6B656C646F72u + r);
-        settle(m, matrix, st);
         const std::int64_t score = total(m.bigrams, st.symbols, BigramScore{});
         if (score > bestScore) {
             bestScore = score;
             best = st;
         }
     }
+    settle(m, matrix, best);
     climb(m, matrix, best);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
