@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(RandomOrder, GuessAccuracy,
                          ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50},
                                            AccuracyCase{"random7_16000", Font::Random, 16000, {}, 90, 50, 7},
-                                           AccuracyCase{"random29_16000", Font::Random, 16000, {}, 90, 50, 29}),
+                                           AccuracyCase{
+                                               "random29_16000", Font::Random, 16000, {}, 90, 50, 29}),
                          CaseName());
 
 class Guess : public ToolTest {};

@@ -34,7 +34,12 @@ constexpr std::size_t LargestGap = 8;
 constexpr std::int64_t CodesPerEighth = 12;
 constexpr unsigned Steps = 300000;
 constexpr unsigned Restarts = 14;
-constexpr unsigned SettleSweeps = 20;
+// Cells of the bigram matrix weighed in a restart, at most, so that the time
+// has a bound whatever the messages: a full image of text takes about three
+// quarters of the steps, one of random codes, whose rows are full, a sixth.
+constexpr std::uint64_t WorkPerRestart = 25000000;
+constexpr unsigned SettleSweeps = 2;
+constexpr int ClimbSweeps = 3;
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
 
@@ -621,20 +626,16 @@ void anneal(const Messages &m, const BigramMatrix &matrix, State &st, std::uint6
     Random random{seed};
     const std::vector<int> &likely = likelySymbols();
     const std::int64_t start = static_cast<std::int64_t>(m.occurrences.size()) / CodesPerEighth;
-    for (unsigned step = 0; step < Steps; ++step) {
+    std::uint64_t work = 0;
+    for (unsigned step = 0; step < Steps && work < WorkPerRestart; ++step) {
         const unsigned a = picks[random.below(picks.size())];
         const std::uint64_t r = random.next();
         int s = 0;
         switch (r & 3) {
         case 0:
-        case 1:
-            s = st.symbols[picks[(r >> 2) % picks.size()]];
-            break;
-        case 2:
-            s = likely[(r >> 2) % likely.size()];
-            break;
-        default:
-            s = 1 + static_cast<int>((r >> 2) % (N - 1));
+        case 1: s = st.symbols[picks[(r >> 2) % picks.size()]]; break;
+        case 2: s = likely[(r >> 2) % likely.size()]; break;
+        default: s = 1 + static_cast<int>((r >> 2) % (N - 1));
         }
         if (s <= 0)
             continue;
@@ -644,6 +645,7 @@ void anneal(const Messages &m, const BigramMatrix &matrix, State &st, std::uint6
         if (c.count == 2 && !movable(st, c.unit[1], false))
             continue;
         const std::int64_t d = matrix.delta(st.symbols, c);
+        work += matrix.work(a) + (c.count == 2 ? matrix.work(c.unit[1]) : 0);
         const std::int64_t temperature = start * (Steps - step) / Steps;
         if (d >= 0 || -d * 256 < temperature * MinusLog[random.next() & 63])
             apply(st, c);
@@ -678,7 +680,8 @@ void settle(const Messages &m, const BigramMatrix &matrix, State &st)
 
 // The best changes of code a by bigrams, weighed by trigrams: the best of
 // them and its change of the score.
-std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix &matrix, State &st, unsigned a)
+std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix &matrix, State &st,
+                                           unsigned a)
 {
     std::vector<std::pair<std::int64_t, int>> byBigrams;
     for (int s = 0; s < N; ++s) {
@@ -704,7 +707,7 @@ std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix
 // Hill climbing on the trigram score over every code that no table holds.
 void climb(const Messages &m, const BigramMatrix &matrix, State &st)
 {
-    for (int sweep = 0; sweep < 6; ++sweep) {
+    for (int sweep = 0; sweep < ClimbSweeps; ++sweep) {
         bool moved = false;
         for (unsigned a : m.used) {
             if (st.held[a])
