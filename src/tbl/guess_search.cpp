@@ -599,8 +599,8 @@ class BigramMatrix {
             Model t{};
             for (int x = 0; x < N; ++x)
                 for (int y = 0; y < N; ++y) {
-                    t.after[x][y] = KanaBigram[x][y];
-                    t.before[y][x] = KanaBigram[x][y];
+                    t.after[x][y] = int{KanaBigram[x][y]};
+                    t.before[y][x] = int{KanaBigram[x][y]};
                 }
             return t;
         }();
