@@ -35,11 +35,12 @@ constexpr std::int64_t CodesPerEighth = 12;
 constexpr unsigned Steps = 300000;
 constexpr unsigned Restarts = 14;
 // Cells of the bigram matrix weighed in a restart, at most, so that the time
-// has a bound whatever the messages: a full image of text takes about three
-// quarters of the steps, one of random codes, whose rows are full, a sixth.
-constexpr std::uint64_t WorkPerRestart = 25000000;
+// has a bound whatever the messages: a full image of text in a font of its
+// own order takes some 60 % of the steps, one of random codes, whose rows
+// are full, some 12 %.
+constexpr std::uint64_t WorkPerRestart = 20000000;
 constexpr unsigned SettleSweeps = 2;
-constexpr int ClimbSweeps = 3;
+constexpr int ClimbSweeps = 2;
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
 
