@@ -347,6 +347,7 @@ int main(int argc, char *argv[])
         const std::vector<Command> guesses = {
             {"keldorax (plain), ranges of text", {{tool, "guess.smc"}}},
             {"keldor-tbl guess, ranges of text", {{tbl, "guess", "guess.smc"}}},
+            {"keldor-tbl guess, ranges of random codes", {{tbl, "guess", "bench.smc"}}},
         };
         std::printf(
             "\nRanges full of kana text (the tests' held-out text, again and again), in a font of code "

@@ -56,8 +56,8 @@ enum class Font { Kana, Gojuon, Random };
 
 // The font's characters from code 09 on: the digits, then the kana in code
 // page 932's order; or gojūon with a gap of four after ち and the voiced and
-// small kana in runs of their own; or a shuffle of the first.
-std::u32string layout(Font font)
+// small kana in runs of their own; or a shuffle of the first, by seed.
+std::u32string layout(Font font, std::uint64_t seed = 28)
 {
     std::u32string kana = Digits + range(0x3041, 0x3093) + range(0x30A1, 0x30F6) + Punctuation;
     if (font == Font::Gojuon)
@@ -66,7 +66,7 @@ std::u32string layout(Font font)
     if (font == Font::Kana)
         return kana;
     std::u32string shuffled = kana;
-    std::uint64_t state = 28;
+    std::uint64_t state = seed;
     for (std::size_t i = shuffled.size() - 1; i > 0; --i) { // Fisher-Yates with a generator of its own
         state = state * 6364136223846793005u + 1442695040888963407u;
         std::swap(shuffled[i], shuffled[(state >> 33) % (i + 1)]);
@@ -185,6 +185,7 @@ struct AccuracyCase {
     std::vector<std::string> options;
     double leastOccurrences;
     double leastCodes;
+    std::uint64_t seed = 28; // of a random order
 };
 
 void PrintTo(const AccuracyCase &c, std::ostream *os)
@@ -199,7 +200,7 @@ class GuessAccuracy : public ToolTest, public ::testing::WithParamInterface<Accu
 TEST_P(GuessAccuracy, ReadsTheHeldOutText)
 {
     const AccuracyCase &c = GetParam();
-    const std::map<char32_t, unsigned> font = codesOf(layout(c.font));
+    const std::map<char32_t, unsigned> font = codesOf(layout(c.font, c.seed));
     const Image image = imageOf(font, c.size);
     writeFile("rom.smc", image.data);
     std::vector<std::string> args = {"guess"};
@@ -226,11 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
                           "gojuon_gap_named_16000", Font::Gojuon, 16000, {"--order", "gojuon"}, 98, 90}),
     CaseName());
 
-// A font of random order, known to fail: the annealing finds the table
-// for some orders (one of four tried) and not for others; run with
-// --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_RandomOrder, GuessAccuracy,
-                         ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50}),
+// Fonts of random order, the test's own shuffle and two more.
+INSTANTIATE_TEST_SUITE_P(RandomOrder, GuessAccuracy,
+                         ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50},
+                                           AccuracyCase{"random7_16000", Font::Random, 16000, {}, 90, 50, 7},
+                                           AccuracyCase{
+                                               "random29_16000", Font::Random, 16000, {}, 90, 50, 29}),
                          CaseName());
 
 class Guess : public ToolTest {};

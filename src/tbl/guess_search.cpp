@@ -28,11 +28,19 @@ constexpr unsigned Units = 257;
 constexpr std::int64_t SplitGain = 160;
 constexpr std::int64_t GainPerUse = 4;
 constexpr std::size_t LargestGap = 8;
-// The annealing's start temperature (in 1/8 bit), steps and restarts.
-constexpr std::int64_t StartTemperature = 20;
-constexpr unsigned Steps = 120000;
-constexpr unsigned Restarts = 12;
-constexpr std::uint64_t WorkPerRestart = 12000000; // grams weighed, at most
+// The annealing's start temperature, an eighth of a bit for every this many
+// character codes of the messages (a code's change weighs more in longer
+// messages), its steps and restarts: a fixed amount of work.
+constexpr std::int64_t CodesPerEighth = 12;
+constexpr unsigned Steps = 300000;
+constexpr unsigned Restarts = 14;
+// Cells of the bigram matrix weighed in a restart, at most, so that the time
+// has a bound whatever the messages: a full image of text in a font of its
+// own order takes some 60 % of the steps, one of random codes, whose rows
+// are full, some 12 %.
+constexpr std::uint64_t WorkPerRestart = 20000000;
+constexpr unsigned SettleSweeps = 2;
+constexpr int ClimbSweeps = 2;
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
 
@@ -526,9 +534,89 @@ const std::vector<int> &likelySymbols()
     return symbols;
 }
 
+// The messages' bigrams as rows and columns of a matrix of counts, kept
+// sparse: a change of one code's symbol changes the score over its row and
+// its column only, and a swap of two codes over two of each (Jakobsen's
+// method), with no decoding of the messages.
+class BigramMatrix {
+  public:
+    explicit BigramMatrix(const Messages &m) : after_(Units), before_(Units), self_(Units, 0), uses_(m.uses)
+    {
+        for (const Gram &g : m.bigrams) {
+            const auto n = static_cast<std::int32_t>(g.n);
+            if (g.y == g.z) {
+                self_[g.y] += n;
+                continue;
+            }
+            after_[g.y].push_back({g.z, n});
+            before_[g.z].push_back({g.y, n});
+        }
+    }
+
+    // The score's change when code a, of symbol from, takes symbol to, the rest as in s.
+    std::int64_t deltaOne(const Symbols &s, unsigned a, int from, int to) const
+    {
+        const std::int32_t *toAfter = model().after[to], *fromAfter = model().after[from];
+        const std::int32_t *toBefore = model().before[to], *fromBefore = model().before[from];
+        std::int64_t d = 0;
+        for (const Cell &c : after_[a])
+            d += std::int64_t{c.n} * (toAfter[s[c.unit]] - fromAfter[s[c.unit]]);
+        for (const Cell &c : before_[a])
+            d += std::int64_t{c.n} * (toBefore[s[c.unit]] - fromBefore[s[c.unit]]);
+        d += std::int64_t{self_[a]} * (toAfter[to] - fromAfter[from]);
+        return d - uses_[a] * NonePenalty * ((to == 0) - (from == 0));
+    }
+
+    // The score's change from a change of one or two codes.
+    std::int64_t delta(Symbols &s, const Change &c) const
+    {
+        const unsigned a = c.unit[0];
+        const int from = s[a];
+        std::int64_t d = deltaOne(s, a, from, c.symbol[0]);
+        if (c.count == 2) {
+            s[a] = c.symbol[0];
+            d += deltaOne(s, c.unit[1], s[c.unit[1]], c.symbol[1]);
+            s[a] = from;
+        }
+        return d;
+    }
+
+    // Grams weighed by a change of code a.
+    std::size_t work(unsigned a) const { return after_[a].size() + before_[a].size(); }
+
+  private:
+    struct Cell {
+        unsigned unit;
+        std::int32_t n;
+    };
+    // The model's bigrams, log2 P(y | x) * 8, by x and by y.
+    struct Model {
+        std::int32_t after[N][N];
+        std::int32_t before[N][N];
+    };
+    static const Model &model()
+    {
+        static const Model table = [] {
+            Model t{};
+            for (int x = 0; x < N; ++x)
+                for (int y = 0; y < N; ++y) {
+                    t.after[x][y] = int{KanaBigram[x][y]};
+                    t.before[y][x] = int{KanaBigram[x][y]};
+                }
+            return t;
+        }();
+        return table;
+    }
+
+    std::vector<std::vector<Cell>> after_, before_;
+    std::vector<std::int32_t> self_;
+    std::array<std::int64_t, Units> uses_;
+};
+
 // Simulated annealing on the bigram score over the codes that no run placed,
-// picked by frequency.
-void anneal(const Messages &m, State &st, std::uint64_t seed)
+// picked in proportion to their uses: each step gives a code another
+// symbol, its holder's if any, the likely symbols tried more often.
+void anneal(const Messages &m, const BigramMatrix &matrix, State &st, std::uint64_t seed)
 {
     std::vector<unsigned> picks;
     for (unsigned u : m.occurrences)
@@ -538,27 +626,63 @@ void anneal(const Messages &m, State &st, std::uint64_t seed)
         return;
     Random random{seed};
     const std::vector<int> &likely = likelySymbols();
-    std::uint64_t work = 0; // grams weighed: long messages of many codes take fewer steps
+    const std::int64_t start = static_cast<std::int64_t>(m.occurrences.size()) / CodesPerEighth;
+    std::uint64_t work = 0;
     for (unsigned step = 0; step < Steps && work < WorkPerRestart; ++step) {
         const unsigned a = picks[random.below(picks.size())];
         const std::uint64_t r = random.next();
-        const int s = (r & 1) != 0 ? static_cast<int>((r >> 1) % N) : likely[(r >> 1) % likely.size()];
+        int s = 0;
+        switch (r & 3) {
+        case 0:
+        case 1: s = st.symbols[picks[(r >> 2) % picks.size()]]; break;
+        case 2: s = likely[(r >> 2) % likely.size()]; break;
+        default: s = 1 + static_cast<int>((r >> 2) % (N - 1));
+        }
+        if (s <= 0)
+            continue;
         if (s == st.symbols[a])
             continue;
         const Change c = changeTo(st, a, s);
         if (c.count == 2 && !movable(st, c.unit[1], false))
             continue;
-        const std::int64_t d = delta(m.bigrams, m.bigramsOf, st.symbols, c, BigramScore{});
-        work += m.bigramsOf[c.unit[0]].size() + (c.count == 2 ? m.bigramsOf[c.unit[1]].size() : 0);
-        const std::int64_t temperature = StartTemperature * (Steps - step) / Steps;
+        const std::int64_t d = matrix.delta(st.symbols, c);
+        work += matrix.work(a) + (c.count == 2 ? matrix.work(c.unit[1]) : 0);
+        const std::int64_t temperature = start * (Steps - step) / Steps;
         if (d >= 0 || -d * 256 < temperature * MinusLog[random.next() & 63])
             apply(st, c);
     }
 }
 
+// Hill climbing on the bigram score to where no code gains by another
+// symbol, its holder's if any: what the annealing leaves, settled.
+void settle(const Messages &m, const BigramMatrix &matrix, State &st)
+{
+    for (unsigned sweep = 0; sweep < SettleSweeps; ++sweep) {
+        bool moved = false;
+        for (unsigned a : m.used) {
+            if (!movable(st, a, false))
+                continue;
+            for (int s = 1; s < N; ++s) {
+                if (s == st.symbols[a])
+                    continue;
+                const Change c = changeTo(st, a, s);
+                if (c.count == 2 && !movable(st, c.unit[1], false))
+                    continue;
+                if (matrix.delta(st.symbols, c) > 0) {
+                    apply(st, c);
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
+            return;
+    }
+}
+
 // The best changes of code a by bigrams, weighed by trigrams: the best of
 // them and its change of the score.
-std::pair<Change, std::int64_t> bestChange(const Messages &m, const State &st, unsigned a)
+std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix &matrix, State &st,
+                                           unsigned a)
 {
     std::vector<std::pair<std::int64_t, int>> byBigrams;
     for (int s = 0; s < N; ++s) {
@@ -567,7 +691,7 @@ std::pair<Change, std::int64_t> bestChange(const Messages &m, const State &st, u
         const Change c = changeTo(st, a, s);
         if (c.count == 2 && st.held[c.unit[1]])
             continue;
-        byBigrams.emplace_back(-delta(m.bigrams, m.bigramsOf, st.symbols, c, BigramScore{}), s);
+        byBigrams.emplace_back(-matrix.delta(st.symbols, c), s);
     }
     const std::size_t k = std::min(Candidates, byBigrams.size());
     std::partial_sort(byBigrams.begin(), byBigrams.begin() + static_cast<long>(k), byBigrams.end());
@@ -582,14 +706,14 @@ std::pair<Change, std::int64_t> bestChange(const Messages &m, const State &st, u
 }
 
 // Hill climbing on the trigram score over every code that no table holds.
-void climb(const Messages &m, State &st)
+void climb(const Messages &m, const BigramMatrix &matrix, State &st)
 {
-    for (int sweep = 0; sweep < 6; ++sweep) {
+    for (int sweep = 0; sweep < ClimbSweeps; ++sweep) {
         bool moved = false;
         for (unsigned a : m.used) {
             if (st.held[a])
                 continue;
-            const auto [c, d] = bestChange(m, st, a);
+            const auto [c, d] = bestChange(m, matrix, st, a);
             if (c.count > 0 && d > 0) {
                 apply(st, c);
                 moved = true;
@@ -634,18 +758,20 @@ Guess guessCodes(const GuessInput &input)
     }
     rankStart(m, placed);
     // Restarts by bigrams, the best of them climbed by trigrams.
+    const BigramMatrix matrix(m);
     State best = placed;
     std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
     for (unsigned r = 0; r < Restarts; ++r) {
         State st = placed;
-        anneal(m, st, 0x6B656C646F72u + r);
+        anneal(m, matrix, st, 0x6B656C646F72u + r);
         const std::int64_t score = total(m.bigrams, st.symbols, BigramScore{});
         if (score > bestScore) {
             bestScore = score;
             best = st;
         }
     }
-    climb(m, best);
+    settle(m, matrix, best);
+    climb(m, matrix, best);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
     for (unsigned c = 0; c < 256; ++c) {
@@ -653,7 +779,7 @@ Guess guessCodes(const GuessInput &input)
         guess.chars[c] = s > 0 ? kanaCharOf(s) : 0;
         guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
         if (m.uses[c] > 0 && !best.held[c]) {
-            const std::int64_t d = bestChange(m, best, c).second;
+            const std::int64_t d = bestChange(m, matrix, best, c).second;
             guess.margin[c] =
                 d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
         } else {
