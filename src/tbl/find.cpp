@@ -526,30 +526,6 @@ void fillRun(Table &table, const Search &search, std::size_t r, std::vector<Diag
     }
 }
 
-// The bytes of a character in Shift-JIS.
-std::string sjisOf(char32_t c)
-{
-    const unsigned code = cp932Code(c);
-    if (code < 0x100)
-        return std::string(1, static_cast<char>(code));
-    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-}
-
-// "0A, 0C-0F": codes as single codes and ranges.
-std::string codeList(const std::vector<unsigned> &codes)
-{
-    std::string list;
-    for (std::size_t i = 0; i < codes.size();) {
-        std::size_t j = i;
-        while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1)
-            ++j;
-        list +=
-            (list.empty() ? "" : ", ") + hexDigits(codes[i], 2) + (j > i ? "-" + hexDigits(codes[j], 2) : "");
-        i = j + 1;
-    }
-    return list;
-}
-
 // The entries in order of code: the table's (-t) winning over a fill, with a
 // comment where a fill would put something else; each group of entries that
 // no hit shows after a comment that lists their codes.
@@ -571,7 +547,7 @@ std::string entries(const Table &table, const TableBytes *given, TextEncoding en
         for (std::size_t k = 0; given != nullptr && k < 2 && (*given)[at + k] != 0; ++k)
             own += static_cast<char>((*given)[at + k]);
         const Fill &f = table.fills[code];
-        const std::string filled = f.c == UnknownPlace ? "" : sjisOf(f.c);
+        const std::string filled = f.c == UnknownPlace ? "" : cp932Bytes(f.c);
         std::string notes;
         for (const std::string &note : table.notes[code])
             notes += comment(note, encoding) + "\n";

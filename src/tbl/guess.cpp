@@ -91,14 +91,6 @@ std::string utf8Of(char32_t c)
     return text;
 }
 
-std::string sjisOf(char32_t c)
-{
-    const unsigned code = cp932Code(c);
-    if (code < 0x100)
-        return std::string(1, static_cast<char>(code));
-    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-}
-
 // "hiragana: from 09", or its stretches: "katakana: ァ-ヂ from 5A, ッ-ヶ from 7F".
 std::string placementLine(const OrderRun &run, const Placement &p)
 {
@@ -126,21 +118,6 @@ std::string placementLine(const OrderRun &run, const Placement &p)
     return line;
 }
 
-// The codes of a group as "HH" and "HH-HH" where they follow each other.
-std::string codeList(const std::vector<unsigned> &codes)
-{
-    std::string list;
-    for (std::size_t i = 0; i < codes.size();) {
-        std::size_t j = i;
-        while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1)
-            ++j;
-        list += (list.empty() ? "" : ", ") + hexDigits(codes[i], 2) +
-                (j > i ? "-" + hexDigits(codes[j], 2) : std::string());
-        i = j + 1;
-    }
-    return list;
-}
-
 struct Entry {
     unsigned code;
     std::string bytes; // Shift-JIS
@@ -156,7 +133,7 @@ std::vector<Entry> entriesOf(const Guess &guess, const TableBytes &table, bool t
             entries.push_back({code, fact, true});
         else if (guess.uses[code] > 0 && guess.chars[code] != 0 &&
                  controlCode(static_cast<unsigned char>(code)) == nullptr)
-            entries.push_back({code, sjisOf(guess.chars[code]), guess.margin[code] >= SureMargin});
+            entries.push_back({code, cp932Bytes(guess.chars[code]), guess.margin[code] >= SureMargin});
     }
     return entries;
 }

@@ -20,9 +20,6 @@ inline int fileError(const std::string &path, const std::string &why)
     return 1;
 }
 
-// The messages about the text table at path, as summarised shows them.
-void sayDiagnostics(const std::string &path, const std::vector<Diagnostic> &all);
-
 inline void fileWarning(const std::string &path, const std::string &what)
 {
     say(path + ": warning: " + what);

@@ -50,3 +50,17 @@ bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &t
     what = "text table " + shownText(path, 200);
     return true;
 }
+
+std::string codeList(const std::vector<unsigned> &codes)
+{
+    std::string list;
+    for (std::size_t i = 0; i < codes.size();) {
+        std::size_t j = i;
+        while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1)
+            ++j;
+        list += (list.empty() ? "" : ", ") + hexDigits(codes[i], 2) +
+                (j > i ? "-" + hexDigits(codes[j], 2) : std::string());
+        i = j + 1;
+    }
+    return list;
+}

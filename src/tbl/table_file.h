@@ -5,6 +5,7 @@
 #define KELDORAX_TBL_TABLE_FILE_H
 
 #include <string>
+#include <vector>
 
 #include "texttable/text_table.h"
 
@@ -15,5 +16,9 @@
 // t.tbl", "text table codes.txt"). False, with the errors written as build
 // writes them, where it cannot be read or has errors; warnings are written too.
 bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &table, std::string &what);
+
+// Codes as the comments of a written table list them, in the form that
+// dump --grid reads back: "0A, 0C-0F" for 0A, 0C, 0D, 0E and 0F.
+std::string codeList(const std::vector<unsigned> &codes);
 
 #endif

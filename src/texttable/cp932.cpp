@@ -38,6 +38,14 @@ unsigned cp932Code(char32_t c)
     return code == 0 ? NoCode : code;
 }
 
+std::string cp932Bytes(char32_t c)
+{
+    const unsigned code = cp932Code(c);
+    if (code < 0x100)
+        return std::string(1, static_cast<char>(code));
+    return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+}
+
 bool nextUtf8(std::string_view text, std::size_t &i, char32_t &c)
 {
     const auto lead = static_cast<unsigned char>(text[i]);

@@ -23,6 +23,9 @@ char32_t cp932Char(unsigned code);
 // The code of a character (below 0x100 a single byte), or NoCode.
 unsigned cp932Code(char32_t c);
 
+// The bytes of a character that code page 932 has: one, or a lead and a trail.
+std::string cp932Bytes(char32_t c);
+
 // Each gives false, with out unspecified, where the input is not valid in its
 // encoding or holds a character that the other encoding cannot represent.
 // toCp932 sets lacking, when given, to the first character without a code
