@@ -10,16 +10,6 @@
 
 namespace {
 
-// The character codes in order: all but the control codes 00 to 08 and 45.
-std::vector<unsigned> characterCodes()
-{
-    std::vector<unsigned> codes;
-    for (unsigned code = 0x09; code < 0x100; ++code)
-        if (code != 0x45)
-            codes.push_back(code);
-    return codes;
-}
-
 // The number of a character code in that order: 09 is 0.
 int numberOf(unsigned code)
 {
@@ -386,34 +376,6 @@ std::string utf8(const std::u32string &text)
     return out;
 }
 
-// The gojūon letters, voiced and small kana of hiragana; katakana are 60 above.
-const std::u32string Letters =
-    U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059"
-    U"\u305B\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F"
-    U"\u3072\u3075\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089"
-    U"\u308A\u308B\u308C\u308D\u308F\u3092\u3093";
-const std::u32string Voiced =
-    U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
-    U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
-const std::u32string SmallKana = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
-
-std::u32string katakana(const std::u32string &hiragana)
-{
-    std::u32string out;
-    for (char32_t c : hiragana)
-        out += static_cast<char32_t>(c + 0x60);
-    return out;
-}
-
-// Code page 932's order: ぁ to ん, ァ to ヶ.
-std::u32string span(char32_t first, char32_t last)
-{
-    std::u32string out;
-    for (char32_t c = first; c <= last; ++c)
-        out += c;
-    return out;
-}
-
 // A font: the character of each character code from the first upward (45
 // skipped), 0 for a code without one.
 struct Font {
@@ -442,15 +404,17 @@ struct Font {
 // Digits, then the letters, voiced and small kana of hiragana, then of katakana (ヴ after ポ), and ー.
 Font gojuonFont()
 {
-    return {span(0xFF10, 0xFF19) + Letters + Voiced + SmallKana + katakana(Letters) + katakana(Voiced) +
-                U"\u30F4" + katakana(SmallKana) + U"\u30FC",
+    return {charRange(0xFF10, 0xFF19) + GojuonLetters + VoicedKana + SmallKana + katakanaOf(GojuonLetters) +
+                katakanaOf(VoicedKana) + U"\u30F4" + katakanaOf(SmallKana) + U"\u30FC",
             0};
 }
 
 // Code page 932's order with four unused codes after ぢ.
 Font gapFont()
 {
-    return {span(0x3041, 0x3062) + std::u32string(4, 0) + span(0x3063, 0x3093) + span(0x30A1, 0x30F6), 0};
+    return {charRange(0x3041, 0x3062) + std::u32string(4, 0) + charRange(0x3063, 0x3093) +
+                charRange(0x30A1, 0x30F6),
+            0};
 }
 
 // The entries of a text table that find wrote: code, text in UTF-8.
@@ -646,7 +610,7 @@ TEST_F(FindFonts, WeakBaseBeyondTheGap)
 // nothing; a longer word at one of the bases settles it.
 TEST_F(FindFonts, NoiseAndALongerWord)
 {
-    const Font font = {span(0x3041, 0x3093) + span(0x30A1, 0x30F6), 0};
+    const Font font = {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6), 0};
     std::mt19937 random(7);
     Bytes noise;
     for (int i = 0; i < 40; ++i)
@@ -674,7 +638,7 @@ TEST_F(FindFonts, NoiseAndALongerWord)
 // ー, which no run of kana holds, takes the code that the hit has under it.
 TEST_F(FindFonts, WildcardLetterFilled)
 {
-    Font font = {span(0x3041, 0x3093) + span(0x30A1, 0x30F6) + U"\u30FC", 0};
+    Font font = {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6) + U"\u30FC", 0};
     writeFile("rom.smc", at1(font.encode(Damage)).data);
     const Result r = find({"rom.smc"}, {Damage});
     EXPECT_EQ(r.status, 0);
@@ -777,8 +741,8 @@ TEST_F(FindFonts, TwoWordsInEveryOrder)
 {
     std::mt19937 random(26);
     const std::pair<const char *, std::u32string> orders[] = {
-        {"kana", span(0x3041, 0x3093) + span(0x30A1, 0x30F6)},
-        {"gojuon", Letters + Voiced + SmallKana + katakana(Letters)},
+        {"kana", charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6)},
+        {"gojuon", GojuonLetters + VoicedKana + SmallKana + katakanaOf(GojuonLetters)},
     };
     for (const auto &[order, chars] : orders) {
         for (int gapLength : {0, 3}) {

@@ -225,13 +225,8 @@ std::size_t displayWidth(const Bytes &line)
 {
     std::size_t width = 0;
     for (std::size_t i = 0; i < line.size();) {
-        const auto b = static_cast<unsigned char>(line[i]);
-        const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = n == 1 ? b : b & (0xFFu >> (n + 1));
-        for (std::size_t k = 1; k < n && i + k < line.size(); ++k)
-            c = c << 6 | (static_cast<unsigned char>(line[i + k]) & 0x3F);
-        width += n == 1 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
-        i += n;
+        const char32_t c = nextUtf8Char(line, i);
+        width += c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
     }
     return width;
 }

@@ -13,43 +13,8 @@
 
 namespace {
 
-// The character codes in order: all but the control codes 00 to 08 and 45.
-std::vector<unsigned> characterCodes()
-{
-    std::vector<unsigned> codes;
-    for (unsigned code = 0x09; code < 0x100; ++code)
-        if (code != 0x45)
-            codes.push_back(code);
-    return codes;
-}
-
-std::u32string range(char32_t first, char32_t last)
-{
-    std::u32string s;
-    for (char32_t c = first; c <= last; ++c)
-        s += c;
-    return s;
-}
-
-std::u32string katakanaOf(const std::u32string &hiragana)
-{
-    std::u32string s;
-    for (char32_t c : hiragana)
-        s.push_back(c + 0x60);
-    return s;
-}
-
-const std::u32string Digits = range(0xFF10, 0xFF19);
+const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
-const std::u32string Letters =
-    U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059\u305B"
-    U"\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F\u3072\u3075"
-    U"\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089\u308A\u308B\u308C"
-    U"\u308D\u308F\u3092\u3093";
-const std::u32string Voiced =
-    U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
-    U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
-const std::u32string Small = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
 constexpr char32_t Gap = 0; // a code that the font leaves unused
 
 enum class Font { Kana, Gojuon, Random };
@@ -59,10 +24,11 @@ enum class Font { Kana, Gojuon, Random };
 // small kana in runs of their own; or a shuffle of the first, by seed.
 std::u32string layout(Font font, std::uint64_t seed = 28)
 {
-    std::u32string kana = Digits + range(0x3041, 0x3093) + range(0x30A1, 0x30F6) + Punctuation;
+    std::u32string kana = Digits + charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6) + Punctuation;
     if (font == Font::Gojuon)
-        return Digits + Letters.substr(0, 18) + std::u32string(4, Gap) + Letters.substr(18) + Punctuation +
-               katakanaOf(Letters) + Voiced + Small + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small);
+        return Digits + GojuonLetters.substr(0, 18) + std::u32string(4, Gap) + GojuonLetters.substr(18) +
+               Punctuation + katakanaOf(GojuonLetters) + VoicedKana + SmallKana + katakanaOf(VoicedKana) +
+               U"\u30F4" + katakanaOf(SmallKana);
     if (font == Font::Kana)
         return kana;
     std::u32string shuffled = kana;

@@ -402,16 +402,11 @@ Bytes ToolTest::message(const Bytes &utf8)
         return utf8;
     Bytes out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        unsigned c = length == 1 ? b : b & (0xFFu >> (length + 1));
-        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        const char32_t c = nextUtf8Char(utf8, i);
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
             out += static_cast<char>(c); // where 1252 is Latin-1
         else
             out += c > 0xFFFF ? "??" : "?";
-        i += length;
     }
     return native(out);
 }
@@ -534,4 +529,50 @@ int main(int argc, char **argv)
     if (launcher.find('/') != std::string::npos)
         launcher = std::filesystem::absolute(launcher).string();
     return RUN_ALL_TESTS();
+}
+
+std::vector<unsigned> characterCodes()
+{
+    std::vector<unsigned> codes;
+    for (unsigned code = 0x09; code < 0x100; ++code)
+        if (code != 0x45)
+            codes.push_back(code);
+    return codes;
+}
+
+std::u32string charRange(char32_t first, char32_t last)
+{
+    std::u32string s;
+    for (char32_t c = first; c <= last; ++c)
+        s += c;
+    return s;
+}
+
+std::u32string katakanaOf(const std::u32string &hiragana)
+{
+    std::u32string s;
+    for (char32_t c : hiragana)
+        s += static_cast<char32_t>(c + 0x60);
+    return s;
+}
+
+const std::u32string GojuonLetters =
+    U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059"
+    U"\u305B\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F"
+    U"\u3072\u3075\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089"
+    U"\u308A\u308B\u308C\u308D\u308F\u3092\u3093";
+const std::u32string VoicedKana =
+    U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
+    U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
+const std::u32string SmallKana = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
+
+char32_t nextUtf8Char(const Bytes &utf8, std::size_t &i)
+{
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? b : b & (0xFFu >> (length + 1));
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
+        c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    i += length;
+    return c;
 }

@@ -18,6 +18,24 @@ using Bytes = std::string;
 
 Bytes bytes(std::initializer_list<int> values);
 
+// The character codes in order: all but the control codes 00 to 08 and 45.
+std::vector<unsigned> characterCodes();
+
+// The characters from first to last, as code page 932 and Unicode order them.
+std::u32string charRange(char32_t first, char32_t last);
+
+// The katakana of hiragana, which stand 0x60 above them.
+std::u32string katakanaOf(const std::u32string &hiragana);
+
+// The hiragana as old fonts keep them apart: the 46 gojuon letters, the 25
+// voiced and half-voiced, the 9 small.
+extern const std::u32string GojuonLetters;
+extern const std::u32string VoicedKana;
+extern const std::u32string SmallKana;
+
+// The character at i of UTF-8 text, with i moved past it.
+char32_t nextUtf8Char(const Bytes &utf8, std::size_t &i);
+
 // Names each case of a table by its name field.
 struct CaseName {
     template <class Case>
