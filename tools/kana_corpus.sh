@@ -34,6 +34,8 @@ tail -n 2400 ref.txt >held.txt
 tokens() { mecab -F'%m\t%f[7]\n' -U'%m\t\n' -E'EOS\n' "$1"; }
 tokens man.txt >train.tok
 tokens held.txt >held.tok
-"$gen" train.tok held.tok "$root/src/tbl/kana_model_data.cpp" "$root/tests/data/guess-heldout.txt" \
+"$gen" model "$root/src/tbl/kana_model_data.cpp" \
     "manpages-ja $(version manpages-ja) (the licences of the original manual pages, DFSG-free, as its copyright file says) and debian-reference-ja $(version debian-reference-ja) (GPL-2+) less its last 2,400 lines" \
-    "the last 2,400 lines of debian-reference-ja $(version debian-reference-ja) (GPL-2+, by Osamu Aoki)"
+    1 train.tok
+"$gen" held held.tok "$root/tests/data/guess-heldout.txt" \
+    "the last 2,400 lines of debian-reference-ja $(version debian-reference-ja) (GPL-2+, by Osamu Aoki)" 24000
