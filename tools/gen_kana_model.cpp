@@ -10,9 +10,10 @@
 // kanji becomes its reading in hiragana, kana stay as written, ASCII digits
 // become full-width, and any other character that a kana font lacks ends a
 // piece of text; pieces are cut into lines of 16 to 20 characters, as
-// message lines are. Each TRAIN.tok counts WEIGHT times (a decimal number);
-// measure prints the bits a character of HELD.txt under the model that
-// model would write, as guess reads it.
+// message lines are. Each TRAIN.tok is a source estimated on its own, and
+// the model mixes the sources' probabilities in the shares of their WEIGHTs
+// (decimal numbers). measure prints the bits a character of HELD.txt under
+// the model that model would write, as guess reads it.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -32,7 +33,7 @@
 namespace {
 
 constexpr double Discount = 0.75;
-constexpr std::size_t MostTrigrams = 60000; // 300 KB of keys and values
+constexpr std::size_t MostTrigrams = 88000; // 440 KB of keys and values
 
 using Line = std::vector<int>; // symbols, without the edges
 
@@ -198,54 +199,86 @@ struct Model {
     std::map<std::uint32_t, double> p3;
 };
 
-// Absolute discounting, interpolated with the order below; the trigrams kept
-// are the most frequent, and what the rest leave is given back through the
-// context's backoff.
-Model estimate(const Counts &n)
-{
-    Model m;
+// One source's estimates: absolute discounting, interpolated with the order
+// below.
+struct Source {
+    Counts n;
+    double weight = 0; // its share of the mixture
     double total = 0;
-    for (double u : n.uni)
-        total += u;
+    std::vector<double> p1 = std::vector<double>(N);
+    std::vector<double> p2 = std::vector<double>(Square);
+    std::map<std::uint32_t, std::pair<double, int>> context; // a << 8 | b: count, types
+
+    // P(c | a b), from the order below where the source never saw a b.
+    double p3(std::uint32_t k) const
+    {
+        const std::size_t bc = at(static_cast<int>(k >> 8 & 0xFF), static_cast<int>(k & 0xFF));
+        const auto ab = context.find(k >> 8);
+        if (ab == context.end())
+            return p2[bc];
+        const auto v = n.tri.find(k);
+        const double seen = v == n.tri.end() ? 0 : v->second;
+        return (std::max(seen - Discount, 0.0) + Discount * ab->second.second * p2[bc]) / ab->second.first;
+    }
+};
+
+void estimate(Source &s)
+{
+    for (double u : s.n.uni)
+        s.total += u;
     for (int c = 0; c < N; ++c)
-        m.p1[static_cast<std::size_t>(c)] = (n.uni[static_cast<std::size_t>(c)] + 1) / (total + N);
+        s.p1[static_cast<std::size_t>(c)] = (s.n.uni[static_cast<std::size_t>(c)] + 1) / (s.total + N);
     for (int b = 0; b < N; ++b) {
         double sum = 0;
         int types = 0;
         for (int c = 0; c < N; ++c) {
-            sum += n.bi[at(b, c)];
-            types += n.bi[at(b, c)] > 0;
+            sum += s.n.bi[at(b, c)];
+            types += s.n.bi[at(b, c)] > 0;
         }
         for (int c = 0; c < N; ++c) {
-            const double k = n.bi[at(b, c)];
-            m.p2[at(b, c)] =
-                sum == 0
-                    ? m.p1[static_cast<std::size_t>(c)]
-                    : (std::max(k - Discount, 0.0) + Discount * types * m.p1[static_cast<std::size_t>(c)]) /
-                          sum;
+            const double k = s.n.bi[at(b, c)];
+            const double below = s.p1[static_cast<std::size_t>(c)];
+            s.p2[at(b, c)] =
+                sum == 0 ? below : (std::max(k - Discount, 0.0) + Discount * types * below) / sum;
         }
     }
-    std::map<std::uint32_t, double> context; // a << 8 | b: count, then types
-    std::map<std::uint32_t, int> types;
-    for (const auto &[k, v] : n.tri) {
-        context[k >> 8] += v;
-        ++types[k >> 8];
+    for (const auto &[k, v] : s.n.tri) {
+        s.context[k >> 8].first += v;
+        ++s.context[k >> 8].second;
+    }
+}
+
+// The sources mixed by their weights: the trigrams kept are the most
+// frequent in the mixture, and what the rest leave is given back through
+// the context's backoff.
+Model mixed(const std::vector<Source> &sources)
+{
+    Model m;
+    std::map<std::uint32_t, double> frequency;
+    for (const Source &s : sources) {
+        for (std::size_t i = 0; i < m.p1.size(); ++i)
+            m.p1[i] += s.weight * s.p1[i];
+        for (std::size_t i = 0; i < m.p2.size(); ++i)
+            m.p2[i] += s.weight * s.p2[i];
+        for (const auto &[k, v] : s.n.tri)
+            frequency[k] += s.weight * (v / s.total);
     }
     std::vector<double> frequencies;
-    for (const auto &kv : n.tri)
+    frequencies.reserve(frequency.size());
+    for (const auto &kv : frequency)
         frequencies.push_back(kv.second);
     std::sort(frequencies.rbegin(), frequencies.rend());
-    const double least = frequencies.size() > MostTrigrams ? frequencies[MostTrigrams] + 1 : 1;
+    const double least = frequencies.size() > MostTrigrams ? frequencies[MostTrigrams] : 0;
     std::map<std::uint32_t, std::pair<double, double>> kept; // context: P3 mass, P2 mass
-    for (const auto &[k, v] : n.tri) {
-        if (v < least)
+    for (const auto &[k, f] : frequency) {
+        if (f <= least)
             continue;
-        const std::uint32_t ab = k >> 8;
-        const std::size_t bc = at(static_cast<int>(k >> 8 & 0xFF), static_cast<int>(k & 0xFF));
-        const double p = (std::max(v - Discount, 0.0) + Discount * types[ab] * m.p2[bc]) / context[ab];
+        double p = 0;
+        for (const Source &s : sources)
+            p += s.weight * s.p3(k);
         m.p3[k] = p;
-        kept[ab].first += p;
-        kept[ab].second += m.p2[bc];
+        kept[k >> 8].first += p;
+        kept[k >> 8].second += m.p2[at(static_cast<int>(k >> 8 & 0xFF), static_cast<int>(k & 0xFF))];
     }
     for (const auto &[ab, mass] : kept)
         m.backoff[at(static_cast<int>(ab >> 8), static_cast<int>(ab & 0xFF))] =
@@ -255,16 +288,17 @@ Model estimate(const Counts &n)
 
 // The model of the weighted token files named from argv[first] on, in
 // pairs; nothing, and a message, where one cannot be read or the model
-// would be empty.
+// would be empty. A source of weight 0 is read and left out.
 std::optional<Model> modelOf(int argc, char *argv[], int first)
 {
-    Counts n;
+    std::vector<Source> sources;
     std::size_t lines = 0, characters = 0;
+    double weights = 0;
     for (int i = first; i + 1 < argc; i += 2) {
         char *end = nullptr;
         const double weight = std::strtod(argv[i], &end);
-        if (end == argv[i] || *end != '\0' || !(weight > 0)) {
-            std::fprintf(stderr, "gen_kana_model: weight '%s' is not a positive number\n", argv[i]);
+        if (end == argv[i] || *end != '\0' || !(weight >= 0)) {
+            std::fprintf(stderr, "gen_kana_model: weight '%s' is not a number of 0 or more\n", argv[i]);
             return std::nullopt;
         }
         const std::optional<std::string> tokens = readAll(argv[i + 1]);
@@ -274,14 +308,23 @@ std::optional<Model> modelOf(int argc, char *argv[], int first)
         lines += text.size();
         for (const Line &line : text)
             characters += line.size();
-        count(text, weight, n);
+        if (weight == 0 || text.empty())
+            continue;
+        sources.emplace_back();
+        count(text, 1, sources.back().n);
+        sources.back().weight = weight;
+        weights += weight;
     }
     std::fprintf(stderr, "gen_kana_model: %zu lines, %zu characters\n", lines, characters);
-    if (n.tri.empty()) {
+    if (sources.empty()) {
         std::fprintf(stderr, "gen_kana_model: no kana in the token files: the model would be empty\n");
         return std::nullopt;
     }
-    return estimate(n);
+    for (Source &s : sources) {
+        s.weight /= weights;
+        estimate(s);
+    }
+    return mixed(sources);
 }
 
 std::string utf8(const Line &line)
