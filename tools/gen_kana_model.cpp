@@ -493,6 +493,12 @@ int runModel(int argc, char *argv[])
 
 int runHeld(char *argv[])
 {
+    char *end = nullptr;
+    const unsigned long most = std::strtoul(argv[5], &end, 10);
+    if (end == argv[5] || *end != '\0' || most == 0) {
+        std::fprintf(stderr, "gen_kana_model: CHARACTERS '%s' is not a number above 0\n", argv[5]);
+        return 2;
+    }
     const std::optional<std::string> tokens = readAll(argv[2]);
     if (!tokens)
         return 1;
@@ -501,7 +507,7 @@ int runHeld(char *argv[])
         std::fprintf(stderr, "gen_kana_model: no kana in %s: the held-out text would be empty\n", argv[2]);
         return 1;
     }
-    return writeHeld(lines, argv[3], argv[4], std::strtoul(argv[5], nullptr, 10)) ? 0 : 1;
+    return writeHeld(lines, argv[3], argv[4], most) ? 0 : 1;
 }
 
 int runMeasure(int argc, char *argv[])
