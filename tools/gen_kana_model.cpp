@@ -1,20 +1,29 @@
 // Writes the model of Japanese text that keldor-tbl guess scores by, and the
-// text held out of it for the tests:
+// text held out of it for the tests, and measures a model on such text:
 //
-//   gen_kana_model TRAIN.tok HELD.tok MODEL.cpp HELD.txt SOURCE HELD_SOURCE
+//   gen_kana_model model MODEL.cpp SOURCE WEIGHT TRAIN.tok [WEIGHT TRAIN.tok]...
+//   gen_kana_model held HELD.tok HELD.txt SOURCE CHARACTERS
+//   gen_kana_model measure HELD.txt WEIGHT TRAIN.tok [WEIGHT TRAIN.tok]...
 //
 // Run by tools/kana_corpus.sh, which makes the token files with mecab from
-// Debian packages; SOURCE and HELD_SOURCE name them for the generated files. A token in
+// Debian packages; SOURCE names them for the generated file. A token in
 // kanji becomes its reading in hiragana, kana stay as written, ASCII digits
 // become full-width, and any other character that a kana font lacks ends a
 // piece of text; pieces are cut into lines of 16 to 20 characters, as
-// message lines are.
+// message lines are. Each TRAIN.tok is a source estimated on its own, and
+// the model mixes the sources' probabilities in the shares of their WEIGHTs
+// (decimal numbers). measure prints the bits a character of HELD.txt under
+// the model that model would write, as guess reads it.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +33,36 @@
 namespace {
 
 constexpr double Discount = 0.75;
-constexpr std::size_t MostTrigrams = 60000; // 300 KB of keys and values
-constexpr std::size_t HeldCharacters = 24000;
+constexpr std::size_t MostTrigrams = 88000; // 440 KB of keys and values
 
 using Line = std::vector<int>; // symbols, without the edges
+
+void sayCannot(const char *what, const std::string &path, int error)
+{
+    std::fprintf(stderr, "gen_kana_model: cannot %s %s: %s\n", what, path.c_str(), std::strerror(error));
+}
+
+// The whole of a file, or nothing (and a message) where it cannot be read.
+std::optional<std::string> readAll(const std::string &path)
+{
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        sayCannot("read", path, errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, got);
+    const int error = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    if (error != 0) {
+        sayCannot("read", path, error);
+        return std::nullopt;
+    }
+    return text;
+}
 
 bool hasKanji(const std::string &text)
 {
@@ -60,9 +95,8 @@ std::u32string kanaOf(const std::string &surface, const std::string &reading)
 }
 
 // The lines of a token file: each sentence's pieces, cut at 16 to 20.
-std::vector<Line> linesOf(const std::string &path)
+std::vector<Line> linesOfTokens(const std::string &tokens)
 {
-    std::ifstream in(path);
     std::vector<Line> lines;
     Line piece;
     std::size_t cut = 0;
@@ -77,8 +111,10 @@ std::vector<Line> linesOf(const std::string &path)
         }
         piece.clear();
     };
-    std::string token;
-    while (std::getline(in, token)) {
+    for (std::size_t from = 0; from < tokens.size();) {
+        const std::size_t end = std::min(tokens.find('\n', from), tokens.size());
+        const std::string token = tokens.substr(from, end - from);
+        from = end + 1;
         const std::size_t tab = token.find('\t');
         if (tab == std::string::npos) { // EOS
             flush();
@@ -93,6 +129,26 @@ std::vector<Line> linesOf(const std::string &path)
         }
     }
     flush();
+    return lines;
+}
+
+// The lines of a held-out text: a line of kana each, after a comment.
+std::vector<Line> linesOfText(const std::string &text)
+{
+    std::vector<Line> lines;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        Line symbols;
+        std::size_t i = 0;
+        char32_t c = 0;
+        while (nextUtf8(line, i, c))
+            symbols.push_back(std::max(kanaSymbolOf(c), 0));
+        lines.push_back(symbols);
+    }
     return lines;
 }
 
@@ -117,20 +173,18 @@ std::uint32_t key(int a, int b, int c)
            static_cast<std::uint32_t>(c);
 }
 
-Counts count(const std::vector<Line> &lines)
+void count(const std::vector<Line> &lines, double weight, Counts &n)
 {
-    Counts n;
     for (const Line &line : lines) {
         Line s = {0, 0};
         s.insert(s.end(), line.begin(), line.end());
         s.push_back(0);
         for (std::size_t i = 2; i < s.size(); ++i) {
-            n.uni[static_cast<std::size_t>(s[i])] += 1;
-            n.bi[at(s[i - 1], s[i])] += 1;
-            n.tri[key(s[i - 2], s[i - 1], s[i])] += 1;
+            n.uni[static_cast<std::size_t>(s[i])] += weight;
+            n.bi[at(s[i - 1], s[i])] += weight;
+            n.tri[key(s[i - 2], s[i - 1], s[i])] += weight;
         }
     }
-    return n;
 }
 
 int quantised(double p, int lowest, int highest)
@@ -145,59 +199,132 @@ struct Model {
     std::map<std::uint32_t, double> p3;
 };
 
-// Absolute discounting, interpolated with the order below; the trigrams kept
-// are the most frequent, and what the rest leave is given back through the
-// context's backoff.
-Model estimate(const Counts &n)
-{
-    Model m;
+// One source's estimates: absolute discounting, interpolated with the order
+// below.
+struct Source {
+    Counts n;
+    double weight = 0; // its share of the mixture
     double total = 0;
-    for (double u : n.uni)
-        total += u;
+    std::vector<double> p1 = std::vector<double>(N);
+    std::vector<double> p2 = std::vector<double>(Square);
+    std::map<std::uint32_t, std::pair<double, int>> context; // a << 8 | b: count, types
+
+    // P(c | a b), from the order below where the source never saw a b.
+    double p3(std::uint32_t k) const
+    {
+        const std::size_t bc = at(static_cast<int>(k >> 8 & 0xFF), static_cast<int>(k & 0xFF));
+        const auto ab = context.find(k >> 8);
+        if (ab == context.end())
+            return p2[bc];
+        const auto v = n.tri.find(k);
+        const double seen = v == n.tri.end() ? 0 : v->second;
+        return (std::max(seen - Discount, 0.0) + Discount * ab->second.second * p2[bc]) / ab->second.first;
+    }
+};
+
+void estimate(Source &s)
+{
+    for (double u : s.n.uni)
+        s.total += u;
     for (int c = 0; c < N; ++c)
-        m.p1[static_cast<std::size_t>(c)] = (n.uni[static_cast<std::size_t>(c)] + 1) / (total + N);
+        s.p1[static_cast<std::size_t>(c)] = (s.n.uni[static_cast<std::size_t>(c)] + 1) / (s.total + N);
     for (int b = 0; b < N; ++b) {
         double sum = 0;
         int types = 0;
         for (int c = 0; c < N; ++c) {
-            sum += n.bi[at(b, c)];
-            types += n.bi[at(b, c)] > 0;
+            sum += s.n.bi[at(b, c)];
+            types += s.n.bi[at(b, c)] > 0;
         }
         for (int c = 0; c < N; ++c) {
-            const double k = n.bi[at(b, c)];
-            m.p2[at(b, c)] =
-                sum == 0
-                    ? m.p1[static_cast<std::size_t>(c)]
-                    : (std::max(k - Discount, 0.0) + Discount * types * m.p1[static_cast<std::size_t>(c)]) /
-                          sum;
+            const double k = s.n.bi[at(b, c)];
+            const double below = s.p1[static_cast<std::size_t>(c)];
+            s.p2[at(b, c)] =
+                sum == 0 ? below : (std::max(k - Discount, 0.0) + Discount * types * below) / sum;
         }
     }
-    std::map<std::uint32_t, double> context; // a << 8 | b: count, then types
-    std::map<std::uint32_t, int> types;
-    for (const auto &[k, v] : n.tri) {
-        context[k >> 8] += v;
-        ++types[k >> 8];
+    for (const auto &[k, v] : s.n.tri) {
+        s.context[k >> 8].first += v;
+        ++s.context[k >> 8].second;
+    }
+}
+
+// The sources mixed by their weights: the trigrams kept are the most
+// frequent in the mixture, and what the rest leave is given back through
+// the context's backoff.
+Model mixed(const std::vector<Source> &sources)
+{
+    Model m;
+    std::map<std::uint32_t, double> frequency;
+    for (const Source &s : sources) {
+        for (std::size_t i = 0; i < m.p1.size(); ++i)
+            m.p1[i] += s.weight * s.p1[i];
+        for (std::size_t i = 0; i < m.p2.size(); ++i)
+            m.p2[i] += s.weight * s.p2[i];
+        for (const auto &[k, v] : s.n.tri)
+            frequency[k] += s.weight * (v / s.total);
     }
     std::vector<double> frequencies;
-    for (const auto &kv : n.tri)
+    frequencies.reserve(frequency.size());
+    for (const auto &kv : frequency)
         frequencies.push_back(kv.second);
     std::sort(frequencies.rbegin(), frequencies.rend());
-    const double least = frequencies.size() > MostTrigrams ? frequencies[MostTrigrams] + 1 : 1;
+    const double least = frequencies.size() > MostTrigrams ? frequencies[MostTrigrams] : 0;
     std::map<std::uint32_t, std::pair<double, double>> kept; // context: P3 mass, P2 mass
-    for (const auto &[k, v] : n.tri) {
-        if (v < least)
+    for (const auto &[k, f] : frequency) {
+        if (f <= least)
             continue;
-        const std::uint32_t ab = k >> 8;
-        const std::size_t bc = at(static_cast<int>(k >> 8 & 0xFF), static_cast<int>(k & 0xFF));
-        const double p = (std::max(v - Discount, 0.0) + Discount * types[ab] * m.p2[bc]) / context[ab];
+        double p = 0;
+        for (const Source &s : sources)
+            p += s.weight * s.p3(k);
         m.p3[k] = p;
-        kept[ab].first += p;
-        kept[ab].second += m.p2[bc];
+        kept[k >> 8].first += p;
+        kept[k >> 8].second += m.p2[at(static_cast<int>(k >> 8 & 0xFF), static_cast<int>(k & 0xFF))];
     }
     for (const auto &[ab, mass] : kept)
         m.backoff[at(static_cast<int>(ab >> 8), static_cast<int>(ab & 0xFF))] =
             quantised((1 - mass.first) / (1 - mass.second), -127, 127);
     return m;
+}
+
+// The model of the weighted token files named from argv[first] on, in
+// pairs; nothing, and a message, where one cannot be read or the model
+// would be empty. A source of weight 0 is read and left out.
+std::optional<Model> modelOf(int argc, char *argv[], int first)
+{
+    std::vector<Source> sources;
+    std::size_t lines = 0, characters = 0;
+    double weights = 0;
+    for (int i = first; i + 1 < argc; i += 2) {
+        char *end = nullptr;
+        const double weight = std::strtod(argv[i], &end);
+        if (end == argv[i] || *end != '\0' || !(weight >= 0)) {
+            std::fprintf(stderr, "gen_kana_model: weight '%s' is not a number of 0 or more\n", argv[i]);
+            return std::nullopt;
+        }
+        const std::optional<std::string> tokens = readAll(argv[i + 1]);
+        if (!tokens)
+            return std::nullopt;
+        const std::vector<Line> text = linesOfTokens(*tokens);
+        lines += text.size();
+        for (const Line &line : text)
+            characters += line.size();
+        if (weight == 0 || text.empty())
+            continue;
+        sources.emplace_back();
+        count(text, 1, sources.back().n);
+        sources.back().weight = weight;
+        weights += weight;
+    }
+    std::fprintf(stderr, "gen_kana_model: %zu lines, %zu characters\n", lines, characters);
+    if (sources.empty()) {
+        std::fprintf(stderr, "gen_kana_model: no kana in the token files: the model would be empty\n");
+        return std::nullopt;
+    }
+    for (Source &s : sources) {
+        s.weight /= weights;
+        estimate(s);
+    }
+    return mixed(sources);
 }
 
 std::string utf8(const Line &line)
@@ -208,20 +335,44 @@ std::string utf8(const Line &line)
     return out;
 }
 
-void writeHeld(const std::vector<Line> &lines, const std::string &path, const std::string &source)
+// Closes f, written to path: false, and a message, where anything of it
+// failed; a file left half written is removed, a device never.
+bool closeWritten(std::FILE *f, const std::string &path)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << "# Held out of keldor-tbl guess's model for its tests: " << source
-        << ", turned into kana by tools/kana_corpus.sh.\n";
+    int error = std::ferror(f) ? errno : 0;
+    if (std::fclose(f) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    sayCannot("write", path, error);
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored))
+        std::filesystem::remove(path, ignored);
+    return false;
+}
+
+bool writeHeld(const std::vector<Line> &lines, const std::string &path, const std::string &source,
+               std::size_t most)
+{
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        sayCannot("write", path, errno);
+        return false;
+    }
+    std::fprintf(f,
+                 "# Held out of keldor-tbl guess's model for its tests: %s, turned into kana by "
+                 "tools/kana_corpus.sh.\n",
+                 source.c_str());
     std::size_t characters = 0;
     for (const Line &line : lines) {
-        if (characters >= HeldCharacters)
+        if (characters >= most)
             break;
         if (line.size() < 4)
             continue;
-        out << utf8(line) << "\n";
+        std::fprintf(f, "%s\n", utf8(line).c_str());
         characters += line.size();
     }
+    return closeWritten(f, path);
 }
 
 void writeRow(std::FILE *f, const std::vector<int> &values)
@@ -230,33 +381,39 @@ void writeRow(std::FILE *f, const std::vector<int> &values)
         std::fprintf(f, "%s%d,", i % 20 == 0 ? "\n    " : " ", values[i]);
 }
 
-void writeModel(const Model &m, const std::string &path, const std::string &source)
+// The header's words, wrapped at 100 columns.
+void writeWrapped(std::FILE *f, const std::string &text)
 {
-    std::FILE *f = std::fopen(path.c_str(), "w");
-    if (f == nullptr)
-        return;
-    std::fprintf(f, "// keldor-tbl guess's model of Japanese text. Generated by tools/gen_kana_model.cpp\n"
-                    "// from\n");
     std::string line = "//";
     std::size_t from = 0;
-    while (from < source.size()) { // the source, wrapped at 100 columns
-        const std::size_t space = source.find(' ', from);
+    while (from < text.size()) {
+        const std::size_t space = text.find(' ', from);
         const std::string word =
-            source.substr(from, space == std::string::npos ? std::string::npos : space - from);
+            text.substr(from, space == std::string::npos ? std::string::npos : space - from);
         if (line.size() + 1 + word.size() > 100) {
             std::fprintf(f, "%s\n", line.c_str());
             line = "//";
         }
         line += " " + word;
-        from = space == std::string::npos ? source.size() : space + 1;
+        from = space == std::string::npos ? text.size() : space + 1;
     }
-    std::fprintf(f,
-                 "%s,\n"
-                 "// turned into kana with mecab and mecab-ipadic-utf8; remade by\n"
-                 "//   tools/kana_corpus.sh build/default/tests/gen_kana_model\n"
-                 "// Do not edit: change the generator and run it again.\n"
-                 "#include \"kana_model.h\"\n\n// clang-format off\n",
-                 line.c_str());
+    std::fprintf(f, "%s,\n", line.c_str());
+}
+
+bool writeModel(const Model &m, const std::string &path, const std::string &source)
+{
+    std::FILE *f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        sayCannot("write", path, errno);
+        return false;
+    }
+    std::fprintf(f, "// keldor-tbl guess's model of Japanese text. Generated by tools/gen_kana_model.cpp\n"
+                    "// from\n");
+    writeWrapped(f, source);
+    std::fprintf(f, "// turned into kana with mecab and mecab-ipadic-utf8; remade by\n"
+                    "//   tools/kana_corpus.sh build/default/tests/gen_kana_model\n"
+                    "// Do not edit: change the generator and run it again.\n"
+                    "#include \"kana_model.h\"\n\n// clang-format off\n");
     std::vector<int> row(N);
     for (int c = 0; c < N; ++c)
         row[static_cast<std::size_t>(c)] = quantised(m.p1[static_cast<std::size_t>(c)], -127, 0);
@@ -289,24 +446,92 @@ void writeModel(const Model &m, const std::string &path, const std::string &sour
         values.push_back(quantised(kv.second, -127, 0));
     writeRow(f, values);
     std::fprintf(f, "\n};\n");
-    std::fclose(f);
+    return closeWritten(f, path);
+}
+
+// log2 P(c | a b) * 8 as guess reads the written model: the trigram kept,
+// or the context's backoff and the bigram.
+int scoreOf(const Model &m, int a, int b, int c)
+{
+    const auto kept = m.p3.find(key(a, b, c));
+    if (kept != m.p3.end())
+        return quantised(kept->second, -127, 0);
+    return m.backoff[at(a, b)] + quantised(m.p2[at(b, c)], -127, 0);
+}
+
+// The bits a character of the held-out lines, each between line edges.
+double bitsPerCharacter(const Model &m, const std::vector<Line> &lines)
+{
+    double eighths = 0;
+    std::size_t characters = 0;
+    for (const Line &line : lines) {
+        int a = 0, b = 0;
+        for (int c : line) {
+            eighths -= scoreOf(m, a, b, c);
+            a = b;
+            b = c;
+        }
+        characters += line.size();
+    }
+    return characters == 0 ? 0 : eighths / 8 / static_cast<double>(characters);
+}
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: gen_kana_model model MODEL.cpp SOURCE WEIGHT TRAIN.tok [WEIGHT TRAIN.tok]...\n"
+                 "       gen_kana_model held HELD.tok HELD.txt SOURCE CHARACTERS\n"
+                 "       gen_kana_model measure HELD.txt WEIGHT TRAIN.tok [WEIGHT TRAIN.tok]...\n");
+    return 2;
+}
+
+int runModel(int argc, char *argv[])
+{
+    const std::optional<Model> m = modelOf(argc, argv, 4);
+    return m && writeModel(*m, argv[2], argv[3]) ? 0 : 1;
+}
+
+int runHeld(char *argv[])
+{
+    char *end = nullptr;
+    const unsigned long most = std::strtoul(argv[5], &end, 10);
+    if (end == argv[5] || *end != '\0' || most == 0) {
+        std::fprintf(stderr, "gen_kana_model: CHARACTERS '%s' is not a number above 0\n", argv[5]);
+        return 2;
+    }
+    const std::optional<std::string> tokens = readAll(argv[2]);
+    if (!tokens)
+        return 1;
+    const std::vector<Line> lines = linesOfTokens(*tokens);
+    if (lines.empty()) {
+        std::fprintf(stderr, "gen_kana_model: no kana in %s: the held-out text would be empty\n", argv[2]);
+        return 1;
+    }
+    return writeHeld(lines, argv[3], argv[4], most) ? 0 : 1;
+}
+
+int runMeasure(int argc, char *argv[])
+{
+    const std::optional<std::string> text = readAll(argv[2]);
+    if (!text)
+        return 1;
+    const std::optional<Model> m = modelOf(argc, argv, 3);
+    if (!m)
+        return 1;
+    std::printf("%s: %.2f bits a character\n", argv[2], bitsPerCharacter(*m, linesOfText(*text)));
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 7) {
-        std::fprintf(stderr,
-                     "usage: gen_kana_model TRAIN.tok HELD.tok MODEL.cpp HELD.txt SOURCE HELD_SOURCE\n");
-        return 2;
-    }
-    const std::vector<Line> train = linesOf(argv[1]);
-    std::size_t characters = 0;
-    for (const Line &line : train)
-        characters += line.size();
-    std::fprintf(stderr, "gen_kana_model: %zu lines, %zu characters\n", train.size(), characters);
-    writeModel(estimate(count(train)), argv[3], argv[5]);
-    writeHeld(linesOf(argv[2]), argv[4], argv[6]);
-    return 0;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "model" && argc >= 6 && argc % 2 == 0)
+        return runModel(argc, argv);
+    if (mode == "held" && argc == 6)
+        return runHeld(argv);
+    if (mode == "measure" && argc >= 5 && argc % 2 == 1)
+        return runMeasure(argc, argv);
+    return usage();
 }

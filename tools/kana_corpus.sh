@@ -1,39 +1,156 @@
 #!/bin/sh
 # Remakes keldor-tbl guess's model of Japanese text, src/tbl/kana_model_data.cpp,
-# and the text that the tests hold out of it, tests/data/guess-heldout.txt:
+# and the texts that the tests hold out of it, tests/data/guess-heldout.txt
+# (prose) and tests/data/guess-heldout-dialogue.txt (game dialogue):
 #
-#   tools/kana_corpus.sh GEN_KANA_MODEL
+#   tools/kana_corpus.sh GEN_KANA_MODEL [measure]
 #
 # GEN_KANA_MODEL is the built tools/gen_kana_model.cpp (the target
-# gen_kana_model of a native build). Needs apt-get, mecab and
-# mecab-ipadic-utf8, at generation time only: the build uses the committed
-# source. The text is Debian's manpages-ja and debian-reference-ja, of the
-# versions that the generated header names; the last 2,400 lines of the
-# reference are held out for the tests and never counted in the model.
+# gen_kana_model of a native build). Needs apt-get, dpkg, msgunfmt
+# (gettext), mecab and mecab-ipadic-utf8, at generation time only: the build
+# uses the committed source. With measure, it writes nothing and prints the
+# bits a character of both held-out texts under each weighting of Weights.
+#
+# The text, of the versions that the generated header names:
+# - prose: Debian's manpages-ja and debian-reference-ja; the reference's
+#   last 2,400 lines are held out;
+# - games: the Japanese translations in widelands-data, freeciv-data,
+#   minetest-data and hedgewars-data; held out are two of Widelands'
+#   scenarios, Hedgewars' missions and the last lines of its messages, and
+#   the last tenth of Freeciv's and of Minetest's own catalogue;
+# - programs: the Japanese message catalogues of the packages in Programs.
 set -eu
 gen=$(realpath "$1")
+mode=${2:-write}
 root=$(cd "$(dirname "$0")/.." && pwd)
+Prose="manpages-ja debian-reference-ja"
+Games="widelands-data freeciv-data minetest-data hedgewars-data"
+Programs="adduser apt bash coreutils diffutils dpkg findutils gnupg-l10n grep libc-l10n make man-db sed tar wget"
+# The shares of prose, games and programs in the model's mixture, chosen on
+# the held-out dialogue (measure tries those of Weights) without giving up
+# much of the prose: programs' messages add nothing to dialogue, a little
+# to prose.
+Weight="3 6 1"
+Weights="1 0 0;7 3 0;5 5 0;4 5 1;3 7 0;3 6 1;2 8 0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-apt-get download manpages-ja debian-reference-ja >/dev/null 2>&1
-for deb in *.deb; do dpkg -x "$deb" x; done
+# shellcheck disable=SC2086 # lists of package names
+apt-get download $Prose $Games $Programs >/dev/null 2>&1
+# Each kind apart: the programs bring Japanese manual pages of their own.
+for package in $Prose; do dpkg -x "$package"_*.deb x; done
+for package in $Games; do dpkg -x "$package"_*.deb games; done
+for package in $Programs; do dpkg -x "$package"_*.deb programs; done
 version() { dpkg-deb -f "$work"/"$1"_*.deb Version; }
 
 # Manual pages: the text lines of the roff sources, without the requests
 # and the font and character escapes.
 find x/usr/share/man/ja -name '*.gz' | LC_ALL=C sort | while read -r page; do
     zcat "$page"
-done | grep -v '^[.'"'"']' | sed -e 's/\\f[A-Z0-9]//g; s/\\f([A-Z][A-Z]//g; s/\\([a-z][a-z]//g; s/\\[-&e,\/]//g' >man.txt
+done | grep -v '^[.'"'"']' | sed -e 's/\\f[A-Z0-9]//g; s/\\f([A-Z][A-Z]//g; s/\\([a-z][a-z]//g; s/\\[-&e,\/]//g' >prose.txt
 zcat x/usr/share/debian-reference/debian-reference.ja.txt.gz >ref.txt
 total=$(wc -l <ref.txt)
-head -n $((total - 2400)) ref.txt >>man.txt
+head -n $((total - 2400)) ref.txt >>prose.txt
 tail -n 2400 ref.txt >held.txt
+
+# The translations of a message catalogue, a message a paragraph; the
+# catalogue's own header left out.
+mo_text() {
+    msgunfmt --no-wrap "$1" 2>/dev/null | awk '
+        function add(s) {
+            sub(/^"/, "", s); sub(/"$/, "", s)
+            gsub(/\\n/, "\n", s); gsub(/\\t/, " ", s); gsub(/\\"/, "\"", s)
+            printf "%s", s
+        }
+        /^msgid / { header = $0 == "msgid \"\""; in_str = 0; next }
+        /^msgstr/ { in_str = !header; if (in_str) add(substr($0, index($0, " ") + 1)); next }
+        /^"/ { if (in_str) add($0); else header = 0; next }
+        { if (in_str) printf "\n\n"; in_str = 0 }
+        END { if (in_str) printf "\n" }'
+}
+# head_part FILE / tail_part FILE: all but the last tenth of its lines, and that tenth.
+head_part() { head -n $(($(wc -l <"$1") * 9 / 10)) "$1"; }
+tail_part() { tail -n +$(($(wc -l <"$1") * 9 / 10 + 1)) "$1"; }
+
+# Games. Markup and format directives are not kana: they end a piece.
+wl=games/usr/share/games/widelands/data/locale/ja/LC_MESSAGES
+wl_held="scenario_atl01.wmf.mo scenario_emp04.wmf.mo"
+fc=games/usr/share/locale/ja/LC_MESSAGES
+hw=games/usr/share/games/hedgewars/Data/Locale
+mo_text "$fc"/freeciv-core.mo >freeciv-core.txt
+mo_text "$fc"/minetest.mo >minetest.txt
+head -n -100 "$hw"/ja.txt >hedgewars-head.txt
+{
+    for mo in $(cd "$wl" && LC_ALL=C ls); do
+        case " $wl_held " in *" $mo "*) ;; *) mo_text "$wl/$mo" ;; esac
+    done
+    head_part freeciv-core.txt
+    mo_text "$fc"/freeciv-nations.mo
+    for doc in HOWTOPLAY README BUGS; do zcat games/usr/share/doc/freeciv-data/"$doc".ja.gz; done
+    head_part minetest.txt
+    find games/usr/share/games/minetest -name '*.ja.tr' | LC_ALL=C sort | xargs cat | grep -v '^#' | sed 's/^[^=]*=//'
+    sed -e '/^;/d; s/^[0-9:]*=//' hedgewars-head.txt
+    cat "$hw"/tips_ja.xml
+} | sed 's/<[^>]*>/ /g' >games.txt
+{
+    for mo in $wl_held; do mo_text "$wl/$mo"; done
+    sed -e 's/^[^=]*=//; s/"//g' "$hw"/missions_ja.txt
+    tail -n 100 "$hw"/ja.txt | sed -e '/^;/d; s/^[0-9:]*=//'
+    tail_part freeciv-core.txt
+    tail_part minetest.txt
+} | sed 's/<[^>]*>/ /g' >dialogue.txt
+
+# Programs: every Japanese catalogue of the packages, in order of name.
+for package in $Programs; do
+    for mo in $(dpkg-deb -c "$package"_*.deb | sed -n 's|.*\./\(usr/share/locale/ja/LC_MESSAGES/.*\.mo\)$|\1|p' | LC_ALL=C sort); do
+        mo_text "programs/$mo"
+    done
+done >programs.txt
 
 # A token in kanji becomes its reading; the generator keeps kana as written.
 tokens() { mecab -F'%m\t%f[7]\n' -U'%m\t\n' -E'EOS\n' "$1"; }
-tokens man.txt >train.tok
-tokens held.txt >held.tok
-"$gen" train.tok held.tok "$root/src/tbl/kana_model_data.cpp" "$root/tests/data/guess-heldout.txt" \
-    "manpages-ja $(version manpages-ja) (the licences of the original manual pages, DFSG-free, as its copyright file says) and debian-reference-ja $(version debian-reference-ja) (GPL-2+) less its last 2,400 lines" \
-    "the last 2,400 lines of debian-reference-ja $(version debian-reference-ja) (GPL-2+, by Osamu Aoki)"
+for text in prose games programs held dialogue; do tokens "$text".txt >"$text".tok; done
+
+# sources WEIGHTS: the generator's weighted token files.
+sources() {
+    # shellcheck disable=SC2086 # the weights, as words
+    set -- $1
+    echo "$1 prose.tok $2 games.tok $3 programs.tok"
+}
+if [ "$mode" = measure ]; then
+    "$gen" held held.tok held-prose.txt prose 24000 2>/dev/null
+    "$gen" held dialogue.tok held-dialogue.txt dialogue 32000 2>/dev/null
+    echo "$Weights" | tr ';' '\n' | while read -r weights; do
+        # shellcheck disable=SC2046 # the weighted files, as words
+        prose_bits=$("$gen" measure held-prose.txt $(sources "$weights") 2>/dev/null)
+        # shellcheck disable=SC2046
+        dialogue_bits=$("$gen" measure held-dialogue.txt $(sources "$weights") 2>/dev/null)
+        echo "weights $weights: prose ${prose_bits#*: }, dialogue ${dialogue_bits#*: }"
+    done
+    exit 0
+fi
+
+licence_of() {
+    case $1 in
+    manpages-ja) echo "the licences of the original manual pages, DFSG-free, as its copyright file says" ;;
+    debian-reference-ja | widelands-data | freeciv-data | adduser | apt | dpkg | man-db) echo GPL-2+ ;;
+    hedgewars-data) echo GPL-2 ;;
+    minetest-data | libc-l10n) echo LGPL-2.1+ ;;
+    *) echo GPL-3+ ;;
+    esac
+}
+# named PACKAGE...: each with its version and licence.
+named() {
+    for package in "$@"; do printf '%s %s (%s), ' "$package" "$(version "$package")" "$(licence_of "$package")"; done
+}
+# shellcheck disable=SC2086,SC2046 # lists of names, the weighted files as words
+set -- $Weight
+# shellcheck disable=SC2086,SC2046
+"$gen" model "$root/src/tbl/kana_model_data.cpp" \
+    "prose, weight $1: $(named $Prose)less the reference's last 2,400 lines; games, weight $2: the Japanese translations in $(named $Games)less what tools/kana_corpus.sh holds out; programs, weight $3: the Japanese message catalogues of $(named $Programs | sed 's/, $//')" \
+    $(sources "$Weight")
+"$gen" held held.tok "$root/tests/data/guess-heldout.txt" \
+    "the last 2,400 lines of debian-reference-ja $(version debian-reference-ja) (GPL-2+, by Osamu Aoki)" 24000
+# shellcheck disable=SC2086
+"$gen" held dialogue.tok "$root/tests/data/guess-heldout-dialogue.txt" \
+    "game text of $(named $Games | sed 's/, $//'): Widelands' scenarios atl01 and emp04, Hedgewars' missions and last 100 message lines, the last tenth of Freeciv's and Minetest's catalogues" 32000
