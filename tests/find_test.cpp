@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "texttable/cp932.h"
 
 namespace {
 
@@ -732,6 +733,26 @@ TEST_F(FindFonts, OrderFiles)
     const Result space = find({"--order", "order.txt", "rom.smc"}, {word});
     EXPECT_EQ(space.status, 0) << space.err;
     EXPECT_NE(space.out.find(native("\n32=" + utf8(U"\u3000") + "\n")), Bytes::npos);
+}
+
+// A run longer than the character codes: a word whose letters lie farther
+// apart in it than the codes reach can have no hit, and is skipped as such.
+TEST_F(FindFonts, LettersFartherApartThanTheCodes)
+{
+    std::u32string kanji;
+    for (unsigned sjis = 0x889F; kanji.size() < 300; ++sjis)
+        if (cp932Char(sjis) != NoCharacter)
+            kanji += cp932Char(sjis);
+    writeFile("order.txt", utf8(GojuonLetters + kanji + katakanaOf(GojuonLetters) + U"\n"));
+    const std::u32string near = U"\u3042\u3044\u3046";      // あいう
+    const std::u32string far = U"\u3042\u30A2\u30A4\u30A6"; // あアイウ: 0, 346 to 348
+    writeFile("rom.smc", at1(bytes({0x30, 0x31, 0x32})).data);
+    const Result r = find({"--order", "order.txt", "rom.smc"}, {far, near});
+    EXPECT_EQ(r.err, message("keldor-tbl: word '" + utf8(far) +
+                             "' skipped: its letters lie 348 places apart in run 1 of the order order.txt, "
+                             "more than the 246 character codes hold\n"));
+    EXPECT_NE(r.out.find(native("\n# " + utf8(near) + ": 1 hit: 00080400 (run 1 from 30)\n")), Bytes::npos);
+    EXPECT_EQ(r.status, 0);
 }
 
 // Random messages in a font of each built-in order, from a random first

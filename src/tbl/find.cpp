@@ -152,6 +152,29 @@ int placeIn(const Run &run, char32_t c)
     return at == run.chars.end() ? -1 : static_cast<int>(at - run.chars.begin());
 }
 
+// Letters of a run that lie as far apart as there are character codes, or
+// farther, have no two codes that far apart: the word can have no hit, and
+// no distance of two letters is ever larger than the codes.
+void refuseTooFar(Placed &placed, const Order &order)
+{
+    int low = 0, high = 0;
+    bool first = true;
+    for (int p : placed.places) {
+        if (p < 0)
+            continue;
+        low = first ? p : std::min(low, p);
+        high = first ? p : std::max(high, p);
+        first = false;
+    }
+    const std::size_t codes = slots().codes.size();
+    if (static_cast<std::size_t>(high - low) < codes)
+        return;
+    placed.refusal = "its letters lie " + std::to_string(high - low) + " places apart in " +
+                     order.runs[placed.run].name + " of the order " + order.name + ", more than the " +
+                     std::to_string(codes) + " character codes hold";
+    placed.places.clear();
+}
+
 // Three different letters of one run tell one base from another; fewer
 // match by chance, and a repeated letter tells nothing more.
 Placed placedIn(const Word &word, const Order &order)
@@ -183,6 +206,7 @@ Placed placedIn(const Word &word, const Order &order)
             if (placed.places.back() >= 0)
                 ++placed.runLetters;
         }
+        refuseTooFar(placed, order);
     }
     return placed;
 }
@@ -226,13 +250,13 @@ struct Group {
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> byDifference; // search, word
 };
 
+// placedIn refuses a word whose letters lie as far apart as the slots, or farther.
 constexpr int MostDifference = 256; // more than the slots
 constexpr std::size_t Differences = 2 * std::size_t{MostDifference};
 
 std::size_t differenceIndex(int difference)
 {
-    const int index = difference + MostDifference;
-    return static_cast<std::size_t>(index);
+    return static_cast<std::size_t>(difference + MostDifference);
 }
 
 std::vector<Group> groupsOf(const std::vector<Search> &searches)
