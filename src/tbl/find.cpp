@@ -76,20 +76,26 @@ struct Hit {
 
 // What the hits of one base of a run show.
 struct Evidence {
-    std::size_t hits = 0;
-    std::size_t direct = 0;      // of them, hits of a word of the run: no filled letter's
+    std::size_t hits = 0;        // repeats of one code string once: one message written twice is one
+    std::size_t all = 0;         // the hits with their repeats
+    std::size_t direct = 0;      // of the hits, those of a word of the run: no filled letter's
     std::set<int> places;        // the letters of the run that they confirm
     std::size_t mostLetters = 0; // of a word that hits here, its letters of the run
     std::uint32_t offset = 0;    // of its first hit
 };
 using Evidences = std::map<Base, Evidence>;
 
-enum class Verdict { Taken, Contradicts, Chance, Tie };
+// Tie: as many hits of as long a word as a base that it contradicts, so
+// neither is taken; Unfilled: a base that the most hits' tie leaves out.
+enum class Verdict { Taken, Contradicts, Chance, Tie, Unfilled };
 
 struct Settled {
     std::vector<Base> taken; // rising
     std::map<Base, Verdict> verdicts;
-    std::map<Base, Base> against; // of a base that contradicts: the taken one
+    std::map<Base, Base> against;            // of a base that contradicts or ties: the one it meets
+    std::vector<std::pair<Base, Base>> ties; // each tie below the best, the later base first
+    Base best = 0;                           // the strongest
+    bool unfilled = false;                   // it ties
 };
 
 // A letter that a word's run lacks, on the code that every hit of the word puts under it.
@@ -97,7 +103,7 @@ struct WordFill {
     std::size_t word;
     char32_t c;
     unsigned code;
-    std::size_t hits;
+    std::pair<std::size_t, std::size_t> hits; // code strings, hits
 };
 
 // One order's search: its words placed, their hits, and what the runs take.
@@ -323,12 +329,13 @@ std::string baseName(const Run &run, Base base)
     return run.name + " from " + (first == UnknownPlace ? "?" : utf8Of(first)) + "=" + hexDigits(codes[0], 2);
 }
 
-void addEvidence(Evidence &e, std::size_t hits, const std::vector<int> &places, std::size_t letters,
-                 std::uint32_t offset)
+void addEvidence(Evidence &e, std::pair<std::size_t, std::size_t> hits, const std::vector<int> &places,
+                 std::size_t letters, std::uint32_t offset)
 {
-    if (e.hits == 0)
+    if (e.all == 0)
         e.offset = offset;
-    e.hits += hits;
+    e.hits += hits.first;
+    e.all += hits.second;
     for (int p : places)
         if (p >= 0)
             e.places.insert(p);
@@ -351,43 +358,74 @@ bool strong(const Evidence &e)
     return e.hits >= 2 || e.mostLetters >= 4;
 }
 
-// The bases that a run takes: the one with the most hits, and those that
-// agree with it and are more than chance; a tie of bases that contradict
-// each other leaves the run unfilled.
+// Of two bases, the one with more hits, of as many the one of a longer word.
+bool stronger(const Evidence &a, const Evidence &b)
+{
+    return a.hits != b.hits ? a.hits > b.hits : a.mostLetters > b.mostLetters;
+}
+
+// The bases that a run takes: the strongest, and those that agree with it
+// and are more than chance. Two that contradict each other and are as
+// strong are a tie, and neither is taken; a tie of the strongest leaves the
+// run unfilled.
 Settled settle(const Evidences &evidence)
 {
     Settled settled;
     std::vector<Base> bases;
     for (const auto &[base, e] : evidence)
         bases.push_back(base);
-    std::stable_sort(bases.begin(), bases.end(), [&](Base a, Base b) {
-        const Evidence &ea = evidence.at(a), &eb = evidence.at(b);
-        return ea.hits != eb.hits ? ea.hits > eb.hits : ea.mostLetters > eb.mostLetters;
-    });
-    bool tie = false;
+    std::stable_sort(bases.begin(), bases.end(),
+                     [&](Base a, Base b) { return stronger(evidence.at(a), evidence.at(b)); });
+    std::vector<Base> standing; // taken or tied, the strongest first
     for (Base b : bases) {
         const Evidence &e = evidence.at(b);
-        const auto clash = std::find_if(settled.taken.begin(), settled.taken.end(),
+        const auto clash = std::find_if(standing.begin(), standing.end(),
                                         [&](Base t) { return !agree(t, evidence.at(t), b, e); });
         Verdict verdict = Verdict::Taken;
-        if (clash != settled.taken.end()) {
-            tie = tie || e.hits == evidence.at(bases[0]).hits;
-            verdict = e.hits == evidence.at(bases[0]).hits ? Verdict::Tie : Verdict::Contradicts;
+        if (clash != standing.end()) {
             settled.against[b] = *clash;
-        } else if (!settled.taken.empty() && !strong(e)) {
+            verdict = stronger(evidence.at(*clash), e) ? Verdict::Contradicts : Verdict::Tie;
+            if (verdict == Verdict::Tie) {
+                settled.verdicts[*clash] = Verdict::Tie;
+                settled.against.emplace(*clash, b);
+                settled.ties.emplace_back(b, *clash);
+            }
+        } else if (!standing.empty() && !strong(e)) {
             verdict = Verdict::Chance;
         }
         settled.verdicts[b] = verdict;
-        if (verdict == Verdict::Taken)
-            settled.taken.push_back(b);
+        if (verdict == Verdict::Taken || verdict == Verdict::Tie)
+            standing.push_back(b);
     }
-    if (tie) {
-        for (Base t : settled.taken)
-            settled.verdicts[t] = Verdict::Tie;
-        settled.taken.clear();
+    settled.best = bases.empty() ? 0 : bases[0];
+    settled.unfilled = !bases.empty() && settled.verdicts[bases[0]] == Verdict::Tie;
+    for (Base b : standing) {
+        if (settled.verdicts[b] != Verdict::Taken)
+            continue;
+        if (settled.unfilled)
+            settled.verdicts[b] = Verdict::Unfilled;
+        else
+            settled.taken.push_back(b);
     }
     std::sort(settled.taken.begin(), settled.taken.end());
     return settled;
+}
+
+// Whether a base ties with the strongest, so that its run is left unfilled.
+bool tiesForTheBest(const Settled &settled, const Evidences &evidence, Base base)
+{
+    return settled.unfilled && settled.verdicts.at(base) == Verdict::Tie &&
+           !stronger(evidence.at(settled.best), evidence.at(base));
+}
+
+// The hits as evidence: how many different code strings, and how many hits.
+std::pair<std::size_t, std::size_t> weighed(const Stretches &s, const std::vector<Hit> &hits,
+                                            std::size_t length)
+{
+    std::set<std::basic_string_view<unsigned char>> strings;
+    for (const Hit &hit : hits)
+        strings.emplace(s.codes.data() + hit.at, length);
+    return {strings.size(), hits.size()};
 }
 
 bool isTaken(const Settled &settled, Base base)
@@ -413,7 +451,7 @@ std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &w
             const unsigned char code = s.codes[taken[0].at + k];
             if (std::all_of(taken.begin(), taken.end(),
                             [&](const Hit &h) { return s.codes[h.at + k] == code; }))
-                fills.push_back({w, c, code, taken.size()});
+                fills.push_back({w, c, code, weighed(s, taken, p.places.size())});
         }
     }
     return fills;
@@ -427,8 +465,12 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
     search.evidence.assign(runs.size(), {});
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
+        std::map<Base, std::vector<Hit>> byBase;
         for (const Hit &hit : search.hits[w])
-            addEvidence(search.evidence[p.run][hit.base], 1, p.places, p.runLetters, s.offsets[hit.at]);
+            byBase[hit.base].push_back(hit);
+        for (const auto &[base, hits] : byBase)
+            addEvidence(search.evidence[p.run][base], weighed(s, hits, p.places.size()), p.places,
+                        p.runLetters, s.offsets[hits[0].at]);
     }
     for (Evidences &run : search.evidence)
         for (auto &entry : run)
@@ -449,9 +491,13 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
         search.settled.push_back(settle(e));
     search.fills = wordFills(search, words, s);
     search.score = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        for (Base b : search.settled[r].taken)
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Settled &settled = search.settled[r];
+        for (Base b : settled.taken)
             search.score += search.evidence[r].at(b).direct;
+        if (settled.unfilled) // the tie is what the order found, and is said as such
+            search.score += search.evidence[r].at(settled.best).direct;
+    }
 }
 
 // What one code gets: a character, from what, on how many hits, and
@@ -599,19 +645,31 @@ std::string entries(const Table &table, const TableBytes *given, TextEncoding en
     return out;
 }
 
+// Why the stronger of two bases that contradict each other was taken.
+std::string strongerBy(const Evidence &winner, const Evidence &loser)
+{
+    return winner.hits > loser.hits ? "of more hits" : "of as many hits and a longer word";
+}
+
 // Why a base of a word's hits was not taken, for its word's line.
 std::string dropped(const Search &search, std::size_t r, Base base)
 {
     const Settled &settled = search.settled[r];
+    const Evidences &evidence = search.evidence[r];
     const Run &run = search.order.runs[r];
     switch (settled.verdicts.at(base)) {
     case Verdict::Taken: return "";
-    case Verdict::Tie: return run.name + " left unfilled: a tie";
+    case Verdict::Unfilled: return run.name + " left unfilled: a tie";
+    case Verdict::Tie:
+        if (tiesForTheBest(settled, evidence, base))
+            return run.name + " left unfilled: a tie";
+        return baseName(run, base) + " dropped: a tie with " + baseName(run, settled.against.at(base));
     case Verdict::Chance: return baseName(run, base) + " dropped: as likely to be chance as a gap";
     case Verdict::Contradicts: break;
     }
-    return baseName(run, base) + " dropped: it contradicts " + baseName(run, settled.against.at(base)) +
-           ", of more hits";
+    const Base against = settled.against.at(base);
+    return baseName(run, base) + " dropped: it contradicts " + baseName(run, against) + ", " +
+           strongerBy(evidence.at(against), evidence.at(base));
 }
 
 // What the search found of a word: its hits with their bases, and what
@@ -647,35 +705,66 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
     return line;
 }
 
-// The warnings of the runs that a tie leaves unfilled and of the bases
-// dropped as chance.
+// A base as the warnings name it: with its first hit's offset.
+std::string namedAt(const Search &search, std::size_t r, Base base)
+{
+    return baseName(search.order.runs[r], base) + " (at " + hexDigits(search.evidence[r].at(base).offset, 8) +
+           ")";
+}
+
+// "1 hit", or "1 hit, 4 with repeats".
+std::string hitsOf(const Evidence &e)
+{
+    return numbered(e.hits, "hit") + (e.all != e.hits ? ", " + std::to_string(e.all) + " with repeats" : "");
+}
+
+// The warnings of one run: the tie that leaves it unfilled, the ties below
+// its strongest base, the bases dropped against another with hits of their
+// own words, and those dropped as chance.
+void runWarnings(const Search &search, std::size_t r, std::vector<Diagnostic> &said)
+{
+    const Run &run = search.order.runs[r];
+    const Settled &settled = search.settled[r];
+    const Evidences &evidence = search.evidence[r];
+    std::vector<std::string> tied;
+    for (const auto &[base, verdict] : settled.verdicts) {
+        const Evidence &e = evidence.at(base);
+        const std::string named = namedAt(search, r, base);
+        if (tiesForTheBest(settled, evidence, base)) {
+            tied.push_back(named);
+        } else if (verdict == Verdict::Contradicts && e.direct > 0) {
+            const Base against = settled.against.at(base);
+            said.push_back(fileMessage(false, named + " dropped: " + hitsOf(e) + ", against " +
+                                                  namedAt(search, r, against) + ", " +
+                                                  strongerBy(evidence.at(against), e) +
+                                                  ", which it contradicts; a longer word of that run tells"));
+        } else if (verdict == Verdict::Chance) {
+            said.push_back(
+                fileMessage(false, named + " dropped: " + numbered(e.hits, "hit") + " of " +
+                                       std::to_string(e.mostLetters) +
+                                       " letters of the run, as likely to be chance as a gap in the "
+                                       "font; a second hit, or one of a word of four letters of "
+                                       "the run, tells"));
+        }
+    }
+    for (const auto &[later, earlier] : settled.ties)
+        if (!tiesForTheBest(settled, evidence, later))
+            said.push_back(
+                fileMessage(false, namedAt(search, r, earlier) + " and " + namedAt(search, r, later) +
+                                       " dropped: as many hits (" + std::to_string(evidence.at(later).hits) +
+                                       "), which cannot both hold; a longer word of that run tells"));
+    if (!tied.empty())
+        said.push_back(fileMessage(false, run.name + " left unfilled: as many hits (" +
+                                              std::to_string(evidence.at(settled.best).hits) + ") for " +
+                                              listed(tied, 10) +
+                                              ", which cannot both hold: give a longer word, or "
+                                              "another word of that run"));
+}
+
 void runWarnings(const Search &search, std::vector<Diagnostic> &said)
 {
-    for (std::size_t r = 0; r < search.order.runs.size(); ++r) {
-        const Run &run = search.order.runs[r];
-        std::vector<std::string> tied;
-        std::size_t hits = 0;
-        for (const auto &[base, verdict] : search.settled[r].verdicts) {
-            const Evidence &e = search.evidence[r].at(base);
-            const std::string named = baseName(run, base) + " (at " + hexDigits(e.offset, 8) + ")";
-            if (verdict == Verdict::Tie) {
-                tied.push_back(named);
-                hits = e.hits;
-            } else if (verdict == Verdict::Chance) {
-                said.push_back(
-                    fileMessage(false, named + " dropped: " + numbered(e.hits, "hit") + " of " +
-                                           std::to_string(e.mostLetters) +
-                                           " letters of the run, as likely to be chance as a gap in the "
-                                           "font; a second hit, or one of a word of four letters of "
-                                           "the run, tells"));
-            }
-        }
-        if (!tied.empty())
-            said.push_back(fileMessage(false, run.name + " left unfilled: as many hits (" +
-                                                  std::to_string(hits) + ") for " + listed(tied, 10) +
-                                                  ", which cannot both hold: give a longer word, or "
-                                                  "another word of that run"));
-    }
+    for (std::size_t r = 0; r < search.order.runs.size(); ++r)
+        runWarnings(search, r, said);
 }
 
 Table tableOf(const Search &search, const std::vector<Word> &words, std::vector<Diagnostic> &said)
@@ -684,7 +773,7 @@ Table tableOf(const Search &search, const std::vector<Word> &words, std::vector<
     for (std::size_t r = 0; r < search.order.runs.size(); ++r)
         fillRun(table, search, r, said);
     for (const WordFill &f : search.fills)
-        fill(table, f.code, {f.c, "word " + quoted(words[f.word].text), f.hits, true}, said);
+        fill(table, f.code, {f.c, "word " + quoted(words[f.word].text), f.hits.first, true}, said);
     return table;
 }
 
@@ -799,7 +888,7 @@ int findWords(const FindRequest &request)
     for (std::size_t r = 0; r < search.order.runs.size(); ++r)
         for (Base b : search.settled[r].taken)
             out += comment("taken: " + baseName(search.order.runs[r], b) + " (" +
-                               numbered(search.evidence[r].at(b).hits, "hit") + ")",
+                               hitsOf(search.evidence[r].at(b)) + ")",
                            request.encoding) +
                    "\n";
     runWarnings(search, said);
