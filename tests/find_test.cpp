@@ -772,6 +772,86 @@ TEST_F(FindFonts, OneByteCharacterFilled)
     EXPECT_NE(r.out.find(native("\n" + codeHex(169) + "=!\n")), Bytes::npos);
 }
 
+// The letters of a hit that its run lacks must be the word's: on no code
+// that the run gives another letter, on the one code that the hits agree on,
+// and no code for two of them; a hit where they are not is none.
+TEST_F(FindFonts, HitsThatAreTheWord)
+{
+    const Font font = {kanaFont().chars + U"\u30FC\u30FB", 0}; // ー on B3, ・ on B4
+    const std::u32string dash = U"\u30A2\u30A4\u30FC\u30A6";   // アイーウ
+    const std::u32string dot = U"\u30A2\u30A4\u30FB\u30A6";    // アイ・ウ
+    const std::u32string other = U"\u30AB\u30AF\u30FC\u30B3";  // カクーコ, spaced unlike the others
+    const Bytes ai = font.encode(U"\u30A2\u30A4"), u = font.encode(U"\u30A6\n");
+    const Bytes dropped =
+        "; 1 place not the word: a letter that its run lacks stands on a code that the other "
+        "hits or the run contradict";
+    const Bytes onB3 = "; " + utf8(U"\u30FC") + " on B3";
+    struct Case {
+        const char *name;
+        Bytes codes;
+        std::vector<std::u32string> words;
+        std::vector<Bytes> lines; // of each word, after it
+        bool filled;              // ー on B3
+    };
+    const Case cases[] = {
+        {"on a code of the run",
+         ai + font.encode(U"\u30A8") + u + font.encode(other),
+         {dash, other},
+         {": no hit" + dropped, ": 1 hit: 00080405 (katakana from 5D)" + onB3},
+         true},
+        {"on two codes",
+         font.encode(dash + U"\n" + other + U"\n") + ai + "\xFE" + u,
+         {dash, other},
+         {": 1 hit: 00080400 (katakana from 5D)" + dropped + onB3,
+          ": 1 hit: 00080405 (katakana from 5D)" + onB3},
+         true},
+        {"two on one code",
+         font.encode(dash),
+         {dash, dot},
+         {": 1 hit: 00080400 (katakana from 5D)\n", ": 1 hit: 00080400 (katakana from 5D)\n"},
+         false},
+        {"two on one code, one of more hits",
+         font.encode(dash + U"\n" + other),
+         {dash, dot, other},
+         {": 1 hit: 00080400 (katakana from 5D)" + onB3, ": no hit" + dropped,
+          ": 1 hit: 00080405 (katakana from 5D)" + onB3},
+         true},
+    };
+    for (const Case &c : cases) {
+        writeFile("rom.smc", at1(c.codes).data);
+        const Result r = find({"--order", "kana", "rom.smc"}, c.words);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        for (std::size_t w = 0; w < c.words.size(); ++w)
+            EXPECT_NE(r.out.find(native("\n# " + utf8(c.words[w]) + c.lines[w])), Bytes::npos)
+                << c.name << ": " << r.out;
+        EXPECT_EQ(entriesOf(r.out).count(0xB3), c.filled ? 1U : 0U) << c.name;
+        EXPECT_EQ(entriesOf(r.out).count(0xB4), 0U) << c.name;
+        EXPECT_EQ(wrongEntries(entriesOf(r.out), font), std::vector<unsigned>{}) << c.name;
+    }
+}
+
+// Repeats of one code string count once: four of a three-letter word that
+// is not there do not outweigh one hit of a word that is.
+TEST_F(FindFonts, RepeatsCountOnce)
+{
+    const Font font = kanaFont();
+    const std::u32string chikara = U"\u3061\u304B\u3089"; // ちから
+    const std::u32string mahou = U"\u307E\u307B\u3046";   // まほう, absent
+    // A string that lies as まほう does 20 codes on, written four times.
+    Bytes repeated;
+    for (int i = 0; i < 4; ++i)
+        repeated += Font{font.chars, 20}.encode(mahou + U"\n");
+    writeFile("rom.smc", at1(font.encode(chikara + U"\n") + repeated).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {mahou, chikara});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: warning: hiragana left unfilled: as many hits (1) for hiragana from 09 "
+                      "(at 00080400), hiragana from 1D (at 00080404), which cannot both hold: give a "
+                      "longer word, or another word of that run\n"));
+    EXPECT_TRUE(entriesOf(r.out).empty());
+}
+
 // ー, which no run of kana holds, takes the code that the hit has under it.
 TEST_F(FindFonts, WildcardLetterFilled)
 {

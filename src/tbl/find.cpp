@@ -114,7 +114,9 @@ struct Search {
     std::vector<Evidences> evidence;
     std::vector<Settled> settled;
     std::vector<WordFill> fills;
-    std::size_t score = 0; // hits of the bases taken, those of words of their runs
+    std::vector<std::size_t> notTheWord; // of each word, the hits dropped for letters on other letters' codes
+    std::map<char32_t, unsigned> otherCodes; // of the letters that words' runs lack, where the hits agree
+    std::size_t score = 0;                   // hits of the bases taken, those of words of their runs
 };
 
 std::string utf8Of(char32_t c)
@@ -434,7 +436,7 @@ bool isTaken(const Settled &settled, Base base)
 }
 
 // The letters that a word's run lacks, where every hit at a taken base puts
-// one code under them (ー of ダメージ).
+// under them the one code that the hits of every word agree on (ー of ダメージ).
 std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &words, const Stretches &s)
 {
     std::vector<WordFill> fills;
@@ -449,7 +451,9 @@ std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &w
             if (p.places[k] >= 0 || c == UnknownPlace || cp932Code(c) == NoCode)
                 continue;
             const unsigned char code = s.codes[taken[0].at + k];
-            if (std::all_of(taken.begin(), taken.end(),
+            const auto agreed = search.otherCodes.find(c);
+            if (agreed != search.otherCodes.end() && agreed->second == code &&
+                std::all_of(taken.begin(), taken.end(),
                             [&](const Hit &h) { return s.codes[h.at + k] == code; }))
                 fills.push_back({w, c, code, weighed(s, taken, p.places.size())});
         }
@@ -457,12 +461,81 @@ std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &w
     return fills;
 }
 
-// Settles every run from the words' hits, then again with the hits that
-// the filled letters give their own runs.
-void settleAll(Search &search, const std::vector<Word> &words, const Stretches &s)
+// Whether the letters of a hit that its run lacks can be the word's: none on
+// a code that the run gives another letter at the hit's base, no letter on
+// two codes and no code for two letters.
+bool othersFit(const Run &run, const Word &word, const Placed &p, const Stretches &s, const Hit &hit)
 {
-    const std::vector<Run> &runs = search.order.runs;
-    search.evidence.assign(runs.size(), {});
+    std::map<char32_t, unsigned char> codeOf;
+    std::map<unsigned char, char32_t> letterOf;
+    for (std::size_t k = 0; k < p.places.size(); ++k) {
+        const char32_t c = word.letters[k];
+        if (p.places[k] >= 0 || c == UnknownPlace)
+            continue;
+        const unsigned char code = s.codes[hit.at + k];
+        const int place = s.slots[hit.at + k] - hit.base;
+        if (place >= 0 && place < static_cast<int>(run.chars.size()) &&
+            run.chars[static_cast<std::size_t>(place)] != UnknownPlace)
+            return false;
+        if (codeOf.emplace(c, code).first->second != code || letterOf.emplace(code, c).first->second != c)
+            return false;
+    }
+    return true;
+}
+
+// Drops the hits for which pred is false, counting them as no hit of the word.
+template <class Pred>
+void dropHits(Search &search, std::size_t w, Pred keep)
+{
+    std::vector<Hit> &hits = search.hits[w];
+    const std::size_t before = hits.size();
+    hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const Hit &h) { return !keep(h); }), hits.end());
+    search.notTheWord[w] += before - hits.size();
+}
+
+// The code of each letter that words' runs lack, from the hits at taken
+// bases: the one that most of them put under it; a letter of two codes of as
+// many hits, or a code that two letters take with as many, has none.
+std::map<char32_t, unsigned> otherLetterCodes(const Search &search, const std::vector<Word> &words,
+                                              const Stretches &s)
+{
+    std::map<char32_t, std::map<unsigned, std::size_t>> claims;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const Placed &p = search.placed[w];
+        for (const Hit &hit : search.hits[w])
+            for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], hit.base); ++k)
+                if (p.places[k] < 0 && words[w].letters[k] != UnknownPlace)
+                    ++claims[words[w].letters[k]][s.codes[hit.at + k]];
+    }
+    std::map<unsigned, std::pair<char32_t, std::size_t>> holder; // code: the letter with most hits there
+    std::set<unsigned> tied;
+    for (const auto &[c, codes] : claims) {
+        const auto most = std::max_element(codes.begin(), codes.end(),
+                                           [](const auto &a, const auto &b) { return a.second < b.second; });
+        if (std::count_if(codes.begin(), codes.end(),
+                          [&](const auto &e) { return e.second == most->second; }) > 1)
+            continue;
+        const auto [at, inserted] = holder.emplace(most->first, std::make_pair(c, most->second));
+        if (inserted || most->second < at->second.second)
+            continue;
+        if (most->second == at->second.second) {
+            tied.insert(most->first);
+        } else {
+            at->second = {c, most->second};
+            tied.erase(most->first);
+        }
+    }
+    std::map<char32_t, unsigned> codes;
+    for (const auto &[code, letter] : holder)
+        if (tied.count(code) == 0)
+            codes[letter.first] = code;
+    return codes;
+}
+
+// The evidence of every run from the words' hits, and what it settles.
+void weighAll(Search &search, const std::vector<Word> &words, const Stretches &s)
+{
+    search.evidence.assign(search.order.runs.size(), {});
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
         std::map<Base, std::vector<Hit>> byBase;
@@ -478,6 +551,43 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
     search.settled.clear();
     for (const Evidences &e : search.evidence)
         search.settled.push_back(settle(e));
+}
+
+// Settles every run from the words' hits that can be the word, then again
+// without the hits at taken bases whose other letters disagree with the rest,
+// then again with the hits that the filled letters give their own runs.
+void settleAll(Search &search, const std::vector<Word> &words, const Stretches &s)
+{
+    const std::vector<Run> &runs = search.order.runs;
+    search.notTheWord.assign(words.size(), 0);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const Placed &p = search.placed[w];
+        if (p.refusal.empty())
+            dropHits(search, w, [&](const Hit &h) { return othersFit(runs[p.run], words[w], p, s, h); });
+    }
+    weighAll(search, words, s);
+    search.otherCodes = otherLetterCodes(search, words, s);
+    const std::map<char32_t, unsigned> &codes = search.otherCodes;
+    std::vector<std::size_t> dropped = search.notTheWord;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const Placed &p = search.placed[w];
+        dropHits(search, w, [&](const Hit &h) {
+            for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], h.base); ++k) {
+                const char32_t c = words[w].letters[k];
+                if (p.places[k] >= 0 || c == UnknownPlace)
+                    continue;
+                const auto own = codes.find(c);
+                const bool taken = std::any_of(codes.begin(), codes.end(), [&](const auto &e) {
+                    return e.first != c && e.second == s.codes[h.at + k];
+                });
+                if (taken || (own != codes.end() && own->second != s.codes[h.at + k]))
+                    return false;
+            }
+            return true;
+        });
+    }
+    if (dropped != search.notTheWord)
+        weighAll(search, words, s);
     for (const WordFill &fill : wordFills(search, words, s)) {
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const int place = placeIn(runs[r], fill.c);
@@ -681,8 +791,13 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
     if (!p.refusal.empty())
         return word + ": skipped: " + p.refusal;
     const std::vector<Hit> &hits = search.hits[w];
+    const std::size_t others = search.notTheWord[w];
+    const std::string notTheWord = others == 0 ? ""
+                                               : "; " + numbered(others, "place") +
+                                                     " not the word: a letter that its run lacks stands on a "
+                                                     "code that the other hits or the run contradict";
     if (hits.empty())
-        return word + ": no hit";
+        return word + ": no hit" + notTheWord;
     const Run &run = search.order.runs[p.run];
     std::vector<std::string> shown;
     std::vector<Base> bases;
@@ -692,7 +807,7 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
         if (std::find(bases.begin(), bases.end(), hit.base) == bases.end())
             bases.push_back(hit.base);
     }
-    std::string line = word + ": " + numbered(hits.size(), "hit") + ": " + listed(shown, 10);
+    std::string line = word + ": " + numbered(hits.size(), "hit") + ": " + listed(shown, 10) + notTheWord;
     std::set<std::string> reasons;
     for (Base b : bases) {
         const std::string why = dropped(search, p.run, b);
