@@ -852,6 +852,39 @@ TEST_F(FindFonts, RepeatsCountOnce)
     EXPECT_TRUE(entriesOf(r.out).empty());
 }
 
+// A word with no hit, all of whose letters but one lie as the run says
+// somewhere: a comment names the letter and the codes, so that a gap or a
+// letter out of place shows. A word of three letters of its run has none:
+// two letters alike are everywhere.
+TEST_F(FindFonts, NearHits)
+{
+    // ん two codes later than the order puts it.
+    const Font font = {
+        charRange(0x3041, 0x3092) + std::u32string(2, 0) + U"\u3093" + charRange(0x30A1, 0x30F6), 0};
+    const std::u32string arimasen = U"\u3042\u308A\u307E\u305B\u3093"; // ありません
+    const std::u32string ken = U"\u3051\u3093\u304B";                  // けんか
+    writeFile("rom.smc",
+              at1(font.encode(Kougeki32 + U"\n" + arimasen + U"\n" + arimasen + U"\n" + ken)).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {Kougeki32, arimasen, ken});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(native("\n# " + utf8(arimasen) +
+                                ": no hit\n# near hit at 00080405 (hiragana from 09): " + utf8(U"\u3093") +
+                                " on " + codeHex(84) + ", where the run has it on " + codeHex(82) +
+                                " (2 places)\n# " + utf8(ken) + ": no hit\n# taken:")),
+              Bytes::npos)
+        << r.out;
+
+    // The run from ten codes before 09: あ has no code, and FE stands where it would.
+    const Font early = {charRange(0x3041, 0x3093), -10};
+    writeFile("rom.smc", at1("\xFE" + early.encode(U"\u308A\u307E\u305B\u3093")).data);
+    const Result none = find({"--order", "kana", "rom.smc"}, {arimasen});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.out.find(native("\n# near hit at 00080400 (hiragana from " + utf8(U"\u304B") + "=09): " +
+                                   utf8(U"\u3042") + " on FE, where the run has no code for it (1 place)\n")),
+              Bytes::npos)
+        << none.out;
+}
+
 // ー, which no run of kana holds, takes the code that the hit has under it.
 TEST_F(FindFonts, WildcardLetterFilled)
 {

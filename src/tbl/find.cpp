@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "decode/range_walker.h"
 #include "messages.h"
@@ -820,6 +821,74 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
     return line;
 }
 
+// Where all the letters of its run but one lie at one base, the one's code and that base.
+struct NearHit {
+    Base base;
+    std::size_t letter; // in the word
+    unsigned char code;
+    bool operator<(const NearHit &o) const
+    {
+        return std::tie(base, letter, code) < std::tie(o.base, o.letter, o.code);
+    }
+};
+
+// The base that all the letters of the run at at but one give, and that one: false where none.
+bool nearHitAt(const Stretches &s, std::size_t at, const std::vector<int> &places, NearHit &near)
+{
+    std::vector<std::size_t> known;
+    for (std::size_t k = 0; k < places.size(); ++k)
+        if (places[k] >= 0)
+            known.push_back(k);
+    for (std::size_t candidate = 0; candidate < 2; ++candidate) {
+        const Base base = s.slots[at + known[candidate]] - places[known[candidate]];
+        std::vector<std::size_t> off;
+        for (std::size_t k : known)
+            if (s.slots[at + k] - places[k] != base)
+                off.push_back(k);
+        if (off.size() == 1) {
+            near = {base, off[0], s.codes[at + off[0]]};
+            return true;
+        }
+    }
+    return false;
+}
+
+// For a word of four letters of its run or more with no hit: the places
+// where all of them but one lie as the run says, the most alike first, as
+// a comment; a gap or a letter out of place in the font shows so. Empty
+// where there are none.
+std::string nearHits(const Search &search, const std::vector<Word> &words, const Stretches &s, std::size_t w)
+{
+    const Placed &p = search.placed[w];
+    if (!p.refusal.empty() || !search.hits[w].empty() ||
+        std::count_if(p.places.begin(), p.places.end(), [](int place) { return place >= 0; }) < 4)
+        return "";
+    std::map<NearHit, std::pair<std::size_t, std::uint32_t>> found; // places, the first's offset
+    for (const auto &[begin, end] : s.spans)
+        for (std::size_t at = begin; at + p.places.size() <= end; ++at) {
+            NearHit near{};
+            if (nearHitAt(s, at, p.places, near) && found[near].first++ == 0)
+                found[near].second = s.offsets[at];
+        }
+    if (found.empty())
+        return "";
+    const auto most = std::max_element(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return a.second.first != b.second.first ? a.second.first < b.second.first
+                                                : a.second.second > b.second.second;
+    });
+    const NearHit &near = most->first;
+    const Run &run = search.order.runs[p.run];
+    const Base own = near.base + p.places[near.letter];
+    const std::vector<unsigned> &codes = slots().codes;
+    return "near hit at " + hexDigits(most->second.second, 8) + " (" + baseName(run, near.base) +
+           "): " + utf8Of(words[w].letters[near.letter]) + " on " + hexDigits(near.code, 2) +
+           ", where the run has " +
+           (own >= 0 && own < static_cast<Base>(codes.size())
+                ? "it on " + hexDigits(codes[static_cast<std::size_t>(own)], 2)
+                : "no code for it") +
+           " (" + numbered(most->second.first, "place") + ")";
+}
+
 // A base as the warnings name it: with its first hit's offset.
 std::string namedAt(const Search &search, std::size_t r, Base base)
 {
@@ -999,6 +1068,9 @@ int findWords(const FindRequest &request)
     for (std::size_t w = 0; w < words.size(); ++w) {
         found = found || !search.hits[w].empty();
         out += comment(wordLine(search, words, stretches, w), request.encoding) + "\n";
+        const std::string near = nearHits(search, words, stretches, w);
+        if (!near.empty())
+            out += comment(near, request.encoding) + "\n";
     }
     for (std::size_t r = 0; r < search.order.runs.size(); ++r)
         for (Base b : search.settled[r].taken)
