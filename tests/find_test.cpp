@@ -718,9 +718,10 @@ TEST_F(FindFonts, ContradictionsBelowTheStrongestBase)
          "# taken: hiragana from 09 (2 hits)\n# taken: hiragana from 1D (1 hit)\n"},
     };
     for (const Case &c : cases) {
-        writeFile("rom.smc", at1(strongest + Font{font.chars, 10}.encode(four + U"\n") +
-                                 Font{font.chars, 20}.encode(c.other))
-                                 .data);
+        Bytes codes = strongest;
+        codes += Font{font.chars, 10}.encode(four + U"\n");
+        codes += Font{font.chars, 20}.encode(c.other);
+        writeFile("rom.smc", at1(codes).data);
         const Result r = find({"--order", "kana", "rom.smc"},
                               {U"\u3042\u3044\u3046", U"\u304B\u3055\u305F", four, c.other});
         EXPECT_EQ(r.status, 0);

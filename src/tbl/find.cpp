@@ -265,7 +265,8 @@ constexpr std::size_t Differences = 2 * std::size_t{MostDifference};
 
 std::size_t differenceIndex(int difference)
 {
-    return static_cast<std::size_t>(difference + MostDifference);
+    const int index = difference + MostDifference;
+    return static_cast<std::size_t>(index);
 }
 
 std::vector<Group> groupsOf(const std::vector<Search> &searches)
