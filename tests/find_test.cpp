@@ -732,6 +732,32 @@ TEST_F(FindFonts, ContradictionsBelowTheStrongestBase)
     }
 }
 
+// A tie of the strongest bases leaves the run unfilled, a base that agrees
+// with them too; the warning names the tying ones with their count.
+TEST_F(FindFonts, TieLeavesTheRunUnfilled)
+{
+    const Font font = kanaFont();
+    const std::u32string two = U"\u3042\u3044\u3046\n\u304B\u3055\u305F\n"; // あいう, かさた
+    const std::u32string four = U"\u306A\u306B\u306C\u306D";                // なにぬね
+    Bytes codes = font.encode(two);
+    codes += Font{font.chars, 5}.encode(two);
+    codes += Font{font.chars, 10}.encode(four);
+    writeFile("rom.smc", at1(codes).data);
+    const Result r =
+        find({"--order", "kana", "rom.smc"}, {U"\u3042\u3044\u3046", U"\u304B\u3055\u305F", four});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: warning: hiragana left unfilled: as many hits (2) for hiragana from 09 "
+                      "(at 00080400), hiragana from 0E (at 00080408), which cannot both hold: give a "
+                      "longer word, or another word of that run\n"));
+    EXPECT_NE(r.out.find(native("\n# " + utf8(four) +
+                                ": 1 hit: 00080410 (hiragana from 13); hiragana left "
+                                "unfilled: a tie\n")),
+              Bytes::npos)
+        << r.out;
+    EXPECT_TRUE(entriesOf(r.out).empty());
+}
+
 // A tie in a run after the first is said too, eleven bases as ten and the rest counted.
 TEST_F(FindFonts, TieOfElevenBasesInTheSecondRun)
 {
