@@ -804,45 +804,57 @@ TEST_F(FindFonts, OneByteCharacterFilled)
 // and no code for two of them; a hit where they are not is none.
 TEST_F(FindFonts, HitsThatAreTheWord)
 {
-    const Font font = {kanaFont().chars + U"\u30FC\u30FB", 0}; // ー on B3, ・ on B4
-    const std::u32string dash = U"\u30A2\u30A4\u30FC\u30A6";   // アイーウ
-    const std::u32string dot = U"\u30A2\u30A4\u30FB\u30A6";    // アイ・ウ
-    const std::u32string other = U"\u30AB\u30AF\u30FC\u30B3";  // カクーコ, spaced unlike the others
+    const Font font = {kanaFont().chars + U"\u30FC\u30FB", 0};   // ー on B3, ・ on B4
+    const std::u32string dash = U"\u30A2\u30A4\u30FC\u30A6";     // アイーウ
+    const std::u32string dot = U"\u30A2\u30A4\u30FB\u30A6";      // アイ・ウ
+    const std::u32string other = U"\u30AB\u30AF\u30FC\u30B3";    // カクーコ, spaced unlike the others
+    const std::u32string otherDot = U"\u30AB\u30AF\u30FB\u30B3"; // カク・コ
     const Bytes ai = font.encode(U"\u30A2\u30A4"), u = font.encode(U"\u30A6\n");
     const Bytes dropped =
         "; 1 place not the word: a letter that its run lacks stands on a code that the other "
         "hits or the run contradict";
-    const Bytes onB3 = "; " + utf8(U"\u30FC") + " on B3";
+    const Bytes onB3 = "; " + utf8(U"\u30FC") + " on B3", onB4 = "; " + utf8(U"\u30FB") + " on B4";
     struct Case {
         const char *name;
         Bytes codes;
         std::vector<std::u32string> words;
         std::vector<Bytes> lines; // of each word, after it
-        bool filled;              // ー on B3
+        unsigned filled;          // the code filled, 0 for none
     };
     const Case cases[] = {
         {"on a code of the run",
          ai + font.encode(U"\u30A8") + u + font.encode(other),
          {dash, other},
          {": no hit" + dropped, ": 1 hit: 00080405 (katakana from 5D)" + onB3},
-         true},
+         0xB3},
         {"on two codes",
          font.encode(dash + U"\n" + other + U"\n") + ai + "\xFE" + u,
          {dash, other},
          {": 1 hit: 00080400 (katakana from 5D)" + dropped + onB3,
           ": 1 hit: 00080405 (katakana from 5D)" + onB3},
-         true},
+         0xB3},
         {"two on one code",
          font.encode(dash),
          {dash, dot},
          {": 1 hit: 00080400 (katakana from 5D)\n", ": 1 hit: 00080400 (katakana from 5D)\n"},
-         false},
+         0},
         {"two on one code, one of more hits",
          font.encode(dash + U"\n" + other),
          {dash, dot, other},
          {": 1 hit: 00080400 (katakana from 5D)" + onB3, ": no hit" + dropped,
           ": 1 hit: 00080405 (katakana from 5D)" + onB3},
-         true},
+         0xB3},
+        {"on two codes of as many hits",
+         font.encode(dash + U"\n") + ai + "\xFE" + u,
+         {dash},
+         {": 2 hits: 00080400 (katakana from 5D), 00080405 (katakana from 5D)\n"},
+         0},
+        {"two on one code, the first of more hits",
+         font.encode(dot + U"\n" + otherDot),
+         {dash, dot, otherDot},
+         {": no hit" + dropped, ": 1 hit: 00080400 (katakana from 5D)" + onB4,
+          ": 1 hit: 00080405 (katakana from 5D)" + onB4},
+         0xB4},
     };
     for (const Case &c : cases) {
         writeFile("rom.smc", at1(c.codes).data);
@@ -852,8 +864,8 @@ TEST_F(FindFonts, HitsThatAreTheWord)
         for (std::size_t w = 0; w < c.words.size(); ++w)
             EXPECT_NE(r.out.find(native("\n# " + utf8(c.words[w]) + c.lines[w])), Bytes::npos)
                 << c.name << ": " << r.out;
-        EXPECT_EQ(entriesOf(r.out).count(0xB3), c.filled ? 1U : 0U) << c.name;
-        EXPECT_EQ(entriesOf(r.out).count(0xB4), 0U) << c.name;
+        EXPECT_EQ(entriesOf(r.out).count(0xB3), c.filled == 0xB3 ? 1U : 0U) << c.name;
+        EXPECT_EQ(entriesOf(r.out).count(0xB4), c.filled == 0xB4 ? 1U : 0U) << c.name;
         EXPECT_EQ(wrongEntries(entriesOf(r.out), font), std::vector<unsigned>{}) << c.name;
     }
 }
