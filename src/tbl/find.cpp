@@ -534,6 +534,27 @@ std::map<char32_t, unsigned> otherLetterCodes(const Search &search, const std::v
     return codes;
 }
 
+// Whether a hit, where it is at a taken base, puts each letter that its run
+// lacks on the code that the hits agree on for it, and on no other letter's.
+bool agreesWithTheRest(const Search &search, const Word &word, std::size_t w, const Stretches &s,
+                       const Hit &h)
+{
+    const Placed &p = search.placed[w];
+    const std::map<char32_t, unsigned> &codes = search.otherCodes;
+    for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], h.base); ++k) {
+        const char32_t c = word.letters[k];
+        if (p.places[k] >= 0 || c == UnknownPlace)
+            continue;
+        const unsigned code = s.codes[h.at + k];
+        const auto own = codes.find(c);
+        if ((own != codes.end() && own->second != code) ||
+            std::any_of(codes.begin(), codes.end(),
+                        [&](const auto &e) { return e.first != c && e.second == code; }))
+            return false;
+    }
+    return true;
+}
+
 // The evidence of every run from the words' hits, and what it settles.
 void weighAll(Search &search, const std::vector<Word> &words, const Stretches &s)
 {
@@ -569,25 +590,9 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
     }
     weighAll(search, words, s);
     search.otherCodes = otherLetterCodes(search, words, s);
-    const std::map<char32_t, unsigned> &codes = search.otherCodes;
-    std::vector<std::size_t> dropped = search.notTheWord;
-    for (std::size_t w = 0; w < words.size(); ++w) {
-        const Placed &p = search.placed[w];
-        dropHits(search, w, [&](const Hit &h) {
-            for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], h.base); ++k) {
-                const char32_t c = words[w].letters[k];
-                if (p.places[k] >= 0 || c == UnknownPlace)
-                    continue;
-                const auto own = codes.find(c);
-                const bool taken = std::any_of(codes.begin(), codes.end(), [&](const auto &e) {
-                    return e.first != c && e.second == s.codes[h.at + k];
-                });
-                if (taken || (own != codes.end() && own->second != s.codes[h.at + k]))
-                    return false;
-            }
-            return true;
-        });
-    }
+    const std::vector<std::size_t> dropped = search.notTheWord;
+    for (std::size_t w = 0; w < words.size(); ++w)
+        dropHits(search, w, [&](const Hit &h) { return agreesWithTheRest(search, words[w], w, s, h); });
     if (dropped != search.notTheWord)
         weighAll(search, words, s);
     for (const WordFill &fill : wordFills(search, words, s)) {
