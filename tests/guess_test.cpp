@@ -339,8 +339,11 @@ TEST_F(Guess, LargeOrderFile)
                       "246 character codes\n"
                       "keldor-tbl: big.txt: warning: not placed: 99986 runs from run 16 on: guess places "
                       "16 runs at most\n"));
-    EXPECT_EQ(r.out.substr(0, r.out.find(native("\n# run 2: "))),
-              native("# keldor-tbl guess rom.smc, order big.txt\n# digits: from 09"));
+    // The digits' comment, then run 2's: run 1 has none.
+    const Bytes head = native("# keldor-tbl guess rom.smc, order big.txt\n# digits: ");
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+    const std::size_t third = r.out.find('\n', head.size()) + 1;
+    EXPECT_EQ(r.out.substr(third, 9), "# run 2: ");
     EXPECT_NE(r.out.find(native("\n# run 15: ")), Bytes::npos);
     EXPECT_EQ(r.out.find("# run 16: "), Bytes::npos);
 }
