@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "harness.h"
+#include "texttable/cp932.h"
 
 namespace {
 
@@ -137,7 +138,10 @@ TEST_F(Find, TheBaseWithTheMostHits)
                              .data);
     const Result most = find({"rom.smc", KougekiWord, NoharaWord});
     EXPECT_EQ(most.status, 0);
-    EXPECT_EQ(most.err, "");
+    EXPECT_EQ(most.err,
+              message("keldor-tbl: warning: hiragana from 20 (at 00080409) dropped: 1 hit, against "
+                      "hiragana from 10 (at 00080400), of more hits, which it contradicts; a longer "
+                      "word of that run tells\n"));
     EXPECT_NE(most.out.find(native("# " + KougekiWord +
                                    ": 2 hits: 00080400 (hiragana from 10), 00080409 (hiragana from 20); "
                                    "hiragana from 20 dropped: it contradicts hiragana from 10, of more hits\n"
@@ -348,8 +352,14 @@ TEST_F(Find, RunsThatMeet)
     EXPECT_EQ(tie.err, warnings("run 1", "as many hits and first"));
     EXPECT_NE(tie.out.find(native("32=\xE3\x81\x86\n")), Bytes::npos); // う, run 1's
 
+    // A repeat of one code string counts once; こけか at 36 35 32 is a second hit.
     writeFile("rom.smc", at1(bytes({0x30, 0x32, 0x34, 0x01, 0x32, 0x35, 0x33, 0x01, 0x32, 0x35, 0x33})).data);
-    const Result more = find({"--order", "order.txt", "rom.smc", first, second});
+    const Result repeat = find({"--order", "order.txt", "rom.smc", first, second});
+    EXPECT_EQ(repeat.err, warnings("run 1", "as many hits and first"));
+    EXPECT_NE(repeat.out.find(native("# taken: run 2 from 32 (1 hit, 2 with repeats)\n")), Bytes::npos);
+    writeFile("rom.smc", at1(bytes({0x30, 0x32, 0x34, 0x01, 0x32, 0x35, 0x33, 0x01, 0x36, 0x35, 0x32})).data);
+    const Result more =
+        find({"--order", "order.txt", "rom.smc", first, second, "\xE3\x81\x93\xE3\x81\x91\xE3\x81\x8B"});
     EXPECT_EQ(more.err, warnings("run 2", "more hits"));
     EXPECT_NE(more.out.find(native("32=\xE3\x81\x8B\n")), Bytes::npos); // か, run 2's
 }
@@ -629,10 +639,289 @@ TEST_F(FindFonts, NoiseAndALongerWord)
     EXPECT_TRUE(entriesOf(tie.out).empty());
 
     const Result longer = find({"--order", "kana", "rom.smc"}, {Nohara32, Kougeki32});
-    EXPECT_EQ(longer.err, "");
+    EXPECT_EQ(longer.err,
+              message("keldor-tbl: warning: hiragana from 39 (at 00080431) dropped: 1 hit, against "
+                      "hiragana from 09 (at 00080400), of more hits, which it contradicts; a longer "
+                      "word of that run tells\n"));
     EXPECT_NE(longer.out.find("hiragana from 39 dropped: it contradicts hiragana from 09, of more hits"),
               Bytes::npos);
     EXPECT_EQ(wrongEntries(entriesOf(longer.out), font), std::vector<unsigned>{});
+}
+
+// Code page 932's order, hiragana then katakana, from 09.
+Font kanaFont()
+{
+    return {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6), 0};
+}
+
+// The character code numbered n, as two hex digits.
+std::string codeHex(int n)
+{
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", characterCodes().at(static_cast<std::size_t>(n)));
+    return hex;
+}
+
+// With --order left out, a tie is said as with the order given: the order
+// of the tie is taken, and the status is 0.
+TEST_F(FindFonts, TieWithoutAnOrder)
+{
+    const Font font = gojuonFont();
+    const std::u32string word = U"\u3042\u3044\u3046\u3048\u304A"; // あいうえお
+    writeFile("rom.smc", at1(font.encode(word) + bytes({0x01}) + Font{font.chars, 60}.encode(word)).data);
+    const Result left = find({"rom.smc"}, {word});
+    const Result given = find({"--order", "gojuon", "rom.smc"}, {word});
+    EXPECT_EQ(left.status, 0);
+    EXPECT_EQ(given.status, 0);
+    EXPECT_EQ(left.err,
+              message("keldor-tbl: warning: hiragana left unfilled: as many hits (1) for hiragana from "
+                      "13 (at 00080400), hiragana from 50 (at 00080406), which cannot both hold: give "
+                      "a longer word, or another word of that run\n"));
+    EXPECT_EQ(left.err, given.err);
+    const std::size_t head = left.out.find('\n') + 1;
+    EXPECT_EQ(left.out.substr(0, head),
+              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 1)\n"));
+    EXPECT_EQ(left.out.substr(head), given.out.substr(given.out.find('\n') + 1));
+}
+
+// Below the strongest base, two that contradict each other: of as many hits
+// of words as long, neither is taken; else the one of the longer word.
+TEST_F(FindFonts, ContradictionsBelowTheStrongestBase)
+{
+    const Font font = kanaFont();
+    // あいう and かさた at 09 are the strongest base; なにぬね at 13 and a word on some of its letters
+    // at 1D contradict each other. No word's spacing is another's, so that none hits by chance.
+    const Bytes strongest = font.encode(U"\u3042\u3044\u3046\n\u304B\u3055\u305F\n");
+    const std::u32string four = U"\u306A\u306B\u306C\u306D"; // なにぬね
+    struct Case {
+        std::u32string other;
+        Bytes err;
+        Bytes line; // in the comment of なにぬね
+        Bytes taken;
+    };
+    const Case cases[] = {
+        {U"\u306B\u306D\u306E\u306F", // にねのは
+         "keldor-tbl: warning: hiragana from 13 (at 00080408) and hiragana from 1D (at 0008040D) dropped: as "
+         "many hits (1), which cannot both hold; a longer word of that run tells\n",
+         ": 1 hit: 00080408 (hiragana from 13); hiragana from 13 dropped: a tie with hiragana from 1D\n",
+         "# taken: hiragana from 09 (2 hits)\n# from"},
+        {U"\u306C\u306E\u306F\u3072\u3075", // ぬのはひふ
+         "keldor-tbl: warning: hiragana from 13 (at 00080408) dropped: 1 hit, against hiragana from 1D (at "
+         "0008040D), of as many hits and a longer word, which it contradicts; a longer word of that run "
+         "tells\nkeldor-tbl: warning: " +
+             utf8(U"\u3060-\u306B") +
+             ": between hiragana from 09 and hiragana from 1D: a gap in the font? a word with these letters "
+             "tells\n",
+         ": 1 hit: 00080408 (hiragana from 13); hiragana from 13 dropped: it contradicts hiragana from 1D, "
+         "of "
+         "as many hits and a longer word\n",
+         "# taken: hiragana from 09 (2 hits)\n# taken: hiragana from 1D (1 hit)\n"},
+    };
+    for (const Case &c : cases) {
+        Bytes codes = strongest;
+        codes += Font{font.chars, 10}.encode(four + U"\n");
+        codes += Font{font.chars, 20}.encode(c.other);
+        writeFile("rom.smc", at1(codes).data);
+        const Result r = find({"--order", "kana", "rom.smc"},
+                              {U"\u3042\u3044\u3046", U"\u304B\u3055\u305F", four, c.other});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, message(c.err));
+        EXPECT_NE(r.out.find(native("\n# " + utf8(four) + c.line)), Bytes::npos) << r.out;
+        EXPECT_NE(r.out.find(native(c.taken)), Bytes::npos) << r.out;
+        EXPECT_EQ(entriesOf(r.out).at(0x27), utf8(U"\u305F")); // た, seen at the strongest base
+    }
+}
+
+// A tie of the strongest bases leaves the run unfilled, a base that agrees
+// with them too; the warning names the tying ones with their count.
+TEST_F(FindFonts, TieLeavesTheRunUnfilled)
+{
+    const Font font = kanaFont();
+    const std::u32string two = U"\u3042\u3044\u3046\n\u304B\u3055\u305F\n"; // あいう, かさた
+    const std::u32string four = U"\u306A\u306B\u306C\u306D";                // なにぬね
+    Bytes codes = font.encode(two);
+    codes += Font{font.chars, 5}.encode(two);
+    codes += Font{font.chars, 10}.encode(four);
+    writeFile("rom.smc", at1(codes).data);
+    const Result r =
+        find({"--order", "kana", "rom.smc"}, {U"\u3042\u3044\u3046", U"\u304B\u3055\u305F", four});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: warning: hiragana left unfilled: as many hits (2) for hiragana from 09 "
+                      "(at 00080400), hiragana from 0E (at 00080408), which cannot both hold: give a "
+                      "longer word, or another word of that run\n"));
+    EXPECT_NE(r.out.find(native("\n# " + utf8(four) +
+                                ": 1 hit: 00080410 (hiragana from 13); hiragana left "
+                                "unfilled: a tie\n")),
+              Bytes::npos)
+        << r.out;
+    EXPECT_TRUE(entriesOf(r.out).empty());
+}
+
+// A tie in a run after the first is said too, eleven bases as ten and the rest counted.
+TEST_F(FindFonts, TieOfElevenBasesInTheSecondRun)
+{
+    const Font font = kanaFont();
+    const std::u32string aiu = U"\u30A2\u30A4\u30A6"; // アイウ
+    Bytes codes = font.encode(Kougeki32 + U"\n");
+    Bytes tied;
+    for (int k = 0; k < 11; ++k) {
+        codes += Font{font.chars, k}.encode(aiu + U"\n");
+        if (k < 10) {
+            char at[9];
+            std::snprintf(at, sizeof at, "%08X", 0x80405 + 4 * k);
+            tied += "katakana from " + codeHex(83 + k) + " (at " + at + "), ";
+        }
+    }
+    writeFile("rom.smc", at1(codes).data);
+    const Result r = find({"rom.smc"}, {Kougeki32, aiu});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: warning: katakana left unfilled: as many hits (1) for " + tied +
+                      "..., which cannot both hold: give a longer word, or another word of that run\n"));
+    EXPECT_NE(r.out.find(native("# taken: hiragana from 09 (1 hit)\n")), Bytes::npos);
+    EXPECT_EQ(inferredOf(r.out).count(0x5D), 0U); // no katakana written
+    EXPECT_EQ(entriesOf(r.out).count(0x5D), 0U);
+}
+
+// A one-byte character of a word is filled as any letter that its run lacks.
+TEST_F(FindFonts, OneByteCharacterFilled)
+{
+    const Font font = {kanaFont().chars + U"!", 0};
+    const std::u32string word = Kougeki32 + U"!";
+    writeFile("rom.smc", at1(font.encode(word)).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {word});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(native("# " + utf8(word) + ": 1 hit: 00080400 (hiragana from 09); ! on " +
+                                codeHex(169) + "\n")),
+              Bytes::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(native("\n" + codeHex(169) + "=!\n")), Bytes::npos);
+}
+
+// The letters of a hit that its run lacks must be the word's: on no code
+// that the run gives another letter, on the one code that the hits agree on,
+// and no code for two of them; a hit where they are not is none.
+TEST_F(FindFonts, HitsThatAreTheWord)
+{
+    const Font font = {kanaFont().chars + U"\u30FC\u30FB", 0};   // ー on B3, ・ on B4
+    const std::u32string dash = U"\u30A2\u30A4\u30FC\u30A6";     // アイーウ
+    const std::u32string dot = U"\u30A2\u30A4\u30FB\u30A6";      // アイ・ウ
+    const std::u32string other = U"\u30AB\u30AF\u30FC\u30B3";    // カクーコ, spaced unlike the others
+    const std::u32string otherDot = U"\u30AB\u30AF\u30FB\u30B3"; // カク・コ
+    const Bytes ai = font.encode(U"\u30A2\u30A4"), u = font.encode(U"\u30A6\n");
+    const Bytes dropped =
+        "; 1 place not the word: a letter that its run lacks stands on a code that the other "
+        "hits or the run contradict";
+    const Bytes onB3 = "; " + utf8(U"\u30FC") + " on B3", onB4 = "; " + utf8(U"\u30FB") + " on B4";
+    struct Case {
+        const char *name;
+        Bytes codes;
+        std::vector<std::u32string> words;
+        std::vector<Bytes> lines; // of each word, after it
+        unsigned filled;          // the code filled, 0 for none
+    };
+    const Case cases[] = {
+        {"on a code of the run",
+         ai + font.encode(U"\u30A8") + u + font.encode(other),
+         {dash, other},
+         {": no hit" + dropped, ": 1 hit: 00080405 (katakana from 5D)" + onB3},
+         0xB3},
+        {"on two codes",
+         font.encode(dash + U"\n" + other + U"\n") + ai + "\xFE" + u,
+         {dash, other},
+         {": 1 hit: 00080400 (katakana from 5D)" + dropped + onB3,
+          ": 1 hit: 00080405 (katakana from 5D)" + onB3},
+         0xB3},
+        {"two on one code",
+         font.encode(dash),
+         {dash, dot},
+         {": 1 hit: 00080400 (katakana from 5D)\n", ": 1 hit: 00080400 (katakana from 5D)\n"},
+         0},
+        {"two on one code, one of more hits",
+         font.encode(dash + U"\n" + other),
+         {dash, dot, other},
+         {": 1 hit: 00080400 (katakana from 5D)" + onB3, ": no hit" + dropped,
+          ": 1 hit: 00080405 (katakana from 5D)" + onB3},
+         0xB3},
+        {"on two codes of as many hits",
+         font.encode(dash + U"\n") + ai + "\xFE" + u,
+         {dash},
+         {": 2 hits: 00080400 (katakana from 5D), 00080405 (katakana from 5D)\n"},
+         0},
+        {"two on one code, the first of more hits",
+         font.encode(dot + U"\n" + otherDot),
+         {dash, dot, otherDot},
+         {": no hit" + dropped, ": 1 hit: 00080400 (katakana from 5D)" + onB4,
+          ": 1 hit: 00080405 (katakana from 5D)" + onB4},
+         0xB4},
+    };
+    for (const Case &c : cases) {
+        writeFile("rom.smc", at1(c.codes).data);
+        const Result r = find({"--order", "kana", "rom.smc"}, c.words);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        for (std::size_t w = 0; w < c.words.size(); ++w)
+            EXPECT_NE(r.out.find(native("\n# " + utf8(c.words[w]) + c.lines[w])), Bytes::npos)
+                << c.name << ": " << r.out;
+        EXPECT_EQ(entriesOf(r.out).count(0xB3), c.filled == 0xB3 ? 1U : 0U) << c.name;
+        EXPECT_EQ(entriesOf(r.out).count(0xB4), c.filled == 0xB4 ? 1U : 0U) << c.name;
+        EXPECT_EQ(wrongEntries(entriesOf(r.out), font), std::vector<unsigned>{}) << c.name;
+    }
+}
+
+// Repeats of one code string count once: four of a three-letter word that
+// is not there do not outweigh one hit of a word that is.
+TEST_F(FindFonts, RepeatsCountOnce)
+{
+    const Font font = kanaFont();
+    const std::u32string chikara = U"\u3061\u304B\u3089"; // ちから
+    const std::u32string mahou = U"\u307E\u307B\u3046";   // まほう, absent
+    // A string that lies as まほう does 20 codes on, written four times.
+    Bytes repeated;
+    for (int i = 0; i < 4; ++i)
+        repeated += Font{font.chars, 20}.encode(mahou + U"\n");
+    writeFile("rom.smc", at1(font.encode(chikara + U"\n") + repeated).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {mahou, chikara});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: warning: hiragana left unfilled: as many hits (1) for hiragana from 09 "
+                      "(at 00080400), hiragana from 1D (at 00080404), which cannot both hold: give a "
+                      "longer word, or another word of that run\n"));
+    EXPECT_TRUE(entriesOf(r.out).empty());
+}
+
+// A word with no hit, all of whose letters but one lie as the run says
+// somewhere: a comment names the letter and the codes, so that a gap or a
+// letter out of place shows. A word of three letters of its run has none:
+// two letters alike are everywhere.
+TEST_F(FindFonts, NearHits)
+{
+    // ん two codes later than the order puts it.
+    const Font font = {
+        charRange(0x3041, 0x3092) + std::u32string(2, 0) + U"\u3093" + charRange(0x30A1, 0x30F6), 0};
+    const std::u32string arimasen = U"\u3042\u308A\u307E\u305B\u3093"; // ありません
+    const std::u32string ken = U"\u3051\u3093\u304B";                  // けんか
+    writeFile("rom.smc",
+              at1(font.encode(Kougeki32 + U"\n" + arimasen + U"\n" + arimasen + U"\n" + ken)).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {Kougeki32, arimasen, ken});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(native("\n# " + utf8(arimasen) +
+                                ": no hit\n# near hit at 00080405 (hiragana from 09): " + utf8(U"\u3093") +
+                                " on " + codeHex(84) + ", where the run has it on " + codeHex(82) +
+                                " (2 places)\n# " + utf8(ken) + ": no hit\n# taken:")),
+              Bytes::npos)
+        << r.out;
+
+    // The run from ten codes before 09: あ has no code, and FE stands where it would.
+    const Font early = {charRange(0x3041, 0x3093), -10};
+    writeFile("rom.smc", at1("\xFE" + early.encode(U"\u308A\u307E\u305B\u3093")).data);
+    const Result none = find({"--order", "kana", "rom.smc"}, {arimasen});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.out.find(native("\n# near hit at 00080400 (hiragana from " + utf8(U"\u304B") + "=09): " +
+                                   utf8(U"\u3042") + " on FE, where the run has no code for it (1 place)\n")),
+              Bytes::npos)
+        << none.out;
 }
 
 // ー, which no run of kana holds, takes the code that the hit has under it.
@@ -732,6 +1021,26 @@ TEST_F(FindFonts, OrderFiles)
     const Result space = find({"--order", "order.txt", "rom.smc"}, {word});
     EXPECT_EQ(space.status, 0) << space.err;
     EXPECT_NE(space.out.find(native("\n32=" + utf8(U"\u3000") + "\n")), Bytes::npos);
+}
+
+// A run longer than the character codes: a word whose letters lie farther
+// apart in it than the codes reach can have no hit, and is skipped as such.
+TEST_F(FindFonts, LettersFartherApartThanTheCodes)
+{
+    std::u32string kanji;
+    for (unsigned sjis = 0x889F; kanji.size() < 300; ++sjis)
+        if (cp932Char(sjis) != NoCharacter)
+            kanji += cp932Char(sjis);
+    writeFile("order.txt", utf8(GojuonLetters + kanji + katakanaOf(GojuonLetters) + U"\n"));
+    const std::u32string near = U"\u3042\u3044\u3046";      // あいう
+    const std::u32string far = U"\u3042\u30A2\u30A4\u30A6"; // あアイウ: 0, 346 to 348
+    writeFile("rom.smc", at1(bytes({0x30, 0x31, 0x32})).data);
+    const Result r = find({"--order", "order.txt", "rom.smc"}, {far, near});
+    EXPECT_EQ(r.err, message("keldor-tbl: word '" + utf8(far) +
+                             "' skipped: its letters lie 348 places apart in run 1 of the order order.txt, "
+                             "more than the 246 character codes hold\n"));
+    EXPECT_NE(r.out.find(native("\n# " + utf8(near) + ": 1 hit: 00080400 (run 1 from 30)\n")), Bytes::npos);
+    EXPECT_EQ(r.status, 0);
 }
 
 // Random messages in a font of each built-in order, from a random first

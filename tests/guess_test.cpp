@@ -310,6 +310,44 @@ TEST_F(Guess, RandomBytes)
         << r.out.substr(0, 2000);
 }
 
+// An order file of a run longer than the character codes and of many short
+// runs, within the 1 MiB that an order file may hold: the long run and the
+// runs past the first sixteen are not placed, with a warning, so that the
+// work and the memory stay small.
+TEST_F(Guess, LargeOrderFile)
+{
+    std::u32string longRun;
+    while (longRun.size() < 10000)
+        longRun += charRange(0x3041, 0x3093);
+    longRun.resize(10000);
+    Bytes order;
+    for (char32_t c : longRun + U"\n")
+        appendUtf8(order, c);
+    for (int i = 0; i < 100000; ++i)
+        order += "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\n"; // あいう
+    writeFile("big.txt", order);
+    writeFile("rom.smc", imageOf(codesOf(layout(Font::Kana)), 2000).data);
+    RunOptions bounded;
+#ifndef __SANITIZE_ADDRESS__ // whose shadow memory no such limit leaves room for
+    if (!targetIsWindows())
+        bounded.wrapper = {"sh", "-c", "ulimit -v 400000 && exec \"$@\"", "sh"};
+#endif
+    const Result r = runTbl({"guess", "--order", "big.txt", "rom.smc"}, bounded);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: big.txt: warning: not placed: run 1: 10000 characters, more than the "
+                      "246 character codes\n"
+                      "keldor-tbl: big.txt: warning: not placed: 99986 runs from run 16 on: guess places "
+                      "16 runs at most\n"));
+    // The digits' comment, then run 2's: run 1 has none.
+    const Bytes head = native("# keldor-tbl guess rom.smc, order big.txt\n# digits: ");
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+    const std::size_t third = r.out.find('\n', head.size()) + 1;
+    EXPECT_EQ(r.out.substr(third, 9), "# run 2: ");
+    EXPECT_NE(r.out.find(native("\n# run 15: ")), Bytes::npos);
+    EXPECT_EQ(r.out.find("# run 16: "), Bytes::npos);
+}
+
 TEST_F(Guess, BadCommandLines)
 {
     for (const std::vector<std::string> &args : {std::vector<std::string>{"guess"},

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "decode/range_walker.h"
 #include "messages.h"
@@ -76,20 +77,26 @@ struct Hit {
 
 // What the hits of one base of a run show.
 struct Evidence {
-    std::size_t hits = 0;
-    std::size_t direct = 0;      // of them, hits of a word of the run: no filled letter's
+    std::size_t hits = 0;        // repeats of one code string once: one message written twice is one
+    std::size_t all = 0;         // the hits with their repeats
+    std::size_t direct = 0;      // of the hits, those of a word of the run: no filled letter's
     std::set<int> places;        // the letters of the run that they confirm
     std::size_t mostLetters = 0; // of a word that hits here, its letters of the run
     std::uint32_t offset = 0;    // of its first hit
 };
 using Evidences = std::map<Base, Evidence>;
 
-enum class Verdict { Taken, Contradicts, Chance, Tie };
+// Tie: as many hits of as long a word as a base that it contradicts, so
+// neither is taken; Unfilled: a base that the most hits' tie leaves out.
+enum class Verdict { Taken, Contradicts, Chance, Tie, Unfilled };
 
 struct Settled {
     std::vector<Base> taken; // rising
     std::map<Base, Verdict> verdicts;
-    std::map<Base, Base> against; // of a base that contradicts: the taken one
+    std::map<Base, Base> against;            // of a base that contradicts or ties: the one it meets
+    std::vector<std::pair<Base, Base>> ties; // each tie below the best, the later base first
+    Base best = 0;                           // the strongest
+    bool unfilled = false;                   // it ties
 };
 
 // A letter that a word's run lacks, on the code that every hit of the word puts under it.
@@ -97,7 +104,7 @@ struct WordFill {
     std::size_t word;
     char32_t c;
     unsigned code;
-    std::size_t hits;
+    std::pair<std::size_t, std::size_t> hits; // code strings, hits
 };
 
 // One order's search: its words placed, their hits, and what the runs take.
@@ -108,7 +115,9 @@ struct Search {
     std::vector<Evidences> evidence;
     std::vector<Settled> settled;
     std::vector<WordFill> fills;
-    std::size_t score = 0; // hits of the bases taken, those of words of their runs
+    std::vector<std::size_t> notTheWord; // of each word, the hits dropped for letters on other letters' codes
+    std::map<char32_t, unsigned> otherCodes; // of the letters that words' runs lack, where the hits agree
+    std::size_t score = 0;                   // hits of the bases taken, those of words of their runs
 };
 
 std::string utf8Of(char32_t c)
@@ -152,6 +161,29 @@ int placeIn(const Run &run, char32_t c)
     return at == run.chars.end() ? -1 : static_cast<int>(at - run.chars.begin());
 }
 
+// Letters of a run that lie as far apart as there are character codes, or
+// farther, have no two codes that far apart: the word can have no hit, and
+// no distance of two letters is ever larger than the codes.
+void refuseTooFar(Placed &placed, const Order &order)
+{
+    int low = 0, high = 0;
+    bool first = true;
+    for (int p : placed.places) {
+        if (p < 0)
+            continue;
+        low = first ? p : std::min(low, p);
+        high = first ? p : std::max(high, p);
+        first = false;
+    }
+    const std::size_t codes = slots().codes.size();
+    if (static_cast<std::size_t>(high - low) < codes)
+        return;
+    placed.refusal = "its letters lie " + std::to_string(high - low) + " places apart in " +
+                     order.runs[placed.run].name + " of the order " + order.name + ", more than the " +
+                     std::to_string(codes) + " character codes hold";
+    placed.places.clear();
+}
+
 // Three different letters of one run tell one base from another; fewer
 // match by chance, and a repeated letter tells nothing more.
 Placed placedIn(const Word &word, const Order &order)
@@ -183,6 +215,7 @@ Placed placedIn(const Word &word, const Order &order)
             if (placed.places.back() >= 0)
                 ++placed.runLetters;
         }
+        refuseTooFar(placed, order);
     }
     return placed;
 }
@@ -226,6 +259,7 @@ struct Group {
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> byDifference; // search, word
 };
 
+// placedIn refuses a word whose letters lie as far apart as the slots, or farther.
 constexpr int MostDifference = 256; // more than the slots
 constexpr std::size_t Differences = 2 * std::size_t{MostDifference};
 
@@ -299,12 +333,13 @@ std::string baseName(const Run &run, Base base)
     return run.name + " from " + (first == UnknownPlace ? "?" : utf8Of(first)) + "=" + hexDigits(codes[0], 2);
 }
 
-void addEvidence(Evidence &e, std::size_t hits, const std::vector<int> &places, std::size_t letters,
-                 std::uint32_t offset)
+void addEvidence(Evidence &e, std::pair<std::size_t, std::size_t> hits, const std::vector<int> &places,
+                 std::size_t letters, std::uint32_t offset)
 {
-    if (e.hits == 0)
+    if (e.all == 0)
         e.offset = offset;
-    e.hits += hits;
+    e.hits += hits.first;
+    e.all += hits.second;
     for (int p : places)
         if (p >= 0)
             e.places.insert(p);
@@ -327,43 +362,74 @@ bool strong(const Evidence &e)
     return e.hits >= 2 || e.mostLetters >= 4;
 }
 
-// The bases that a run takes: the one with the most hits, and those that
-// agree with it and are more than chance; a tie of bases that contradict
-// each other leaves the run unfilled.
+// Of two bases, the one with more hits, of as many the one of a longer word.
+bool stronger(const Evidence &a, const Evidence &b)
+{
+    return a.hits != b.hits ? a.hits > b.hits : a.mostLetters > b.mostLetters;
+}
+
+// The bases that a run takes: the strongest, and those that agree with it
+// and are more than chance. Two that contradict each other and are as
+// strong are a tie, and neither is taken; a tie of the strongest leaves the
+// run unfilled.
 Settled settle(const Evidences &evidence)
 {
     Settled settled;
     std::vector<Base> bases;
     for (const auto &[base, e] : evidence)
         bases.push_back(base);
-    std::stable_sort(bases.begin(), bases.end(), [&](Base a, Base b) {
-        const Evidence &ea = evidence.at(a), &eb = evidence.at(b);
-        return ea.hits != eb.hits ? ea.hits > eb.hits : ea.mostLetters > eb.mostLetters;
-    });
-    bool tie = false;
+    std::stable_sort(bases.begin(), bases.end(),
+                     [&](Base a, Base b) { return stronger(evidence.at(a), evidence.at(b)); });
+    std::vector<Base> standing; // taken or tied, the strongest first
     for (Base b : bases) {
         const Evidence &e = evidence.at(b);
-        const auto clash = std::find_if(settled.taken.begin(), settled.taken.end(),
+        const auto clash = std::find_if(standing.begin(), standing.end(),
                                         [&](Base t) { return !agree(t, evidence.at(t), b, e); });
         Verdict verdict = Verdict::Taken;
-        if (clash != settled.taken.end()) {
-            tie = tie || e.hits == evidence.at(bases[0]).hits;
-            verdict = e.hits == evidence.at(bases[0]).hits ? Verdict::Tie : Verdict::Contradicts;
+        if (clash != standing.end()) {
             settled.against[b] = *clash;
-        } else if (!settled.taken.empty() && !strong(e)) {
+            verdict = stronger(evidence.at(*clash), e) ? Verdict::Contradicts : Verdict::Tie;
+            if (verdict == Verdict::Tie) {
+                settled.verdicts[*clash] = Verdict::Tie;
+                settled.against.emplace(*clash, b);
+                settled.ties.emplace_back(b, *clash);
+            }
+        } else if (!standing.empty() && !strong(e)) {
             verdict = Verdict::Chance;
         }
         settled.verdicts[b] = verdict;
-        if (verdict == Verdict::Taken)
-            settled.taken.push_back(b);
+        if (verdict == Verdict::Taken || verdict == Verdict::Tie)
+            standing.push_back(b);
     }
-    if (tie) {
-        for (Base t : settled.taken)
-            settled.verdicts[t] = Verdict::Tie;
-        settled.taken.clear();
+    settled.best = bases.empty() ? 0 : bases[0];
+    settled.unfilled = !bases.empty() && settled.verdicts[bases[0]] == Verdict::Tie;
+    for (Base b : standing) {
+        if (settled.verdicts[b] != Verdict::Taken)
+            continue;
+        if (settled.unfilled)
+            settled.verdicts[b] = Verdict::Unfilled;
+        else
+            settled.taken.push_back(b);
     }
     std::sort(settled.taken.begin(), settled.taken.end());
     return settled;
+}
+
+// Whether a base ties with the strongest, so that its run is left unfilled.
+bool tiesForTheBest(const Settled &settled, const Evidences &evidence, Base base)
+{
+    return settled.unfilled && settled.verdicts.at(base) == Verdict::Tie &&
+           !stronger(evidence.at(settled.best), evidence.at(base));
+}
+
+// The hits as evidence: how many different code strings, and how many hits.
+std::pair<std::size_t, std::size_t> weighed(const Stretches &s, const std::vector<Hit> &hits,
+                                            std::size_t length)
+{
+    std::set<std::basic_string_view<unsigned char>> strings;
+    for (const Hit &hit : hits)
+        strings.emplace(s.codes.data() + hit.at, length);
+    return {strings.size(), hits.size()};
 }
 
 bool isTaken(const Settled &settled, Base base)
@@ -372,7 +438,7 @@ bool isTaken(const Settled &settled, Base base)
 }
 
 // The letters that a word's run lacks, where every hit at a taken base puts
-// one code under them (ー of ダメージ).
+// under them the one code that the hits of every word agree on (ー of ダメージ).
 std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &words, const Stretches &s)
 {
     std::vector<WordFill> fills;
@@ -387,24 +453,120 @@ std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &w
             if (p.places[k] >= 0 || c == UnknownPlace || cp932Code(c) == NoCode)
                 continue;
             const unsigned char code = s.codes[taken[0].at + k];
-            if (std::all_of(taken.begin(), taken.end(),
+            const auto agreed = search.otherCodes.find(c);
+            if (agreed != search.otherCodes.end() && agreed->second == code &&
+                std::all_of(taken.begin(), taken.end(),
                             [&](const Hit &h) { return s.codes[h.at + k] == code; }))
-                fills.push_back({w, c, code, taken.size()});
+                fills.push_back({w, c, code, weighed(s, taken, p.places.size())});
         }
     }
     return fills;
 }
 
-// Settles every run from the words' hits, then again with the hits that
-// the filled letters give their own runs.
-void settleAll(Search &search, const std::vector<Word> &words, const Stretches &s)
+// Whether the letters of a hit that its run lacks can be the word's: none on
+// a code that the run gives another letter at the hit's base, no letter on
+// two codes and no code for two letters.
+bool othersFit(const Run &run, const Word &word, const Placed &p, const Stretches &s, const Hit &hit)
 {
-    const std::vector<Run> &runs = search.order.runs;
-    search.evidence.assign(runs.size(), {});
+    std::map<char32_t, unsigned char> codeOf;
+    std::map<unsigned char, char32_t> letterOf;
+    for (std::size_t k = 0; k < p.places.size(); ++k) {
+        const char32_t c = word.letters[k];
+        if (p.places[k] >= 0 || c == UnknownPlace)
+            continue;
+        const unsigned char code = s.codes[hit.at + k];
+        const int place = s.slots[hit.at + k] - hit.base;
+        if (place >= 0 && place < static_cast<int>(run.chars.size()) &&
+            run.chars[static_cast<std::size_t>(place)] != UnknownPlace)
+            return false;
+        if (codeOf.emplace(c, code).first->second != code || letterOf.emplace(code, c).first->second != c)
+            return false;
+    }
+    return true;
+}
+
+// Drops the hits for which pred is false, counting them as no hit of the word.
+template <class Pred>
+void dropHits(Search &search, std::size_t w, Pred keep)
+{
+    std::vector<Hit> &hits = search.hits[w];
+    const std::size_t before = hits.size();
+    hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const Hit &h) { return !keep(h); }), hits.end());
+    search.notTheWord[w] += before - hits.size();
+}
+
+// The code of each letter that words' runs lack, from the hits at taken
+// bases: the one that most of them put under it; a letter of two codes of as
+// many hits, or a code that two letters take with as many, has none.
+std::map<char32_t, unsigned> otherLetterCodes(const Search &search, const std::vector<Word> &words,
+                                              const Stretches &s)
+{
+    std::map<char32_t, std::map<unsigned, std::size_t>> claims;
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
         for (const Hit &hit : search.hits[w])
-            addEvidence(search.evidence[p.run][hit.base], 1, p.places, p.runLetters, s.offsets[hit.at]);
+            for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], hit.base); ++k)
+                if (p.places[k] < 0 && words[w].letters[k] != UnknownPlace)
+                    ++claims[words[w].letters[k]][s.codes[hit.at + k]];
+    }
+    std::map<unsigned, std::pair<char32_t, std::size_t>> holder; // code: the letter with most hits there
+    std::set<unsigned> tied;
+    for (const auto &[c, codes] : claims) {
+        const auto most = std::max_element(codes.begin(), codes.end(),
+                                           [](const auto &a, const auto &b) { return a.second < b.second; });
+        if (std::count_if(codes.begin(), codes.end(),
+                          [&](const auto &e) { return e.second == most->second; }) > 1)
+            continue;
+        const auto [at, inserted] = holder.emplace(most->first, std::make_pair(c, most->second));
+        if (inserted || most->second < at->second.second)
+            continue;
+        if (most->second == at->second.second) {
+            tied.insert(most->first);
+        } else {
+            at->second = {c, most->second};
+            tied.erase(most->first);
+        }
+    }
+    std::map<char32_t, unsigned> codes;
+    for (const auto &[code, letter] : holder)
+        if (tied.count(code) == 0)
+            codes[letter.first] = code;
+    return codes;
+}
+
+// Whether a hit, where it is at a taken base, puts each letter that its run
+// lacks on the code that the hits agree on for it, and on no other letter's.
+bool agreesWithTheRest(const Search &search, const Word &word, std::size_t w, const Stretches &s,
+                       const Hit &h)
+{
+    const Placed &p = search.placed[w];
+    const std::map<char32_t, unsigned> &codes = search.otherCodes;
+    for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], h.base); ++k) {
+        const char32_t c = word.letters[k];
+        if (p.places[k] >= 0 || c == UnknownPlace)
+            continue;
+        const unsigned code = s.codes[h.at + k];
+        const auto own = codes.find(c);
+        if ((own != codes.end() && own->second != code) ||
+            std::any_of(codes.begin(), codes.end(),
+                        [&](const auto &e) { return e.first != c && e.second == code; }))
+            return false;
+    }
+    return true;
+}
+
+// The evidence of every run from the words' hits, and what it settles.
+void weighAll(Search &search, const std::vector<Word> &words, const Stretches &s)
+{
+    search.evidence.assign(search.order.runs.size(), {});
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const Placed &p = search.placed[w];
+        std::map<Base, std::vector<Hit>> byBase;
+        for (const Hit &hit : search.hits[w])
+            byBase[hit.base].push_back(hit);
+        for (const auto &[base, hits] : byBase)
+            addEvidence(search.evidence[p.run][base], weighed(s, hits, p.places.size()), p.places,
+                        p.runLetters, s.offsets[hits[0].at]);
     }
     for (Evidences &run : search.evidence)
         for (auto &entry : run)
@@ -412,6 +574,27 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
     search.settled.clear();
     for (const Evidences &e : search.evidence)
         search.settled.push_back(settle(e));
+}
+
+// Settles every run from the words' hits that can be the word, then again
+// without the hits at taken bases whose other letters disagree with the rest,
+// then again with the hits that the filled letters give their own runs.
+void settleAll(Search &search, const std::vector<Word> &words, const Stretches &s)
+{
+    const std::vector<Run> &runs = search.order.runs;
+    search.notTheWord.assign(words.size(), 0);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        const Placed &p = search.placed[w];
+        if (p.refusal.empty())
+            dropHits(search, w, [&](const Hit &h) { return othersFit(runs[p.run], words[w], p, s, h); });
+    }
+    weighAll(search, words, s);
+    search.otherCodes = otherLetterCodes(search, words, s);
+    const std::vector<std::size_t> dropped = search.notTheWord;
+    for (std::size_t w = 0; w < words.size(); ++w)
+        dropHits(search, w, [&](const Hit &h) { return agreesWithTheRest(search, words[w], w, s, h); });
+    if (dropped != search.notTheWord)
+        weighAll(search, words, s);
     for (const WordFill &fill : wordFills(search, words, s)) {
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const int place = placeIn(runs[r], fill.c);
@@ -425,9 +608,13 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
         search.settled.push_back(settle(e));
     search.fills = wordFills(search, words, s);
     search.score = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r)
-        for (Base b : search.settled[r].taken)
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const Settled &settled = search.settled[r];
+        for (Base b : settled.taken)
             search.score += search.evidence[r].at(b).direct;
+        if (settled.unfilled) // the tie is what the order found, and is said as such
+            search.score += search.evidence[r].at(settled.best).direct;
+    }
 }
 
 // What one code gets: a character, from what, on how many hits, and
@@ -575,19 +762,31 @@ std::string entries(const Table &table, const TableBytes *given, TextEncoding en
     return out;
 }
 
+// Why the stronger of two bases that contradict each other was taken.
+std::string strongerBy(const Evidence &winner, const Evidence &loser)
+{
+    return winner.hits > loser.hits ? "of more hits" : "of as many hits and a longer word";
+}
+
 // Why a base of a word's hits was not taken, for its word's line.
 std::string dropped(const Search &search, std::size_t r, Base base)
 {
     const Settled &settled = search.settled[r];
+    const Evidences &evidence = search.evidence[r];
     const Run &run = search.order.runs[r];
     switch (settled.verdicts.at(base)) {
     case Verdict::Taken: return "";
-    case Verdict::Tie: return run.name + " left unfilled: a tie";
+    case Verdict::Unfilled: return run.name + " left unfilled: a tie";
+    case Verdict::Tie:
+        if (tiesForTheBest(settled, evidence, base))
+            return run.name + " left unfilled: a tie";
+        return baseName(run, base) + " dropped: a tie with " + baseName(run, settled.against.at(base));
     case Verdict::Chance: return baseName(run, base) + " dropped: as likely to be chance as a gap";
     case Verdict::Contradicts: break;
     }
-    return baseName(run, base) + " dropped: it contradicts " + baseName(run, settled.against.at(base)) +
-           ", of more hits";
+    const Base against = settled.against.at(base);
+    return baseName(run, base) + " dropped: it contradicts " + baseName(run, against) + ", " +
+           strongerBy(evidence.at(against), evidence.at(base));
 }
 
 // What the search found of a word: its hits with their bases, and what
@@ -599,8 +798,13 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
     if (!p.refusal.empty())
         return word + ": skipped: " + p.refusal;
     const std::vector<Hit> &hits = search.hits[w];
+    const std::size_t others = search.notTheWord[w];
+    const std::string notTheWord = others == 0 ? ""
+                                               : "; " + numbered(others, "place") +
+                                                     " not the word: a letter that its run lacks stands on a "
+                                                     "code that the other hits or the run contradict";
     if (hits.empty())
-        return word + ": no hit";
+        return word + ": no hit" + notTheWord;
     const Run &run = search.order.runs[p.run];
     std::vector<std::string> shown;
     std::vector<Base> bases;
@@ -610,7 +814,7 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
         if (std::find(bases.begin(), bases.end(), hit.base) == bases.end())
             bases.push_back(hit.base);
     }
-    std::string line = word + ": " + numbered(hits.size(), "hit") + ": " + listed(shown, 10);
+    std::string line = word + ": " + numbered(hits.size(), "hit") + ": " + listed(shown, 10) + notTheWord;
     std::set<std::string> reasons;
     for (Base b : bases) {
         const std::string why = dropped(search, p.run, b);
@@ -623,35 +827,134 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
     return line;
 }
 
-// The warnings of the runs that a tie leaves unfilled and of the bases
-// dropped as chance.
+// Where all the letters of its run but one lie at one base, the one's code and that base.
+struct NearHit {
+    Base base;
+    std::size_t letter; // in the word
+    unsigned char code;
+    bool operator<(const NearHit &o) const
+    {
+        return std::tie(base, letter, code) < std::tie(o.base, o.letter, o.code);
+    }
+};
+
+// The base that all the letters of the run at at but one give, and that one: false where none.
+bool nearHitAt(const Stretches &s, std::size_t at, const std::vector<int> &places, NearHit &near)
+{
+    std::vector<std::size_t> known;
+    for (std::size_t k = 0; k < places.size(); ++k)
+        if (places[k] >= 0)
+            known.push_back(k);
+    for (std::size_t candidate = 0; candidate < 2; ++candidate) {
+        const Base base = s.slots[at + known[candidate]] - places[known[candidate]];
+        std::vector<std::size_t> off;
+        for (std::size_t k : known)
+            if (s.slots[at + k] - places[k] != base)
+                off.push_back(k);
+        if (off.size() == 1) {
+            near = {base, off[0], s.codes[at + off[0]]};
+            return true;
+        }
+    }
+    return false;
+}
+
+// For a word of four letters of its run or more with no hit: the places
+// where all of them but one lie as the run says, the most alike first, as
+// a comment; a gap or a letter out of place in the font shows so. Empty
+// where there are none.
+std::string nearHits(const Search &search, const std::vector<Word> &words, const Stretches &s, std::size_t w)
+{
+    const Placed &p = search.placed[w];
+    if (!p.refusal.empty() || !search.hits[w].empty() ||
+        std::count_if(p.places.begin(), p.places.end(), [](int place) { return place >= 0; }) < 4)
+        return "";
+    std::map<NearHit, std::pair<std::size_t, std::uint32_t>> found; // places, the first's offset
+    for (const auto &[begin, end] : s.spans)
+        for (std::size_t at = begin; at + p.places.size() <= end; ++at) {
+            NearHit near{};
+            if (nearHitAt(s, at, p.places, near) && found[near].first++ == 0)
+                found[near].second = s.offsets[at];
+        }
+    if (found.empty())
+        return "";
+    const auto most = std::max_element(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return a.second.first != b.second.first ? a.second.first < b.second.first
+                                                : a.second.second > b.second.second;
+    });
+    const NearHit &near = most->first;
+    const Run &run = search.order.runs[p.run];
+    const Base own = near.base + p.places[near.letter];
+    const std::vector<unsigned> &codes = slots().codes;
+    return "near hit at " + hexDigits(most->second.second, 8) + " (" + baseName(run, near.base) +
+           "): " + utf8Of(words[w].letters[near.letter]) + " on " + hexDigits(near.code, 2) +
+           ", where the run has " +
+           (own >= 0 && own < static_cast<Base>(codes.size())
+                ? "it on " + hexDigits(codes[static_cast<std::size_t>(own)], 2)
+                : "no code for it") +
+           " (" + numbered(most->second.first, "place") + ")";
+}
+
+// A base as the warnings name it: with its first hit's offset.
+std::string namedAt(const Search &search, std::size_t r, Base base)
+{
+    return baseName(search.order.runs[r], base) + " (at " + hexDigits(search.evidence[r].at(base).offset, 8) +
+           ")";
+}
+
+// "1 hit", or "1 hit, 4 with repeats".
+std::string hitsOf(const Evidence &e)
+{
+    return numbered(e.hits, "hit") + (e.all != e.hits ? ", " + std::to_string(e.all) + " with repeats" : "");
+}
+
+// The warnings of one run: the tie that leaves it unfilled, the ties below
+// its strongest base, the bases dropped against another with hits of their
+// own words, and those dropped as chance.
+void runWarnings(const Search &search, std::size_t r, std::vector<Diagnostic> &said)
+{
+    const Run &run = search.order.runs[r];
+    const Settled &settled = search.settled[r];
+    const Evidences &evidence = search.evidence[r];
+    std::vector<std::string> tied;
+    for (const auto &[base, verdict] : settled.verdicts) {
+        const Evidence &e = evidence.at(base);
+        const std::string named = namedAt(search, r, base);
+        if (tiesForTheBest(settled, evidence, base)) {
+            tied.push_back(named);
+        } else if (verdict == Verdict::Contradicts && e.direct > 0) {
+            const Base against = settled.against.at(base);
+            said.push_back(fileMessage(false, named + " dropped: " + hitsOf(e) + ", against " +
+                                                  namedAt(search, r, against) + ", " +
+                                                  strongerBy(evidence.at(against), e) +
+                                                  ", which it contradicts; a longer word of that run tells"));
+        } else if (verdict == Verdict::Chance) {
+            said.push_back(
+                fileMessage(false, named + " dropped: " + numbered(e.hits, "hit") + " of " +
+                                       std::to_string(e.mostLetters) +
+                                       " letters of the run, as likely to be chance as a gap in the "
+                                       "font; a second hit, or one of a word of four letters of "
+                                       "the run, tells"));
+        }
+    }
+    for (const auto &[later, earlier] : settled.ties)
+        if (!tiesForTheBest(settled, evidence, later))
+            said.push_back(
+                fileMessage(false, namedAt(search, r, earlier) + " and " + namedAt(search, r, later) +
+                                       " dropped: as many hits (" + std::to_string(evidence.at(later).hits) +
+                                       "), which cannot both hold; a longer word of that run tells"));
+    if (!tied.empty())
+        said.push_back(fileMessage(false, run.name + " left unfilled: as many hits (" +
+                                              std::to_string(evidence.at(settled.best).hits) + ") for " +
+                                              listed(tied, 10) +
+                                              ", which cannot both hold: give a longer word, or "
+                                              "another word of that run"));
+}
+
 void runWarnings(const Search &search, std::vector<Diagnostic> &said)
 {
-    for (std::size_t r = 0; r < search.order.runs.size(); ++r) {
-        const Run &run = search.order.runs[r];
-        std::vector<std::string> tied;
-        std::size_t hits = 0;
-        for (const auto &[base, verdict] : search.settled[r].verdicts) {
-            const Evidence &e = search.evidence[r].at(base);
-            const std::string named = baseName(run, base) + " (at " + hexDigits(e.offset, 8) + ")";
-            if (verdict == Verdict::Tie) {
-                tied.push_back(named);
-                hits = e.hits;
-            } else if (verdict == Verdict::Chance) {
-                said.push_back(
-                    fileMessage(false, named + " dropped: " + numbered(e.hits, "hit") + " of " +
-                                           std::to_string(e.mostLetters) +
-                                           " letters of the run, as likely to be chance as a gap in the "
-                                           "font; a second hit, or one of a word of four letters of "
-                                           "the run, tells"));
-            }
-        }
-        if (!tied.empty())
-            said.push_back(fileMessage(false, run.name + " left unfilled: as many hits (" +
-                                                  std::to_string(hits) + ") for " + listed(tied, 10) +
-                                                  ", which cannot both hold: give a longer word, or "
-                                                  "another word of that run"));
-    }
+    for (std::size_t r = 0; r < search.order.runs.size(); ++r)
+        runWarnings(search, r, said);
 }
 
 Table tableOf(const Search &search, const std::vector<Word> &words, std::vector<Diagnostic> &said)
@@ -660,7 +963,7 @@ Table tableOf(const Search &search, const std::vector<Word> &words, std::vector<
     for (std::size_t r = 0; r < search.order.runs.size(); ++r)
         fillRun(table, search, r, said);
     for (const WordFill &f : search.fills)
-        fill(table, f.code, {f.c, "word " + quoted(words[f.word].text), f.hits, true}, said);
+        fill(table, f.code, {f.c, "word " + quoted(words[f.word].text), f.hits.first, true}, said);
     return table;
 }
 
@@ -771,11 +1074,14 @@ int findWords(const FindRequest &request)
     for (std::size_t w = 0; w < words.size(); ++w) {
         found = found || !search.hits[w].empty();
         out += comment(wordLine(search, words, stretches, w), request.encoding) + "\n";
+        const std::string near = nearHits(search, words, stretches, w);
+        if (!near.empty())
+            out += comment(near, request.encoding) + "\n";
     }
     for (std::size_t r = 0; r < search.order.runs.size(); ++r)
         for (Base b : search.settled[r].taken)
             out += comment("taken: " + baseName(search.order.runs[r], b) + " (" +
-                               numbered(search.evidence[r].at(b).hits, "hit") + ")",
+                               hitsOf(search.evidence[r].at(b)) + ")",
                            request.encoding) +
                    "\n";
     runWarnings(search, said);

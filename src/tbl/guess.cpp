@@ -55,7 +55,10 @@ bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<RunLis
     }
     if (!builtInOrder(name, order) && !readOrderFile(name, encoding, order))
         return false;
-    orders.push_back(searchOrder(order));
+    std::vector<std::string> dropped;
+    orders.push_back(placeableRuns(searchOrder(order), dropped));
+    for (const std::string &why : dropped)
+        fileWarning(name, "not placed: " + why);
     names.push_back(name);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <limits>
 #include <numeric>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 
@@ -316,7 +317,7 @@ class RunPlacer {
         for (;;) {
             std::size_t take = order.size();
             for (std::size_t r = 0; r < order.size(); ++r) {
-                if (placed[r])
+                if (placed[r] || !unplaceable(order, r).empty())
                     continue;
                 if (stale[r])
                     best[r] = place(order[r]);
@@ -736,6 +737,42 @@ const std::vector<unsigned> &characterSlots()
         return s;
     }();
     return slots;
+}
+
+namespace {
+
+std::string numberedRuns(std::size_t n)
+{
+    return std::to_string(n) + (n == 1 ? " run" : " runs");
+}
+
+} // namespace
+
+std::string unplaceable(const RunList &order, std::size_t r)
+{
+    if (r >= MostRuns)
+        return "past the first " + numberedRuns(MostRuns);
+    const std::size_t codes = characterSlots().size();
+    if (order[r].chars.size() > codes)
+        return std::to_string(order[r].chars.size()) + " characters, more than the " + std::to_string(codes) +
+               " character codes";
+    return order[r].chars.empty() ? "no character" : "";
+}
+
+RunList placeableRuns(const RunList &order, std::vector<std::string> &dropped)
+{
+    RunList runs;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        const std::string why = unplaceable(order, r);
+        if (why.empty())
+            runs.push_back(order[r]);
+        else if (r < MostRuns)
+            dropped.push_back(order[r].name + ": " + why);
+    }
+    if (order.size() > MostRuns)
+        dropped.push_back(numberedRuns(order.size() - MostRuns) + " from " + order[MostRuns].name +
+                          " on: guess places " + std::to_string(MostRuns) + " runs at most");
+    return runs;
 }
 
 Guess guessCodes(const GuessInput &input)

@@ -37,6 +37,20 @@ struct Placement {
 
 using RunList = std::vector<OrderRun>;
 
+// The search places the first MostRuns runs of an order, none longer than
+// the character codes, which no base holds whole: so that its work has a
+// bound whatever an order file holds (runs times their characters, each
+// placed again after every placement). The others it leaves unplaced.
+constexpr std::size_t MostRuns = 16;
+
+// Why the search leaves run r of the order unplaced whatever the messages,
+// or empty where it places it if it can.
+std::string unplaceable(const RunList &order, std::size_t r);
+
+// The order without the runs that the search leaves unplaced, which are
+// said in dropped: the longer ones named, those past MostRuns counted.
+RunList placeableRuns(const RunList &order, std::vector<std::string> &dropped);
+
 struct Guess {
     std::size_t order = 0;             // the one taken
     std::vector<Placement> placements; // one a run of that order
