@@ -16,6 +16,7 @@ const Bytes TblUsage =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
 struct UsageCase {
@@ -57,9 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
         UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
         UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"},
+        // Every option given twice, flags too: the last would win without a word.
         UsageCase{"OrderTwice",
                   {"find", "--order", "kana", "--order", "gojuon", "rom.smc", "x"},
                   "option '--order' given twice"},
+        UsageCase{"TableTwice", {"scan", "-t", "a", "-t", "b", "rom.smc"}, "option '-t' given twice"},
+        UsageCase{"ShowOrderTwice",
+                  {"find", "--show-order", "kana", "--show-order", "gojuon"},
+                  "option '--show-order' given twice"},
+        UsageCase{"OutputTwice", {"build", "-o", "a", "t.txt", "-o", "a"}, "option '-o' given twice"},
+        UsageCase{"SjisTwice", {"guess", "--sjis", "rom.smc", "--sjis"}, "option '--sjis' given twice"},
+        UsageCase{"GridTwice", {"dump", "--grid", "--grid", "t.tbl"}, "option '--grid' given twice"},
+        UsageCase{"SkipUnfitTwice",
+                  {"build", "--skip-unfit", "--sjis", "--skip-unfit", "t.txt"},
+                  "option '--skip-unfit' given twice"},
+        UsageCase{"HelpOfNoCommand", {"help", "make"}, "unknown command 'make'"},
+        UsageCase{"HelpOfTwoCommands", {"help", "find", "guess"}, "help takes one command at most"},
+        UsageCase{"HelpAfterABadOption", {"dump", "-x", "--help"}, "unknown option '-x'"},
         UsageCase{"OrderInOtherCase",
                   {"find", "--order", "KANA", "rom.smc", "x"},
                   "order 'KANA' is no built-in order: they are kana, gojuon (a file of that "
@@ -80,9 +95,63 @@ TEST_F(ToolTest, TblHelpAndVersion)
     EXPECT_EQ(help.out.substr(0, native(TblUsage).size()), native(TblUsage));
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(runTbl({"-h"}).out, help.out);
+    EXPECT_EQ(runTbl({"help"}).out, help.out);
     const Result version = runTbl({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, native("keldor-tbl " KELDORAX_VERSION "\n"));
+}
+
+// A command's help: its lines of the usage, then a line for each of its
+// options, however it is asked for; the rest of the command line is not
+// looked at, and nothing is read or written.
+TEST_F(ToolTest, TblHelpOfACommand)
+{
+    const struct {
+        const char *command;
+        Bytes usage;
+        std::vector<Bytes> options;
+    } cases[] = {
+        {"build",
+         "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n",
+         {"--sjis", "--skip-unfit", "-o TABLE"}},
+        {"dump", "usage: keldor-tbl dump [--sjis] [--grid] TABLE\n", {"--sjis", "--grid"}},
+        {"scan", "usage: keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n", {"--sjis", "-t TABLE"}},
+        {"find",
+         "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+         "       keldor-tbl find [--sjis] --show-order kana | gojuon\n",
+         {"--sjis", "--order ORDER", "-t TABLE", "--show-order ORDER"}},
+        {"guess",
+         "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n",
+         {"--sjis", "--order ORDER", "-t TABLE"}},
+    };
+    std::vector<Bytes> seen;
+    for (const auto &c : cases) {
+        const Result help = runTbl({"help", c.command});
+        EXPECT_EQ(help.status, 0) << c.command;
+        EXPECT_EQ(help.err, "") << c.command;
+        EXPECT_EQ(help.out.substr(0, native(c.usage).size()), native(c.usage)) << c.command;
+        for (const Bytes &option : c.options) {
+            const std::size_t at = help.out.find("\n  " + option);
+            const Bytes after = at == Bytes::npos ? "" : help.out.substr(at + 3 + option.size(), 1);
+            EXPECT_TRUE(after == " " || after == native("\n").substr(0, 1)) << c.command << " " << option;
+        }
+        EXPECT_NE(help.out.find("\n  -h, --help "), Bytes::npos) << c.command;
+        for (const std::vector<std::string> &args : {std::vector<std::string>{c.command, "--help"},
+                                                     {c.command, "-h"},
+                                                     {c.command, "--sjis", "rom.smc", "--help", "-x"}}) {
+            const Result r = runTbl(args);
+            EXPECT_EQ(r.out, help.out) << c.command << " " << args[1];
+            EXPECT_EQ(r.err, "") << c.command;
+            EXPECT_EQ(r.status, 0) << c.command;
+        }
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), help.out), seen.end()) << c.command;
+        seen.push_back(help.out);
+    }
+    // After "--", --help is a file name.
+    const Result operand = runTbl({"dump", "--", "--help"});
+    EXPECT_EQ(operand.err, message("keldor-tbl: --help: No such file or directory\n"));
+    EXPECT_EQ(operand.status, 1);
+    EXPECT_EQ(listDir(), std::vector<std::string>{});
 }
 
 const Bytes AllEmpty = "keldor-tbl: t.txt: warning: no entry has any text: the table is all empty\n";
