@@ -605,6 +605,57 @@ TEST_F(ReadErrors, DumpAndBuildStopWithTheReason)
     EXPECT_EQ(listDir(), (std::vector<std::string>{"k.tbl", "t.txt"})); // no keldor.tbl
 }
 
+// A -t table whose read fails midway: no scan and no table is written.
+TEST_F(ReadErrors, TableGivenWithTStopsTheRun)
+{
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    for (const std::string command : {"scan", "find", "guess"}) {
+        const std::string table = command + ".tbl"; // a FIFO of its own
+        std::vector<std::string> args = {command, "-t", table, "rom.smc"};
+        if (command == "find")
+            args.push_back("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"); // あいう
+        const pid_t writer = feedFifo(table, Table41a, 100);
+        const Result r = runTbl(args, failingSecondRead(table));
+        endFeed(writer);
+        EXPECT_EQ(r.err, "keldor-tbl: " + table + ": Input/output error\n");
+        EXPECT_EQ(r.out, "") << command;
+        EXPECT_EQ(r.status, 1) << command;
+    }
+}
+
+// A table in a folder that the user may not search cannot be opened: every
+// command that reads one says so, writes nothing and ends with status 1.
+TEST_F(TblFiles, TableInAFolderThatCannotBeSearched)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "needs POSIX permissions";
+    if (!nobodyReaches())
+        GTEST_SKIP() << "nobody cannot reach " << root << ": its temporary folder is private";
+    makeDir("d");
+    writeFile("d/t.tbl", Table41a);
+    writeFile("d/t.txt", "41=a\n");
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    ASSERT_EQ(chmod((work + "/d").c_str(), 0600), 0);
+    RunOptions nobody; // root may search any folder
+    nobody.unprivileged = true;
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"dump", "d/t.tbl"}, "d/t.tbl"},
+        {{"dump", "--grid", "d/t.tbl"}, "d/t.tbl"},
+        {{"scan", "-t", "d/t.tbl", "rom.smc"}, "d/t.tbl"},
+        {{"find", "-t", "d/t.tbl", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"}, "d/t.tbl"},
+        {{"guess", "-t", "d/t.tbl", "rom.smc"}, "d/t.tbl"},
+        {{"build", "-o", "out.tbl", "d/t.txt"}, "d/t.txt"},
+    };
+    for (const auto &[args, table] : cases) {
+        const Result r = runTbl(args, nobody);
+        EXPECT_EQ(r.err, "keldor-tbl: " + table + ": Permission denied\n") << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
+    }
+    ASSERT_EQ(chmod((work + "/d").c_str(), 0755), 0);
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"d", "rom.smc", "t.txt"}));
+}
+
 // Names beyond ASCII, for the folder, the text, the table and the image:
 // on Windows they need the wide calls.
 TEST_F(TblFiles, FileNamesOfAnyCharacters)
