@@ -432,6 +432,63 @@ TEST_F(TblFiles, DumpWarnsOfATableThatIsNot512Bytes)
     }
 }
 
+// text made 512 bytes long by a comment at its end.
+Bytes ofATablesSize(const Bytes &text)
+{
+    return text + "#" + Bytes(512 - text.size() - 2, '-') + "\n";
+}
+
+// UTF-16 of ASCII text, with its byte-order mark.
+Bytes utf16Of(const Bytes &ascii, bool bigEndian)
+{
+    Bytes out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii)
+        out += bigEndian ? Bytes(1, '\0') + c : Bytes(1, c) + '\0';
+    return out;
+}
+
+// A -t table is a text table unless it is a binary one: 512 bytes that do
+// not read whole as a text table. The first comment says which was taken.
+TEST_F(TblFiles, TableGivenWithTIsTextOrBinary)
+{
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    const Bytes a = "\xE3\x81\x82"; // あ
+    const struct {
+        const char *name;
+        Bytes table;
+        bool sjis;
+        bool text; // read as a text table, its 41 as あ
+    } cases[] = {
+        {"a text table of 512 bytes", ofATablesSize("; ours\n\n41=" + a + "\n"), false, true},
+        {"in Shift-JIS", ofATablesSize("41=\x82\xA0\n"), true, true},
+        {"in UTF-16", utf16Of("41=", false) + Bytes("\x42\x30\n\0", 4), false, true},
+        {"in UTF-16, big-endian", utf16Of("41=", true) + Bytes("\x30\x42\0\n", 4), false, true},
+        {"with a line that build skips", ofATablesSize("41=" + a + "\n*42\n"), false, false},
+        {"of comments alone", ofATablesSize("# 41=" + a + "\n"), false, false},
+        {"with an error", ofATablesSize("41=" + a + "\n42\n"), false, false},
+    };
+    for (const auto &c : cases) {
+        writeFile("k.tbl", c.table);
+        const Result r = runTbl(c.sjis ? std::vector<std::string>{"scan", "--sjis", "-t", "k.tbl", "rom.smc"}
+                                       : std::vector<std::string>{"scan", "-t", "k.tbl", "rom.smc"});
+        const Bytes first =
+            native("# keldor-tbl scan rom.smc, " + Bytes(c.text ? "text table" : "table") + " k.tbl\n");
+        EXPECT_EQ(r.out.substr(0, first.size()), first) << c.name;
+        if (c.text) {
+            EXPECT_NE(r.out.find(native("\n41=" + Bytes(c.sjis ? "\x82\xA0" : a) + "\n")), Bytes::npos)
+                << c.name;
+        }
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.status, 0) << c.name;
+    }
+    // find and the grid take the 512-byte text table as a text table too.
+    writeFile("k.tbl", cases[0].table);
+    const Result found = runTbl({"find", "-t", "k.tbl", "rom.smc", "\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88"});
+    EXPECT_NE(found.out.find(native(", text table k.tbl\n")), Bytes::npos) << found.out;
+    const Result grid = runTbl({"dump", "--grid", "k.tbl"});
+    EXPECT_NE(grid.out.find(native("\n4x   . " + a + " ")), Bytes::npos) << grid.out;
+}
+
 // A system call that strace can hold a build at.
 struct Hold {
     const char *call;
