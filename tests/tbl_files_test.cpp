@@ -489,6 +489,23 @@ TEST_F(TblFiles, TableGivenWithTIsTextOrBinary)
     EXPECT_NE(grid.out.find(native("\n4x   . " + a + " ")), Bytes::npos) << grid.out;
 }
 
+// An order file under --sjis with bytes that are no Shift-JIS: its line
+// says so, for find and guess alike, and nothing is written.
+TEST_F(TblFiles, OrderFileThatIsNoShiftJis)
+{
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    writeFile("order.sjis", "; kana\n\x82\xA0\x82\xFF\n");
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"find", "--sjis", "--order", "order.sjis", "rom.smc",
+                                   "\x82\xA0\x82\xA2\x82\xA4"},
+          {"guess", "--sjis", "--order", "order.sjis", "rom.smc"}}) {
+        const Result r = runTbl(args);
+        EXPECT_EQ(r.err, "keldor-tbl: order.sjis:2: not valid Shift-JIS (code page 932)\n") << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
+    }
+}
+
 // A system call that strace can hold a build at.
 struct Hold {
     const char *call;

@@ -307,6 +307,29 @@ const Bytes UnfitLines = "8140=\xE3\x80\x80\n"
                          "41=a\n";
 const Bytes NotWritten = "keldor-tbl: keldor.tbl not written: t.txt has errors\n";
 
+// n entries from code 40 on, each of the text after its code.
+Bytes linesOf(int n, const Bytes &text)
+{
+    Bytes lines;
+    for (int i = 0; i < n; ++i)
+        lines += hexTable().substr(2 * static_cast<std::size_t>(0x40 + i), 2) + text + "\n";
+    return lines;
+}
+
+// The message of each of the n lines of linesOf, CC standing for its code.
+Bytes eachLine(int n, const Bytes &why)
+{
+    Bytes out;
+    for (int i = 0; i < n; ++i) {
+        Bytes line = why;
+        const std::size_t at = line.find("CC");
+        if (at != Bytes::npos)
+            line.replace(at, 2, hexTable().substr(2 * static_cast<std::size_t>(0x40 + i), 2));
+        out += "keldor-tbl: t.txt:" + std::to_string(i + 1) + ": " + line + "\n";
+    }
+    return out;
+}
+
 // A text of `lines` lines that are no entry, and the ten messages that are
 // given in full before the rest are summed up.
 Bytes notEntries(int lines)
@@ -430,6 +453,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  firstTenNotEntries() + "keldor-tbl: t.txt: ... and 1 more line: not an entry (line 11)\n" +
                      NotWritten},
+        // The line's one byte is the last of the file.
+        FormCase{"LoneStarAsTheLastLineWithoutItsEnd",
+                 "41=a\n*",
+                 {},
+                 0,
+                 binaryTable({{0x41, "a"}}),
+                 "keldor-tbl: t.txt:2: warning: '*' line skipped: the table holds characters only\n"},
         FormCase{"ManySpecialLinesOfOnePrefix",
                  "@a\n@b\n@c\n@d\n41=a\n",
                  {},
@@ -450,6 +480,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "keldor-tbl: t.txt: not valid UTF-8 on 32 of 33 lines: a Shift-JIS file? use --sjis\n" +
                      NotWritten + "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        // Ten lines that fail are each named, with the hint at the end;
+        // past ten, one line for the file gives it.
+        FormCase{"TenShiftJisLinesReadAsUtf8",
+                 linesOf(10, "=\x82\xA0"),
+                 {},
+                 1,
+                 "",
+                 eachLine(10, "not valid UTF-8 (for a Shift-JIS file, use --sjis)") + NotWritten +
+                     "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        FormCase{"ElevenShiftJisLinesReadAsUtf8",
+                 linesOf(11, "=\x82\xA0"),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: not valid UTF-8 on 11 of 11 lines: a Shift-JIS file? use --sjis\n" +
+                     NotWritten + "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        FormCase{"TenUtf8LinesGivenAsShiftJis",
+                 linesOf(10, "=\xE3\x81\x82\xE3\x81\x84"), // あい
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
+                     eachLine(10, "the text of code CC is 6 bytes in Shift-JIS: an entry holds at most 2") +
+                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        // DEL is ASCII: no sign of UTF-8.
+        FormCase{"DeleteUnderShiftJis", "41=\x7F\n", {"--sjis"}, 0, binaryTable({{0x41, "\x7F"}}), ""},
         // The encoding hints at their thresholds: no hint where the bytes
         // are no Shift-JIS either, nor where only half of the lines fail.
         FormCase{"BadBytesOfNoEncoding",
