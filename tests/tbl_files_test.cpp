@@ -500,7 +500,8 @@ TEST_F(TblFiles, OrderFileThatIsNoShiftJis)
                                    "\x82\xA0\x82\xA2\x82\xA4"},
           {"guess", "--sjis", "--order", "order.sjis", "rom.smc"}}) {
         const Result r = runTbl(args);
-        EXPECT_EQ(r.err, "keldor-tbl: order.sjis:2: not valid Shift-JIS (code page 932)\n") << args[0];
+        EXPECT_EQ(r.err, message("keldor-tbl: order.sjis:2: not valid Shift-JIS (code page 932)\n"))
+            << args[0];
         EXPECT_EQ(r.out, "") << args[0];
         EXPECT_EQ(r.status, 1) << args[0];
     }
