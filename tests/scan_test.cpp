@@ -67,6 +67,8 @@ TEST_P(TblScan, WritesTheCodesUsed)
     if (c.writeTable)
         writeFile("keldor.tbl", ScannedTable);
     writeFile("other.tbl", ScannedTable);
+    writeFile("other.txt", "# as find writes it\n41=\xE3\x81\x82\n42=B\n");
+    writeFile("other.sjis", "41=\x82\xA0\n42=B\n");
     std::vector<std::string> args = {"scan"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back("rom.smc");
@@ -77,6 +79,22 @@ TEST_P(TblScan, WritesTheCodesUsed)
 }
 
 const Bytes Summary = "# 3 ranges, 65496 bytes: 5 character codes of 3 kinds, ";
+
+// scannedOutput with the table's entries, in Shift-JIS.
+const Bytes ShiftJisScan =
+    "# control codes: WindowClose 00 \x81\x7E"
+    "1, NewLine 01 \x81\x7E"
+    "1, 03 \x81\x7E"
+    "65482, "
+    "HeroName 04 \x81\x7E"
+    "3, Item 07 \x81\x7E"
+    "1\n"
+    "# HeroName 00: 1 use, first at 00080400: \x83\x6E\x83\x8B\x83\x82\n"
+    "# HeroName 0E: 1 use, first at 00080405: no name\n"
+    "# HeroName 40: 1 use, first at 00080407: no name\n"
+    "# 41: 3 uses, first at 00080402\n#   \x83\x6E\x83\x8B\x83\x82[41]B[41]\n41=\x82\xA0\n"
+    "# 42: 1 use, first at 00080403\n#   \x83\x6E\x83\x8B\x83\x82\x82\xA0[42]\x82\xA0\n42=B\n"
+    "# 90: 1 use, first at 0008040B: no entry\n#   [90]\n90=\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TblScan,
@@ -91,30 +109,27 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  "# keldor-tbl scan rom.smc, table other.tbl\n" + Summary +
                      "1 of them without an entry (1 use)\n" + scannedOutput("")},
+        // A text table, as find and guess write it, goes straight back in.
+        ScanCase{"WithATextTableNamed",
+                 {"-t", "other.txt"},
+                 false,
+                 "# keldor-tbl scan rom.smc, text table other.txt\n" + Summary +
+                     "1 of them without an entry (1 use)\n" + scannedOutput("")},
+        ScanCase{"WithAShiftJisTextTable",
+                 {"-t", "other.sjis", "--sjis"},
+                 false,
+                 "# keldor-tbl scan rom.smc, text table other.sjis\n" + Summary +
+                     "1 of them without an entry (1 use)\n" + ShiftJisScan},
         ScanCase{"WithoutATable",
                  {},
                  false,
                  "# keldor-tbl scan rom.smc, no table (keldor.tbl not found): every entry empty\n" + Summary +
                      "3 of them without an entry (5 uses)\n" + scannedOutput(": no entry")},
-        ScanCase{
-            "ShiftJis",
-            {"--sjis"},
-            true,
-            "# keldor-tbl scan rom.smc, table keldor.tbl\n" + Summary +
-                "1 of them without an entry (1 use)\n"
-                "# control codes: WindowClose 00 \x81\x7E"
-                "1, NewLine 01 \x81\x7E"
-                "1, 03 \x81\x7E"
-                "65482, "
-                "HeroName 04 \x81\x7E"
-                "3, Item 07 \x81\x7E"
-                "1\n"
-                "# HeroName 00: 1 use, first at 00080400: \x83\x6E\x83\x8B\x83\x82\n"
-                "# HeroName 0E: 1 use, first at 00080405: no name\n"
-                "# HeroName 40: 1 use, first at 00080407: no name\n"
-                "# 41: 3 uses, first at 00080402\n#   \x83\x6E\x83\x8B\x83\x82[41]B[41]\n41=\x82\xA0\n"
-                "# 42: 1 use, first at 00080403\n#   \x83\x6E\x83\x8B\x83\x82\x82\xA0[42]\x82\xA0\n42=B\n"
-                "# 90: 1 use, first at 0008040B: no entry\n#   [90]\n90=\n"}),
+        ScanCase{"ShiftJis",
+                 {"--sjis"},
+                 true,
+                 "# keldor-tbl scan rom.smc, table keldor.tbl\n" + Summary +
+                     "1 of them without an entry (1 use)\n" + ShiftJisScan}),
     CaseName());
 
 struct ScanWarningCase {
@@ -207,6 +222,7 @@ TEST_F(ToolTest, TblScanErrors)
 {
     makeDir("dir");
     writeFile("rom.smc", scanned().data);
+    writeFile("bad.txt", "41=a\nx\n");
     struct {
         std::vector<std::string> args;
         Bytes errStart;
@@ -216,6 +232,9 @@ TEST_F(ToolTest, TblScanErrors)
         {{"scan", "dir"}, "keldor-tbl: dir: ", 1},
         {{"scan", "-t", "missing.tbl", "rom.smc"}, "keldor-tbl: missing.tbl: No such file or directory\n", 1},
         {{"scan", "-t", "dir", "rom.smc"}, "keldor-tbl: dir: ", 1},
+        {{"scan", "-t", "bad.txt", "rom.smc"},
+         "keldor-tbl: bad.txt:2: not an entry (expected HH=TEXT): x\n",
+         1},
         {{"scan"}, "keldor-tbl: missing file name\n", 2},
         {{"scan", "rom.smc", "-t"}, "keldor-tbl: option '-t' needs a file name\n", 2},
         {{"scan", "-o", "x", "rom.smc"}, "keldor-tbl: unknown option '-o'\n", 2},

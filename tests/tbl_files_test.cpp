@@ -432,6 +432,81 @@ TEST_F(TblFiles, DumpWarnsOfATableThatIsNot512Bytes)
     }
 }
 
+// text made 512 bytes long by a comment at its end.
+Bytes ofATablesSize(const Bytes &text)
+{
+    return text + "#" + Bytes(512 - text.size() - 2, '-') + "\n";
+}
+
+// UTF-16 of ASCII text, with its byte-order mark.
+Bytes utf16Of(const Bytes &ascii, bool bigEndian)
+{
+    Bytes out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii)
+        out += bigEndian ? Bytes(1, '\0') + c : Bytes(1, c) + '\0';
+    return out;
+}
+
+// A -t table is a text table unless it is a binary one: 512 bytes that do
+// not read whole as a text table. The first comment says which was taken.
+TEST_F(TblFiles, TableGivenWithTIsTextOrBinary)
+{
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    const Bytes a = "\xE3\x81\x82"; // あ
+    const struct {
+        const char *name;
+        Bytes table;
+        bool sjis;
+        bool text; // read as a text table, its 41 as あ
+    } cases[] = {
+        {"a text table of 512 bytes", ofATablesSize("; ours\n\n41=" + a + "\n"), false, true},
+        {"in Shift-JIS", ofATablesSize("41=\x82\xA0\n"), true, true},
+        {"in UTF-16", utf16Of("41=", false) + Bytes("\x42\x30\n\0", 4), false, true},
+        {"in UTF-16, big-endian", utf16Of("41=", true) + Bytes("\x30\x42\0\n", 4), false, true},
+        {"with a line that build skips", ofATablesSize("41=" + a + "\n*42\n"), false, false},
+        {"of comments alone", ofATablesSize("# 41=" + a + "\n"), false, false},
+        {"with an error", ofATablesSize("41=" + a + "\n42\n"), false, false},
+    };
+    for (const auto &c : cases) {
+        writeFile("k.tbl", c.table);
+        const Result r = runTbl(c.sjis ? std::vector<std::string>{"scan", "--sjis", "-t", "k.tbl", "rom.smc"}
+                                       : std::vector<std::string>{"scan", "-t", "k.tbl", "rom.smc"});
+        const Bytes first =
+            native("# keldor-tbl scan rom.smc, " + Bytes(c.text ? "text table" : "table") + " k.tbl\n");
+        EXPECT_EQ(r.out.substr(0, first.size()), first) << c.name;
+        if (c.text) {
+            EXPECT_NE(r.out.find(native("\n41=" + Bytes(c.sjis ? "\x82\xA0" : a) + "\n")), Bytes::npos)
+                << c.name;
+        }
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.status, 0) << c.name;
+    }
+    // find and the grid take the 512-byte text table as a text table too.
+    writeFile("k.tbl", cases[0].table);
+    const Result found = runTbl({"find", "-t", "k.tbl", "rom.smc", "\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88"});
+    EXPECT_NE(found.out.find(native(", text table k.tbl\n")), Bytes::npos) << found.out;
+    const Result grid = runTbl({"dump", "--grid", "k.tbl"});
+    EXPECT_NE(grid.out.find(native("\n4x   . " + a + " ")), Bytes::npos) << grid.out;
+}
+
+// An order file under --sjis with bytes that are no Shift-JIS: its line
+// says so, for find and guess alike, and nothing is written.
+TEST_F(TblFiles, OrderFileThatIsNoShiftJis)
+{
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    writeFile("order.sjis", "; kana\n\x82\xA0\x82\xFF\n");
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"find", "--sjis", "--order", "order.sjis", "rom.smc",
+                                   "\x82\xA0\x82\xA2\x82\xA4"},
+          {"guess", "--sjis", "--order", "order.sjis", "rom.smc"}}) {
+        const Result r = runTbl(args);
+        EXPECT_EQ(r.err, message("keldor-tbl: order.sjis:2: not valid Shift-JIS (code page 932)\n"))
+            << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
+    }
+}
+
 // A system call that strace can hold a build at.
 struct Hold {
     const char *call;
@@ -603,6 +678,57 @@ TEST_F(ReadErrors, DumpAndBuildStopWithTheReason)
     EXPECT_EQ(built.err, "keldor-tbl: t.txt: Input/output error\n");
     EXPECT_EQ(built.status, 1);
     EXPECT_EQ(listDir(), (std::vector<std::string>{"k.tbl", "t.txt"})); // no keldor.tbl
+}
+
+// A -t table whose read fails midway: no scan and no table is written.
+TEST_F(ReadErrors, TableGivenWithTStopsTheRun)
+{
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    for (const std::string command : {"scan", "find", "guess"}) {
+        const std::string table = command + ".tbl"; // a FIFO of its own
+        std::vector<std::string> args = {command, "-t", table, "rom.smc"};
+        if (command == "find")
+            args.push_back("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"); // あいう
+        const pid_t writer = feedFifo(table, Table41a, 100);
+        const Result r = runTbl(args, failingSecondRead(table));
+        endFeed(writer);
+        EXPECT_EQ(r.err, "keldor-tbl: " + table + ": Input/output error\n");
+        EXPECT_EQ(r.out, "") << command;
+        EXPECT_EQ(r.status, 1) << command;
+    }
+}
+
+// A table in a folder that the user may not search cannot be opened: every
+// command that reads one says so, writes nothing and ends with status 1.
+TEST_F(TblFiles, TableInAFolderThatCannotBeSearched)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "needs POSIX permissions";
+    if (!nobodyReaches())
+        GTEST_SKIP() << "nobody cannot reach " << root << ": its temporary folder is private";
+    makeDir("d");
+    writeFile("d/t.tbl", Table41a);
+    writeFile("d/t.txt", "41=a\n");
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    ASSERT_EQ(chmod((work + "/d").c_str(), 0600), 0);
+    RunOptions nobody; // root may search any folder
+    nobody.unprivileged = true;
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"dump", "d/t.tbl"}, "d/t.tbl"},
+        {{"dump", "--grid", "d/t.tbl"}, "d/t.tbl"},
+        {{"scan", "-t", "d/t.tbl", "rom.smc"}, "d/t.tbl"},
+        {{"find", "-t", "d/t.tbl", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"}, "d/t.tbl"},
+        {{"guess", "-t", "d/t.tbl", "rom.smc"}, "d/t.tbl"},
+        {{"build", "-o", "out.tbl", "d/t.txt"}, "d/t.txt"},
+    };
+    for (const auto &[args, table] : cases) {
+        const Result r = runTbl(args, nobody);
+        EXPECT_EQ(r.err, "keldor-tbl: " + table + ": Permission denied\n") << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
+    }
+    ASSERT_EQ(chmod((work + "/d").c_str(), 0755), 0);
+    EXPECT_EQ(listDir(), (std::vector<std::string>{"d", "rom.smc", "t.txt"}));
 }
 
 // Names beyond ASCII, for the folder, the text, the table and the image:

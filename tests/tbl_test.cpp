@@ -16,6 +16,7 @@ const Bytes TblUsage =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
 struct UsageCase {
@@ -57,9 +58,23 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
         UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
         UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"},
+        // Every option given twice, flags too: the last would win without a word.
         UsageCase{"OrderTwice",
                   {"find", "--order", "kana", "--order", "gojuon", "rom.smc", "x"},
                   "option '--order' given twice"},
+        UsageCase{"TableTwice", {"scan", "-t", "a", "-t", "b", "rom.smc"}, "option '-t' given twice"},
+        UsageCase{"ShowOrderTwice",
+                  {"find", "--show-order", "kana", "--show-order", "gojuon"},
+                  "option '--show-order' given twice"},
+        UsageCase{"OutputTwice", {"build", "-o", "a", "t.txt", "-o", "a"}, "option '-o' given twice"},
+        UsageCase{"SjisTwice", {"guess", "--sjis", "rom.smc", "--sjis"}, "option '--sjis' given twice"},
+        UsageCase{"GridTwice", {"dump", "--grid", "--grid", "t.tbl"}, "option '--grid' given twice"},
+        UsageCase{"SkipUnfitTwice",
+                  {"build", "--skip-unfit", "--sjis", "--skip-unfit", "t.txt"},
+                  "option '--skip-unfit' given twice"},
+        UsageCase{"HelpOfNoCommand", {"help", "make"}, "unknown command 'make'"},
+        UsageCase{"HelpOfTwoCommands", {"help", "find", "guess"}, "help takes one command at most"},
+        UsageCase{"HelpAfterABadOption", {"dump", "-x", "--help"}, "unknown option '-x'"},
         UsageCase{"OrderInOtherCase",
                   {"find", "--order", "KANA", "rom.smc", "x"},
                   "order 'KANA' is no built-in order: they are kana, gojuon (a file of that "
@@ -80,9 +95,63 @@ TEST_F(ToolTest, TblHelpAndVersion)
     EXPECT_EQ(help.out.substr(0, native(TblUsage).size()), native(TblUsage));
     EXPECT_EQ(help.err, "");
     EXPECT_EQ(runTbl({"-h"}).out, help.out);
+    EXPECT_EQ(runTbl({"help"}).out, help.out);
     const Result version = runTbl({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, native("keldor-tbl " KELDORAX_VERSION "\n"));
+}
+
+// A command's help: its lines of the usage, then a line for each of its
+// options, however it is asked for; the rest of the command line is not
+// looked at, and nothing is read or written.
+TEST_F(ToolTest, TblHelpOfACommand)
+{
+    const struct {
+        const char *command;
+        Bytes usage;
+        std::vector<Bytes> options;
+    } cases[] = {
+        {"build",
+         "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n",
+         {"--sjis", "--skip-unfit", "-o TABLE"}},
+        {"dump", "usage: keldor-tbl dump [--sjis] [--grid] TABLE\n", {"--sjis", "--grid"}},
+        {"scan", "usage: keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n", {"--sjis", "-t TABLE"}},
+        {"find",
+         "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+         "       keldor-tbl find [--sjis] --show-order kana | gojuon\n",
+         {"--sjis", "--order ORDER", "-t TABLE", "--show-order ORDER"}},
+        {"guess",
+         "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n",
+         {"--sjis", "--order ORDER", "-t TABLE"}},
+    };
+    std::vector<Bytes> seen;
+    for (const auto &c : cases) {
+        const Result help = runTbl({"help", c.command});
+        EXPECT_EQ(help.status, 0) << c.command;
+        EXPECT_EQ(help.err, "") << c.command;
+        EXPECT_EQ(help.out.substr(0, native(c.usage).size()), native(c.usage)) << c.command;
+        for (const Bytes &option : c.options) {
+            const std::size_t at = help.out.find("\n  " + option);
+            const Bytes after = at == Bytes::npos ? "" : help.out.substr(at + 3 + option.size(), 1);
+            EXPECT_TRUE(after == " " || after == native("\n").substr(0, 1)) << c.command << " " << option;
+        }
+        EXPECT_NE(help.out.find("\n  -h, --help "), Bytes::npos) << c.command;
+        for (const std::vector<std::string> &args : {std::vector<std::string>{c.command, "--help"},
+                                                     {c.command, "-h"},
+                                                     {c.command, "--sjis", "rom.smc", "--help", "-x"}}) {
+            const Result r = runTbl(args);
+            EXPECT_EQ(r.out, help.out) << c.command << " " << args[1];
+            EXPECT_EQ(r.err, "") << c.command;
+            EXPECT_EQ(r.status, 0) << c.command;
+        }
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), help.out), seen.end()) << c.command;
+        seen.push_back(help.out);
+    }
+    // After "--", --help is a file name.
+    const Result operand = runTbl({"dump", "--", "--help"});
+    EXPECT_EQ(operand.err, message("keldor-tbl: --help: No such file or directory\n"));
+    EXPECT_EQ(operand.status, 1);
+    EXPECT_EQ(listDir(), std::vector<std::string>{});
 }
 
 const Bytes AllEmpty = "keldor-tbl: t.txt: warning: no entry has any text: the table is all empty\n";
@@ -238,6 +307,29 @@ const Bytes UnfitLines = "8140=\xE3\x80\x80\n"
                          "41=a\n";
 const Bytes NotWritten = "keldor-tbl: keldor.tbl not written: t.txt has errors\n";
 
+// n entries from code 40 on, each of the text after its code.
+Bytes linesOf(int n, const Bytes &text)
+{
+    Bytes lines;
+    for (int i = 0; i < n; ++i)
+        lines += hexTable().substr(2 * static_cast<std::size_t>(0x40 + i), 2) + text + "\n";
+    return lines;
+}
+
+// The message of each of the n lines of linesOf, CC standing for its code.
+Bytes eachLine(int n, const Bytes &why)
+{
+    Bytes out;
+    for (int i = 0; i < n; ++i) {
+        Bytes line = why;
+        const std::size_t at = line.find("CC");
+        if (at != Bytes::npos)
+            line.replace(at, 2, hexTable().substr(2 * static_cast<std::size_t>(0x40 + i), 2));
+        out += "keldor-tbl: t.txt:" + std::to_string(i + 1) + ": " + line + "\n";
+    }
+    return out;
+}
+
 // A text of `lines` lines that are no entry, and the ten messages that are
 // given in full before the rest are summed up.
 Bytes notEntries(int lines)
@@ -361,6 +453,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  firstTenNotEntries() + "keldor-tbl: t.txt: ... and 1 more line: not an entry (line 11)\n" +
                      NotWritten},
+        // The line's one byte is the last of the file.
+        FormCase{"LoneStarAsTheLastLineWithoutItsEnd",
+                 "41=a\n*",
+                 {},
+                 0,
+                 binaryTable({{0x41, "a"}}),
+                 "keldor-tbl: t.txt:2: warning: '*' line skipped: the table holds characters only\n"},
         FormCase{"ManySpecialLinesOfOnePrefix",
                  "@a\n@b\n@c\n@d\n41=a\n",
                  {},
@@ -381,6 +480,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "keldor-tbl: t.txt: not valid UTF-8 on 32 of 33 lines: a Shift-JIS file? use --sjis\n" +
                      NotWritten + "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        // Ten lines that fail are each named, with the hint at the end;
+        // past ten, one line for the file gives it.
+        FormCase{"TenShiftJisLinesReadAsUtf8",
+                 linesOf(10, "=\x82\xA0"),
+                 {},
+                 1,
+                 "",
+                 eachLine(10, "not valid UTF-8 (for a Shift-JIS file, use --sjis)") + NotWritten +
+                     "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        FormCase{"ElevenShiftJisLinesReadAsUtf8",
+                 linesOf(11, "=\x82\xA0"),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: not valid UTF-8 on 11 of 11 lines: a Shift-JIS file? use --sjis\n" +
+                     NotWritten + "keldor-tbl: t.txt: reads as Shift-JIS: use --sjis\n"},
+        FormCase{"TenUtf8LinesGivenAsShiftJis",
+                 linesOf(10, "=\xE3\x81\x82\xE3\x81\x84"), // あい
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
+                     eachLine(10, "the text of code CC is 6 bytes in Shift-JIS: an entry holds at most 2") +
+                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        // DEL is ASCII: no sign of UTF-8.
+        FormCase{"DeleteUnderShiftJis", "41=\x7F\n", {"--sjis"}, 0, binaryTable({{0x41, "\x7F"}}), ""},
         // The encoding hints at their thresholds: no hint where the bytes
         // are no Shift-JIS either, nor where only half of the lines fail.
         FormCase{"BadBytesOfNoEncoding",

@@ -145,7 +145,7 @@ int dumpGrid(const std::string &path, TextEncoding encoding)
         return fileError(path, why);
     TableBytes table{};
     Marks marks{};
-    if (data.size() == table.size()) {
+    if (isBinaryTable(data, encoding)) {
         std::copy(data.begin(), data.end(), table.begin());
     } else {
         const ParsedTable t = parseTextTable(data, encoding);

@@ -8,7 +8,7 @@
 #include "texttable/text_table.h"
 
 // Writes the grid of the table at path to standard output: a binary table
-// where the file is 512 bytes, else a text table, read as build reads it,
+// where isBinaryTable says so, else a text table, read as build reads it,
 // with its messages. Gives the exit status.
 int dumpGrid(const std::string &path, TextEncoding encoding);
 

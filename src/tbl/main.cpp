@@ -24,6 +24,7 @@ static const char Usage[] =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
 static const char Help[] = "\n"
@@ -34,7 +35,7 @@ static const char Help[] = "\n"
                            "          --skip-unfit skips the lines that the table cannot hold\n"
                            "  dump    writes the text table of TABLE to standard output, in UTF-8\n"
                            "          (Shift-JIS with --sjis); --grid shows it as a 16 x 16 grid, and\n"
-                           "          takes a text table too (a file of other than 512 bytes)\n"
+                           "          takes a text table too\n"
                            "  scan    writes a text table of the character codes that the messages of\n"
                            "          IMAGE use, with counts and offsets, and TABLE's entry for each\n"
                            "          (keldor.tbl unless -t names another)\n"
@@ -43,19 +44,119 @@ static const char Help[] = "\n"
                            "          voiced and small kana in runs of their own; or FILE, a line of\n"
                            "          characters per run; every built-in order where it is left out),\n"
                            "          and writes the text table that the hits imply, with TABLE's\n"
-                           "          entries (binary at 512 bytes, else text) where -t names one;\n"
+                           "          entries (binary or text) where -t names one;\n"
                            "          --show-order writes a built-in order as an order FILE\n"
                            "  guess   writes the text table that the messages of IMAGE read best with as\n"
                            "          Japanese, with no word known: the runs of the order (every built-in\n"
                            "          one unless --order names one) placed first; TABLE's entries are kept\n"
                            "\n"
                            "For build and dump, a TEXT or TABLE of '-' is standard input, and build's\n"
-                           "-o - writes the table to standard output.\n";
+                           "-o - writes the table to standard output. keldor-tbl help COMMAND, or\n"
+                           "keldor-tbl COMMAND --help, shows the options of one command.\n";
 
 enum class Command { Build, Dump, Scan, Find, Guess };
 
+// What `keldor-tbl help COMMAND` and `keldor-tbl COMMAND --help` print:
+// keldor-tbl(1)'s words for the command, shortened.
+static const char BuildHelp[] =
+    "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
+    "\n"
+    "Reads the text table TEXT, lines of HH=TEXT ('-': standard input), and\n"
+    "writes the 512-byte binary table that keldorax reads. The new table is\n"
+    "written beside the old one and renamed over it: whatever fails, the old one\n"
+    "stays as it was.\n"
+    "\n"
+    "  --sjis        TEXT is Shift-JIS (code page 932), not UTF-8\n"
+    "  --skip-unfit  skips the lines that the table cannot hold (a code of more\n"
+    "                than one byte, a text of more than two bytes in Shift-JIS, a\n"
+    "                character that Shift-JIS lacks), which are errors without it\n"
+    "  -o TABLE      the table written, keldor.tbl where left out; '-' writes it\n"
+    "                to standard output\n"
+    "  -h, --help    this help\n";
+
+static const char DumpHelp[] = "usage: keldor-tbl dump [--sjis] [--grid] TABLE\n"
+                               "\n"
+                               "Writes the text table of the binary TABLE ('-': standard input) to standard\n"
+                               "output, a line for each entry that is not empty, read as keldorax reads it.\n"
+                               "\n"
+                               "  --sjis        writes Shift-JIS (code page 932), not UTF-8\n"
+                               "  --grid        writes a grid of 16 by 16 cells instead, and takes a text\n"
+                               "                table too, with the marks of find's and guess's comments\n"
+                               "  -h, --help    this help\n";
+
+static const char ScanHelp[] =
+    "usage: keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
+    "\n"
+    "Writes a text table of the character codes that the messages of IMAGE use,\n"
+    "each with TABLE's entry for it, how often it comes, and its first use in\n"
+    "context.\n"
+    "\n"
+    "  --sjis        writes Shift-JIS (code page 932), not UTF-8, and reads a text\n"
+    "                TABLE as Shift-JIS\n"
+    "  -t TABLE      the entries: a binary table or a text table; keldor.tbl, if\n"
+    "                there is one, where left out\n"
+    "  -h, --help    this help\n";
+
+static const char FindHelp[] =
+    "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
+    "\n"
+    "Searches the messages of IMAGE for each WORD by relative search, by the\n"
+    "order of the font's kana, and writes the text table that the hits imply.\n"
+    "\n"
+    "  --sjis        text tables and order files, read and written, are\n"
+    "                Shift-JIS (code page 932), not UTF-8\n"
+    "  --order ORDER the order of the font's kana: kana (code page 932's), gojuon\n"
+    "                (the voiced and the small kana in runs of their own), or\n"
+    "                FILE, a line of characters a run; every built-in order where\n"
+    "                left out\n"
+    "  -t TABLE      entries written as they stand: a binary table or a text table\n"
+    "  --show-order ORDER\n"
+    "                writes a built-in order as an order FILE, to start one from\n"
+    "  -h, --help    this help\n";
+
+static const char GuessHelp[] =
+    "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "\n"
+    "Writes the text table that the messages of IMAGE read best with as Japanese,\n"
+    "no word needed: the runs of the order placed first, then every other code;\n"
+    "the entries it is unsure of stand under a comment. It needs a game's worth\n"
+    "of text, 1,000 character codes at the least.\n"
+    "\n"
+    "  --sjis        text tables and order files, read and written, are\n"
+    "                Shift-JIS (code page 932), not UTF-8\n"
+    "  --order ORDER the order of the font's kana, as find takes it; every\n"
+    "                built-in order where left out\n"
+    "  -t TABLE      entries taken as facts, never changed: a binary table or a\n"
+    "                text table\n"
+    "  -h, --help    this help\n";
+
+static const char MoreHelp[] = "\nkeldor-tbl(1) has every rule.\n";
+
+struct CommandName {
+    const char *name;
+    Command command;
+    const char *help;
+};
+
+static const CommandName Commands[] = {{"build", Command::Build, BuildHelp},
+                                       {"dump", Command::Dump, DumpHelp},
+                                       {"scan", Command::Scan, ScanHelp},
+                                       {"find", Command::Find, FindHelp},
+                                       {"guess", Command::Guess, GuessHelp}};
+
+// The command of that name, or null.
+static const CommandName *commandNamed(const std::string &name)
+{
+    const auto known = std::find_if(std::begin(Commands), std::end(Commands),
+                                    [&](const CommandName &c) { return name == c.name; });
+    return known == std::end(Commands) ? nullptr : known;
+}
+
 struct Options {
+    const CommandName *named = nullptr;
     Command command = Command::Build;
+    bool help = false; // -h or --help among the command's options
     TextEncoding encoding = TextEncoding::Utf8;
     bool skipUnfit = false;
     bool grid = false;                // dump's --grid
@@ -74,60 +175,78 @@ static int usageError(const std::string &why)
     return 2;
 }
 
-// The command and its arguments; false with why set for a bad command line.
-static bool parseArgs(const std::vector<std::string> &args, Options &o, std::string &why)
+// The options of a command that take no value.
+static bool isFlag(Command command, const std::string &arg)
 {
-    const std::string &command = args[1];
-    static const std::pair<const char *, Command> Commands[] = {{"build", Command::Build},
-                                                                {"dump", Command::Dump},
-                                                                {"scan", Command::Scan},
-                                                                {"find", Command::Find},
-                                                                {"guess", Command::Guess}};
-    const auto known =
-        std::find_if(std::begin(Commands), std::end(Commands),
-                     [&](const std::pair<const char *, Command> &c) { return command == c.first; });
-    if (known == std::end(Commands)) {
-        why = "unknown command '" + shownText(command) + "'";
+    return arg == "--sjis" || (command == Command::Build && arg == "--skip-unfit") ||
+           (command == Command::Dump && arg == "--grid");
+}
+
+// The options of a command that take the next argument as their value.
+static bool takesValue(Command command, const std::string &arg)
+{
+    const bool ordered = command == Command::Find || command == Command::Guess;
+    return (command == Command::Build && arg == "-o") ||
+           ((command == Command::Scan || ordered) && arg == "-t") || (ordered && arg == "--order") ||
+           (command == Command::Find && arg == "--show-order");
+}
+
+// Sets the option arg, with its value at args[i] where it takes one; false
+// with why set where that value is missing or empty.
+static bool setOption(const std::vector<std::string> &args, std::size_t &i, Options &o, std::string &why)
+{
+    const std::string &arg = args[i];
+    if (arg == "--sjis")
+        o.encoding = TextEncoding::Sjis;
+    else if (arg == "--skip-unfit")
+        o.skipUnfit = true;
+    else if (arg == "--grid")
+        o.grid = true;
+    if (!takesValue(o.command, arg))
+        return true;
+    const bool file = arg == "-o" || arg == "-t";
+    if (++i == args.size()) {
+        why = "option '" + arg + "' needs " + (file ? "a file name" : "an order");
         return false;
     }
-    o.command = known->second;
-    const bool build = o.command == Command::Build;
+    if (args[i].empty()) {
+        why = std::string("empty ") + (file ? "file name" : "order") + " after '" + arg + "'";
+        return false;
+    }
+    (arg == "-o" ? o.table : arg == "-t" ? o.scanTable : arg == "--order" ? o.order : o.showOrder) = args[i];
+    return true;
+}
+
+// The command and its arguments; false with why set for a bad command line.
+// Help stops the reading: what follows it is not looked at.
+static bool parseArgs(const std::vector<std::string> &args, Options &o, std::string &why)
+{
+    o.named = commandNamed(args[1]);
+    if (o.named == nullptr) {
+        why = "unknown command '" + shownText(args[1]) + "'";
+        return false;
+    }
+    o.command = o.named->command;
     const bool find = o.command == Command::Find;
-    const bool guess = o.command == Command::Guess;
-    const bool ordered = find || guess;
-    const bool takesTable = o.command == Command::Scan || ordered;
     bool operands = false; // after "--"
+    std::vector<std::string> given;
     int count = 0;
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string &arg = args[i];
         if (!operands && arg == "--") {
             operands = true;
-        } else if (!operands && arg == "--sjis") {
-            o.encoding = TextEncoding::Sjis;
-        } else if (!operands && build && arg == "--skip-unfit") {
-            o.skipUnfit = true;
-        } else if (!operands && o.command == Command::Dump && arg == "--grid") {
-            o.grid = true;
-        } else if (!operands && ((build && arg == "-o") || (takesTable && arg == "-t") ||
-                                 (ordered && arg == "--order") || (find && arg == "--show-order"))) {
-            if (++i == args.size()) {
-                why =
-                    "option '" + arg + "' needs " + (arg == "-o" || arg == "-t" ? "a file name" : "an order");
+        } else if (!operands && (arg == "-h" || arg == "--help")) {
+            o.help = true;
+            return true;
+        } else if (!operands && (isFlag(o.command, arg) || takesValue(o.command, arg))) {
+            // The last of two would win without a word where the first was meant.
+            if (std::find(given.begin(), given.end(), arg) != given.end()) {
+                why = "option '" + arg + "' given twice";
                 return false;
             }
-            if (args[i].empty()) {
-                why = std::string("empty ") + (arg == "-o" || arg == "-t" ? "file name" : "order") +
-                      " after '" + arg + "'";
+            given.push_back(arg);
+            if (!setOption(args, i, o, why))
                 return false;
-            }
-            if (arg == "--order" && !o.order.empty()) {
-                why = "option '--order' given twice";
-                return false;
-            }
-            (arg == "-o"        ? o.table
-             : arg == "-t"      ? o.scanTable
-             : arg == "--order" ? o.order
-                                : o.showOrder) = args[i];
         } else if (!operands && arg.size() > 1 && arg[0] == '-') { // "-" alone is standard input
             why = "unknown option '" + shownText(arg) + "'";
             return false;
@@ -217,24 +336,49 @@ static int finish(int status)
     return finishRun("keldor-tbl", status);
 }
 
+// The general help, or that of one command.
+static int printHelp(const CommandName *named)
+{
+    if (named == nullptr) {
+        std::fputs(Usage, stdout);
+        std::fputs(Help, stdout);
+    } else {
+        std::fputs(named->help, stdout);
+        std::fputs(MoreHelp, stdout);
+    }
+    return finish(0);
+}
+
+// keldor-tbl help [COMMAND].
+static int helpCommand(const std::vector<std::string> &args)
+{
+    if (args.size() > 3)
+        return usageError("help takes one command at most");
+    const CommandName *named = args.size() == 3 ? commandNamed(args[2]) : nullptr;
+    if (args.size() == 3 && named == nullptr)
+        return usageError("unknown command '" + shownText(args[2]) + "'");
+    return printHelp(named);
+}
+
 static int run(const std::vector<std::string> &args)
 {
     if (args.size() < 2)
         return usageError("missing command");
     const std::string &first = args[1];
-    if (args.size() == 2 && (first == "--help" || first == "-h")) {
-        std::fputs(Usage, stdout);
-        std::fputs(Help, stdout);
-        return finish(0);
-    }
+    if (args.size() == 2 && (first == "--help" || first == "-h"))
+        return printHelp(nullptr);
     if (args.size() == 2 && first == "--version") {
         std::puts("keldor-tbl " KELDORAX_VERSION);
         return finish(0);
     }
+    if (first == "help")
+        return helpCommand(args);
     Options o;
     std::string why;
     if (!parseArgs(args, o, why))
         return usageError(why);
+    if (o.help)
+        return printHelp(o.named);
     switch (o.command) {
     case Command::Build: return finish(build(o));
     case Command::Dump: return finish(o.grid ? dumpGrid(o.operand, o.encoding) : dump(o));

@@ -180,7 +180,7 @@ int scanImage(const std::string &image, const std::string &table, TextEncoding e
     if (!openImage(image))
         return 1;
     std::string what;
-    if (!loadTable(table, what) || !walkImage(image, walked))
+    if (!loadTable(table, encoding, what) || !walkImage(image, walked))
         return 1;
     Tally t;
     tally(t, walked);

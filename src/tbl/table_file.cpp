@@ -25,7 +25,7 @@ bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &t
         fileError(path, why);
         return false;
     }
-    if (data.size() == table.size()) {
+    if (isBinaryTable(data, encoding)) {
         std::copy(data.begin(), data.end(), table.begin());
         what = "table " + shownText(path, 200);
         return true;

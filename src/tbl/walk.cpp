@@ -12,6 +12,7 @@
 #include "front/run_io.h"
 #include "messages.h"
 #include "replace_file.h"
+#include "table_file.h"
 #include "texttable/cp932.h"
 
 namespace {
@@ -121,11 +122,19 @@ bool walkImage(const std::string &image, WalkedImage &walked)
     return true;
 }
 
-bool loadTable(const std::string &named, std::string &what)
+bool loadTable(const std::string &named, TextEncoding encoding, std::string &what)
 {
-    const std::string path = named.empty() ? "keldor.tbl" : named;
+    if (!named.empty()) {
+        TableBytes table{};
+        if (!readTableFile(named, encoding, table, what))
+            return false;
+        toEntries(table, CharTable);
+        return true;
+    }
+    // keldor.tbl, as keldorax reads it: whatever its size, a binary table.
+    const std::string path = "keldor.tbl";
     std::FILE *f = openInput(path.c_str());
-    if (f == nullptr && named.empty() && errno == ENOENT) {
+    if (f == nullptr && errno == ENOENT) {
         what = "no table (keldor.tbl not found): every entry empty";
         return true;
     }

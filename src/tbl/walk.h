@@ -28,9 +28,10 @@ bool walkImage(const std::string &image, WalkedImage &walked);
 // false with why set where it cannot be read to its end.
 bool readInput(const std::string &path, std::string &data, std::string &why);
 
-// Loads CharTable from the table named, or from keldor.tbl where there is
-// one; says which in what. False, with the error written, when it cannot.
-bool loadTable(const std::string &named, std::string &what);
+// Loads CharTable from the table named, binary or text as readTableFile
+// reads it, or from keldor.tbl where there is one, as keldorax reads it;
+// says which in what. False, with the errors written, when it cannot.
+bool loadTable(const std::string &named, TextEncoding encoding, std::string &what);
 
 // A comment line from UTF-8 text, in the output encoding; where Shift-JIS
 // lacks a character of it (a file name's, say), the bytes beyond ASCII are escapes.

@@ -501,6 +501,45 @@ ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool sk
     return result;
 }
 
+namespace {
+
+// Whether the lines of text, which parsed without an error, are entries,
+// comments and blanks alone, with one entry at least: none of them a line
+// of another tool's table that a build skips.
+bool entriesAndComments(std::string_view text, TextEncoding encoding)
+{
+    TextSource source = encoding == TextEncoding::Sjis ? TextSource::Sjis : TextSource::Utf8;
+    std::string converted;
+    std::vector<Diagnostic> unused;
+    if (!readEncoding(text, converted, source, unused))
+        return false;
+    std::string_view line;
+    bool entry = false;
+    while (nextLine(text, line)) {
+        if (isBlank(line) || isComment(line))
+            continue;
+        if (isSpecialLine(line))
+            return false;
+        entry = true; // the rest is an entry, or the parse would have failed
+    }
+    return entry;
+}
+
+} // namespace
+
+// A binary table reads whole as a text table only where none of its 256
+// entries is empty or of one byte (either leaves a zero byte, which no text
+// table holds) and its bytes fall into lines that each begin as an entry
+// does, two hexadecimal digits and '=', or as a comment: entry 00 would be
+// two digits, entry 01 begin with '=', and every line end be a byte 0A
+// inside an entry. No table of a font's characters is so made: entries 00
+// to 08 are control codes, left empty.
+bool isBinaryTable(std::string_view data, TextEncoding encoding)
+{
+    return data.size() == TableBytes().size() &&
+           !(parseTextTable(data, encoding).ok() && entriesAndComments(data, encoding));
+}
+
 std::string hexDigits(unsigned long value, int digits)
 {
     std::string text(static_cast<std::size_t>(digits), '0');

@@ -34,6 +34,12 @@ struct ParsedTable {
 // error, not one a line.
 ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool skipUnfit = false);
 
+// Whether a file given as a table is the binary table that keldorax reads:
+// 512 bytes that do not read whole as a text table (no error, every line an
+// entry, a comment or blank, one an entry at least). Any other file is
+// taken for a text table.
+bool isBinaryTable(std::string_view data, TextEncoding encoding);
+
 // "U+XXXX" (five digits past U+FFFF), with the character itself where it shows.
 std::string characterName(char32_t c);
 
