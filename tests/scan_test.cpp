@@ -29,9 +29,7 @@ Bytes scannedOutput(const Bytes &withoutEntry)
     const Bytes a = entries ? "\xE3\x81\x82" : "[41]";        // あ
     return "# control codes: WindowClose 00 \xC3\x97"
            "1, NewLine 01 \xC3\x97"
-           "1, 03 \xC3\x97"
-           "65482, "
-           "HeroName 04 \xC3\x97"
+           "1, HeroName 04 \xC3\x97"
            "3, Item 07 \xC3\x97"
            "1\n"
            "# HeroName 00: 1 use, first at 00080400: \xE3\x83\x8F\xE3\x83\xAB\xE3\x83\xA2\n"
@@ -77,6 +75,9 @@ TEST_P(TblScan, WritesTheCodesUsed)
 }
 
 const Bytes Summary = "# 3 ranges, 65496 bytes: 5 character codes of 3 kinds, ";
+// The image's code 03 around the messages, in runs of one code: filler, counted apart.
+const Bytes Filler = "; filler, no text: 03 \xC3\x97"
+                     "65482\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TblScan,
@@ -85,28 +86,27 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  true,
                  "# keldor-tbl scan rom.smc, table keldor.tbl\n" + Summary +
-                     "1 of them without an entry (1 use)\n" + scannedOutput("")},
+                     "1 of them without an entry (1 use)" + Filler + scannedOutput("")},
         ScanCase{"WithATableNamed",
                  {"-t", "other.tbl"},
                  false,
                  "# keldor-tbl scan rom.smc, table other.tbl\n" + Summary +
-                     "1 of them without an entry (1 use)\n" + scannedOutput("")},
+                     "1 of them without an entry (1 use)" + Filler + scannedOutput("")},
         ScanCase{"WithoutATable",
                  {},
                  false,
                  "# keldor-tbl scan rom.smc, no table (keldor.tbl not found): every entry empty\n" + Summary +
-                     "3 of them without an entry (5 uses)\n" + scannedOutput(": no entry")},
+                     "3 of them without an entry (5 uses)" + Filler + scannedOutput(": no entry")},
         ScanCase{
             "ShiftJis",
             {"--sjis"},
             true,
             "# keldor-tbl scan rom.smc, table keldor.tbl\n" + Summary +
-                "1 of them without an entry (1 use)\n"
+                "1 of them without an entry (1 use); filler, no text: 03 \x81\x7E"
+                "65482\n"
                 "# control codes: WindowClose 00 \x81\x7E"
                 "1, NewLine 01 \x81\x7E"
-                "1, 03 \x81\x7E"
-                "65482, "
-                "HeroName 04 \x81\x7E"
+                "1, HeroName 04 \x81\x7E"
                 "3, Item 07 \x81\x7E"
                 "1\n"
                 "# HeroName 00: 1 use, first at 00080400: \x83\x6E\x83\x8B\x83\x82\n"
@@ -158,25 +158,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScanWarningCase{
             "EndsInsideRange2", Image().cut(Range2First + 0x100),
-            "# 3 ranges, 34047 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 34047 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "34047\n",
             "keldor-tbl: rom.smc: warning: the image ends at 00088400, inside range 2 (00088300 to "
             "0008FED8)\n"},
         ScanWarningCase{
             "EndsBeforeTheEventRanges", Image().cut(0x80000),
-            "# 3 ranges, 2047 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 2047 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "2047\n",
             "keldor-tbl: rom.smc: warning: the image ends at 00080000, before range 1 (00080400 to "
             "00087FFF)\n"
             "keldor-tbl: rom.smc: warning: the image ends at 00080000, before range 2 (00088300 to "
             "0008FED8)\n"},
         ScanWarningCase{
             "HeroNameIsTheLastByte", Image().cut(Range2First + 1).put(Range2First, bytes({0x04})),
-            "# 3 ranges, 33791 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 33791 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "33791\n",
             "keldor-tbl: rom.smc: warning: the image ends at 00088301, inside the HeroName at 00088300 of "
             "range 2 (00088300 to 0008FED8): its index byte is cut off\n"},
         // The index of a HeroName at a range's last offset lies past it.
         ScanWarningCase{
             "HeroNameAtTheRangesEnd", Image().cut(Range2Last + 1).put(Range2Last, bytes({0x04})),
-            "# 3 ranges, 65495 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 65495 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "65495\n",
             "keldor-tbl: rom.smc: warning: the image ends at 0008FED9, inside the HeroName at 0008FED8 of "
             "range 2 (00088300 to 0008FED8): its index byte is cut off\n"},
         ScanWarningCase{
@@ -190,14 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
             "t.tbl"},
         ScanWarningCase{
             "CopierHeaderOfANameToQuote", Image().put(FullImageSize, Bytes(512, '\x03')),
-            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "65496\n",
             "keldor-tbl: my game's.smc: warning: may start with a 512-byte copier header, which keldorax "
             "does "
             "not skip; `tail -c +513 'my game'\\''s.smc' > OUT` removes it\n",
             "my game's.smc", WindowsCopierHeader("my game's.smc")},
         ScanWarningCase{
             "CopierHeader", Image().put(FullImageSize, Bytes(512, '\x03')),
-            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "65496\n",
             "keldor-tbl: rom.smc: warning: may start with a 512-byte copier header, which keldorax does "
             "not skip; `tail -c +513 rom.smc > OUT` removes it\n",
             "rom.smc", WindowsCopierHeader("rom.smc")}),
