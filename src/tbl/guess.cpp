@@ -121,19 +121,22 @@ std::string utf8Of(char32_t c)
 }
 
 // The pieces of a run's placement that the entries written keep: each
-// stretch cut where a code of it has another entry. A code with no entry
-// (a glyph the messages do not use) cuts nothing, and a piece with no
-// entry of the run is dropped, so that the comment says what the table has.
+// stretch cut where a code of it has another entry, and a piece from the
+// first entry that it keeps to the last. A code with no entry (a glyph that
+// the messages do not use) cuts nothing, and a piece reaches over such codes
+// to the run's first or last character, so that a run whole in the font is
+// named whole.
 std::vector<Stretch> keptPieces(const OrderRun &run, const Placement &p, const char32_t (&written)[256])
 {
     const std::vector<unsigned> &slots = characterSlots();
     std::vector<Stretch> pieces;
     for (const Stretch &st : p.stretches) {
         bool open = false, kept = false;
-        Stretch piece;
+        Stretch piece, keep;
         const auto close = [&] {
             if (open && kept)
-                pieces.push_back(piece);
+                pieces.push_back({piece.first == 0 ? 0 : keep.first,
+                                  piece.last + 1 == run.chars.size() ? piece.last : keep.last, st.base});
             open = kept = false;
         };
         for (std::size_t i = st.first; i <= st.last; ++i) {
@@ -146,9 +149,13 @@ std::vector<Stretch> keptPieces(const OrderRun &run, const Placement &p, const c
                 continue;
             }
             if (!open)
-                piece = {i, i, st.base};
+                piece.first = i;
             open = true;
             piece.last = i;
+            if (entry != 0 && !kept)
+                keep.first = i;
+            if (entry != 0)
+                keep.last = i;
             kept = kept || entry != 0;
         }
         close();
@@ -156,7 +163,7 @@ std::vector<Stretch> keptPieces(const OrderRun &run, const Placement &p, const c
     return pieces;
 }
 
-// "hiragana: from 09", or the pieces kept: "katakana: ァ-ヂ from 5A, ッ-ヶ from 7F".
+// "hiragana: from 09", or the pieces kept: "katakana: ァ-ヂ from 5A, ッ-ヶ from 7F", "digits: ３ from 0C".
 std::string placementLine(const OrderRun &run, const Placement &p, const char32_t (&written)[256])
 {
     if (p.stretches.empty())
@@ -172,7 +179,8 @@ std::string placementLine(const OrderRun &run, const Placement &p, const char32_
         const unsigned code = slots[static_cast<std::size_t>(piece.base + static_cast<int>(piece.first))];
         line += separator;
         if (!whole)
-            line += utf8Of(run.chars[piece.first]) + "-" + utf8Of(run.chars[piece.last]) + " ";
+            line += utf8Of(run.chars[piece.first]) +
+                    (piece.last > piece.first ? "-" + utf8Of(run.chars[piece.last]) : "") + " ";
         line += "from " + hexDigits(code, 2);
         separator = ", ";
     }
