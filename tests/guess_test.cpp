@@ -17,7 +17,7 @@ const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
 constexpr char32_t Gap = 0; // a code that the font leaves unused
 
-enum class Font { Kana, Gojuon, Random };
+enum class Font { Kana, Gojuon, Random, LongVowelOnFF };
 
 // The font's characters from code 09 on: the digits, then the kana in code
 // page 932's order; or gojūon with a gap of four after ち and the voiced and
@@ -435,7 +435,10 @@ class GuessAccuracy : public ToolTest, public ::testing::WithParamInterface<Accu
 TEST_P(GuessAccuracy, ReadsTheHeldOutText)
 {
     const AccuracyCase &c = GetParam();
-    const std::map<char32_t, unsigned> font = codesOf(layout(c.font, c.seed));
+    std::map<char32_t, unsigned> font =
+        codesOf(layout(c.font == Font::LongVowelOnFF ? Font::Kana : c.font, c.seed));
+    if (c.font == Font::LongVowelOnFF) // the text's ー on the code that the ranges end in
+        font[U'\u30FC'] = 0xFF;
     GameImage game;
     if (c.filler < 0)
         game.image = imageOf(font, c.size);
@@ -490,7 +493,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AccuracyCase{"gojuon_16000_ff", Font::Gojuon, 16000, {}, 98, 90, 28, 0xFF},
                       AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 98, 90, 28, 0x00},
                       AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 95, 75, 28, 0xFF},
-                      AccuracyCase{"gojuon_4000_00", Font::Gojuon, 4000, {}, 95, 75, 28, 0x00}),
+                      AccuracyCase{"gojuon_4000_00", Font::Gojuon, 4000, {}, 95, 75, 28, 0x00},
+                      AccuracyCase{
+                          "long_vowel_on_ff_16000", Font::LongVowelOnFF, 16000, {}, 98, 90, 28, 0xFF}),
     CaseName());
 
 // Fonts of random order, the test's own shuffle and two more.
@@ -522,6 +527,60 @@ TEST_F(Guess, KeepsTheTablesEntries)
     EXPECT_EQ(entries.at(a), "\xE3\x81\x82");
     EXPECT_NE(r.out.find("table codes.txt"), std::string::npos);
     EXPECT_GE(accuracyOf(r.out, font, image).occurrences, 95);
+}
+
+// The table that guess wrote, given back whole with two entries changed:
+// the one still listed as unsure stays open to the search, the sure one is
+// a fact.
+TEST_F(Guess, TakesItsTableBack)
+{
+    const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
+    writeFile("rom.smc", gameImageOf(font, 4000, '\xFF').image.data);
+    const Result first = runTbl({"guess", "rom.smc"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<unsigned> unsure = unsureOf(first.out);
+    const std::map<unsigned, std::string> entries = entriesOf(first.out);
+    ASSERT_FALSE(unsure.empty());
+    const unsigned open = unsure[0];
+    const auto sure = std::find_if(entries.begin(), entries.end(), [&](const auto &e) {
+        return std::count(unsure.begin(), unsure.end(), e.first) == 0;
+    });
+    ASSERT_NE(sure, entries.end());
+    Bytes edited;
+    for (const std::string &line : linesOf(first.out)) {
+        const bool entry = line.size() > 3 && line[2] == '=';
+        const unsigned code = entry ? static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16)) : 256;
+        edited += code == open          ? hexDigits(open, 2) + "=\xE6\x97\xA5\n" // 日
+                  : code == sure->first ? hexDigits(code, 2) + "=\xE6\x9C\x88\n" // 月
+                                        : line + "\n";
+    }
+    writeFile("codes.txt", edited);
+    const Result again = runTbl({"guess", "-t", "codes.txt", "rom.smc"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    const std::map<unsigned, std::string> next = entriesOf(again.out);
+    EXPECT_EQ(next.at(sure->first), "\xE6\x9C\x88");
+    EXPECT_NE(next.count(open) == 1 ? next.at(open) : "", "\xE6\x97\xA5");
+}
+
+// Entries on control codes are refused: no entry is written for them and the
+// characters stay the search's to place.
+TEST_F(Guess, RefusesEntriesOnControlCodes)
+{
+    const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
+    writeFile("rom.smc", gameImageOf(font, 4000, '\xFF').image.data);
+    writeFile("codes.txt", "00=\xE3\x81\x84\n04=\xE3\x81\xAE\n"); // い, の
+    const Result r = runTbl({"guess", "-t", "codes.txt", "rom.smc"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: codes.txt: warning: 2 entries of control codes, which keldorax never "
+                      "shows (codes 00, 04)\n"
+                      "keldor-tbl: codes.txt: warning: entries on the control codes 00, 04 ignored: "
+                      "keldorax never reads those codes as text\n"));
+    const std::map<unsigned, std::string> entries = entriesOf(r.out);
+    EXPECT_EQ(entries.count(0x00) + entries.count(0x04), 0U);
+    EXPECT_EQ(entries.at(font.at(U'\u3044')), "\xE3\x81\x84");
+    EXPECT_EQ(entries.at(font.at(U'\u306E')), "\xE3\x81\xAE");
 }
 
 // Each group of unsure entries follows one comment that lists exactly its codes.

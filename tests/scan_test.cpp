@@ -221,6 +221,36 @@ INSTANTIATE_TEST_SUITE_P(
             "rom.smc", WindowsCopierHeader("rom.smc")}),
     CaseName());
 
+// Runs of one code are filler: counted apart from the text's uses, in the
+// header and in the line of a code that the text uses too.
+TEST_F(ToolTest, TblScanCountsFillerApart)
+{
+    Image image;
+    image.put(Range1First, bytes({0x41, 0xFF, 0x42, 0x00}) + Bytes(Range1Last - Range1First - 3, '\xFF'));
+    Bytes names; // twenty of one hero name: filler too, and no use of the name
+    for (int i = 0; i < 20; ++i)
+        names += bytes({0x04, 0x05});
+    image.put(Range2First, bytes({0x41, 0x00}) + names + Bytes(Range2Last - Range2First - 41, '\x00'));
+    writeFile("rom.smc", image.data);
+    const Result r = runTbl({"scan", "rom.smc"});
+    EXPECT_EQ(r.out,
+              native("# keldor-tbl scan rom.smc, no table (keldor.tbl not found): every entry empty\n"
+                     "# 3 ranges, 65496 bytes: 4 character codes of 3 kinds, 3 of them without an entry (4 "
+                     "uses); filler, no text: 00 \xC3\x97"
+                     "31663, 03 \xC3\x97"
+                     "2047, 04 \xC3\x97"
+                     "20, FF \xC3\x97"
+                     "31740\n"
+                     "# control codes: WindowClose 00 \xC3\x97"
+                     "2\n"
+                     "# 41: 2 uses, first at 00080400: no entry\n#   [41][FF][42]\n41=\n"
+                     "# 42: 1 use, first at 00080402: no entry\n#   [41][FF][42]\n42=\n"
+                     "# FF: 1 use, first at 00080401: no entry; 31740 more in runs of one code, as filler\n"
+                     "#   [41][FF][42]\nFF=\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST_F(ToolTest, TblScanErrors)
 {
     makeDir("dir");

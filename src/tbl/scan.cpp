@@ -179,9 +179,10 @@ std::string listing(const Tally &t, const WalkedImage &walked, const std::string
         const Use &use = t.codes[c];
         const std::string_view entry(CharTable[c], strnlen(CharTable[c], 2));
         const std::string filler =
-            t.filler[c] > 0 ? "; " + std::to_string(t.filler[c]) + " more as filler" : "";
+            t.filler[c] > 0 ? "; " + std::to_string(t.filler[c]) + " more in runs of one code, as filler"
+                            : "";
         out += comment(hexDigits(c, 2) + ": " + uses(use.count) + ", first at " + hexDigits(use.first, 8) +
-                           filler + (entry.empty() ? ": no entry" : ""),
+                           (entry.empty() ? ": no entry" : "") + filler,
                        encoding) +
                "\n" + contextLine(walked, use, c, encoding) + hexDigits(c, 2) + "=" +
                entryText(entry, encoding) + "\n";
