@@ -341,6 +341,11 @@ std::size_t checkRunComments(const Bytes &table)
         const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string &l) {
             return l.compare(0, prefix.size(), prefix) == 0;
         });
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string &l) { return l.compare(0, prefix.size(), prefix) == 0; }),
+            1)
+            << name;
         if (line == lines.end()) {
             ADD_FAILURE() << "no comment on " << name;
             continue;

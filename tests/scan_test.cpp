@@ -226,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolTest, TblScanCountsFillerApart)
 {
     Image image;
-    image.put(Range1First, bytes({0x41, 0xFF, 0x42, 0x00}) + Bytes(Range1Last - Range1First - 3, '\xFF'));
+    // 42 fifteen times over is text; seven 41 where range 3 ends are not.
+    image.put(Range1First, bytes({0x41, 0xFF, 0x42, 0x00}) + Bytes(15, '\x42') +
+                               Bytes(Range1Last - Range1First - 18, '\xFF'));
+    image.put(Range3Last - 6, Bytes(7, '\x41'));
     Bytes names; // twenty of one hero name: filler too, and no use of the name
     for (int i = 0; i < 20; ++i)
         names += bytes({0x04, 0x05});
@@ -235,17 +238,19 @@ TEST_F(ToolTest, TblScanCountsFillerApart)
     const Result r = runTbl({"scan", "rom.smc"});
     EXPECT_EQ(r.out,
               native("# keldor-tbl scan rom.smc, no table (keldor.tbl not found): every entry empty\n"
-                     "# 3 ranges, 65496 bytes: 4 character codes of 3 kinds, 3 of them without an entry (4 "
+                     "# 3 ranges, 65496 bytes: 19 character codes of 3 kinds, 3 of them without an entry (19 "
                      "uses); filler, no text: 00 \xC3\x97"
                      "31663, 03 \xC3\x97"
-                     "2047, 04 \xC3\x97"
-                     "20, FF \xC3\x97"
-                     "31740\n"
+                     "2040, 04 \xC3\x97"
+                     "20, 41 \xC3\x97"
+                     "7, FF \xC3\x97"
+                     "31725\n"
                      "# control codes: WindowClose 00 \xC3\x97"
                      "2\n"
-                     "# 41: 2 uses, first at 00080400: no entry\n#   [41][FF][42]\n41=\n"
-                     "# 42: 1 use, first at 00080402: no entry\n#   [41][FF][42]\n42=\n"
-                     "# FF: 1 use, first at 00080401: no entry; 31740 more in runs of one code, as filler\n"
+                     "# 41: 2 uses, first at 00080400: no entry; 7 more in runs of one code, as filler\n"
+                     "#   [41][FF][42]\n41=\n"
+                     "# 42: 16 uses, first at 00080402: no entry\n#   [41][FF][42]\n42=\n"
+                     "# FF: 1 use, first at 00080401: no entry; 31725 more in runs of one code, as filler\n"
                      "#   [41][FF][42]\nFF=\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
