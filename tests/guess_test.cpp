@@ -461,6 +461,9 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
     EXPECT_GE(a.occurrences, c.leastOccurrences);
     EXPECT_GE(a.codes, c.leastCodes);
     EXPECT_GE(a.sure, c.leastSure);
+    if (a.occurrences < 50) { // a failed table says so
+        EXPECT_NE(r.out.find(native(": poor; ")), std::string::npos);
+    }
     std::cout << c.name << ": " << a.occurrences << " % of the occurrences, " << a.codes
               << " % of the codes, " << a.sure << " % of the sure entries\n";
     std::map<unsigned, std::size_t> filler;
