@@ -176,7 +176,8 @@ std::string placementLine(const OrderRun &run, const Placement &p, const char32_
     std::string line = run.name + ": ";
     const char *separator = "";
     for (const Stretch &piece : pieces) {
-        const unsigned code = slots[static_cast<std::size_t>(piece.base + static_cast<int>(piece.first))];
+        const long slot = piece.base + static_cast<long>(piece.first);
+        const unsigned code = slots[static_cast<std::size_t>(slot)];
         line += separator;
         if (!whole)
             line += utf8Of(run.chars[piece.first]) +
@@ -269,7 +270,7 @@ TableBytes factsOf(const TableBytes &table, const std::vector<unsigned> &unsure,
         if (control && !entryOf(table, code).empty())
             refused.push_back(code);
         if (control || open)
-            facts[2 * code] = facts[2 * code + 1] = 0;
+            facts[std::size_t{2} * code] = facts[std::size_t{2} * code + 1] = 0;
     }
     if (!refused.empty())
         fileWarning(path, "entries on the control codes " + codeList(refused) +
