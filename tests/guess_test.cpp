@@ -509,10 +509,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Fonts of random order, the test's own shuffle and two more.
 INSTANTIATE_TEST_SUITE_P(
     RandomOrder, GuessAccuracy,
-    ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50, 28, -1, 94},
-                      AccuracyCase{"random7_16000", Font::Random, 16000, {}, 90, 50, 7, -1, 94},
-                      AccuracyCase{"random29_16000", Font::Random, 16000, {}, 90, 50, 29, -1, 94},
-                      AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 90, 50, 28, 0xFF, 94}),
+    ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50, 28, -1, 95},
+                      AccuracyCase{"random7_16000", Font::Random, 16000, {}, 90, 50, 7, -1, 95},
+                      AccuracyCase{"random29_16000", Font::Random, 16000, {}, 90, 50, 29, -1, 95},
+                      AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 90, 50, 28, 0xFF, 95}),
     CaseName());
 
 class Guess : public ToolTest {};

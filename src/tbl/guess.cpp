@@ -22,9 +22,11 @@
 namespace {
 
 // Fewer character codes than this tell too little; a margin of this much
-// (in eighths of a bit: a second-best 2^10 times less likely) is sure.
+// (in eighths of a bit: a second-best 2^20 times less likely) is sure. At
+// 2^10, 2 to 4 % of the sure entries of random fonts were wrong, at 2^20 at
+// most 2.2 %, and sure entries covered 0.3 points less of the text.
 constexpr std::size_t LeastCodes = 1000;
-constexpr std::int64_t SureMargin = 80;
+constexpr std::int64_t SureMargin = 160;
 // A code used fewer times than this cannot be settled, whatever its margin.
 constexpr std::uint32_t LeastSureUses = 3;
 // Kana text of a thousand codes uses far more kinds of code than this; a
