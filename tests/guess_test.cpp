@@ -397,7 +397,8 @@ std::size_t checkRunComments(const Bytes &table)
     return placed;
 }
 
-// What a table that guess wrote says of itself: no character on two codes,
+// What a table that guess wrote says of itself: entries for the codes of the
+// text alone, no character on two codes,
 // the coverage line's figures those of its sure entries over the text's
 // uses, a code used once or twice unsure, and the comment on each filler code.
 void checkTableOf(Bytes table, const std::map<unsigned, std::size_t> &uses,
@@ -406,6 +407,8 @@ void checkTableOf(Bytes table, const std::map<unsigned, std::size_t> &uses,
     table.erase(std::remove(table.begin(), table.end(), '\r'), table.end());
     const std::map<unsigned, std::string> entries = entriesOf(table);
     std::map<std::string, unsigned> holder;
+    for (const auto &[code, text] : entries) // only codes of the text: filler's alone has none
+        EXPECT_EQ(uses.count(code), 1U) << hexDigits(code, 2) << "=" << text;
     for (const auto &[code, text] : entries)
         EXPECT_TRUE(holder.emplace(text, code).second)
             << text << " on " << hexDigits(holder[text], 2) << " and " << hexDigits(code, 2);
