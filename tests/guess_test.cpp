@@ -350,7 +350,7 @@ std::size_t checkRunComments(const Bytes &table)
             ADD_FAILURE() << "no comment on " << name;
             continue;
         }
-        if (line->find("not placed") != std::string::npos || line->find("not kept") != std::string::npos)
+        if (line->find("not placed") != std::string::npos)
             continue;
         ++placed;
         std::istringstream pieces(line->substr(prefix.size()));
@@ -557,13 +557,15 @@ TEST_F(Guess, TakesItsTableBack)
         return std::count(unsure.begin(), unsure.end(), e.first) == 0;
     });
     ASSERT_NE(sure, entries.end());
-    Bytes edited;
+    // With CR LF line ends, and a line of the unsure comment's wording that
+    // lists no codes, as one of its items is of another form.
+    Bytes edited = Marker + hexDigits(sure->first, 2) + ", 1G\r\n";
     for (const std::string &line : linesOf(first.out)) {
         const bool entry = line.size() > 3 && line[2] == '=';
         const unsigned code = entry ? static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16)) : 256;
-        edited += code == open          ? hexDigits(open, 2) + "=\xE6\x97\xA5\n" // 日
-                  : code == sure->first ? hexDigits(code, 2) + "=\xE6\x9C\x88\n" // 月
-                                        : line + "\n";
+        edited += code == open          ? hexDigits(open, 2) + "=\xE6\x97\xA5\r\n" // 日
+                  : code == sure->first ? hexDigits(code, 2) + "=\xE6\x9C\x88\r\n" // 月
+                                        : line + "\r\n";
     }
     writeFile("codes.txt", edited);
     const Result again = runTbl({"guess", "-t", "codes.txt", "rom.smc"});

@@ -168,11 +168,10 @@ std::vector<Stretch> keptPieces(const OrderRun &run, const Placement &p, const c
 // "hiragana: from 09", or the pieces kept: "katakana: ァ-ヂ from 5A, ッ-ヶ from 7F", "digits: ３ from 0C".
 std::string placementLine(const OrderRun &run, const Placement &p, const char32_t (&written)[256])
 {
-    if (p.stretches.empty())
-        return run.name + ": not placed: no base reads well";
+    // A run whose every code the search read otherwise is no more placed than one that fit nowhere.
     const std::vector<Stretch> pieces = keptPieces(run, p, written);
     if (pieces.empty())
-        return run.name + ": not kept: the search read its codes otherwise";
+        return run.name + ": not placed: no base reads well";
     const std::vector<unsigned> &slots = characterSlots();
     const bool whole = pieces.size() == 1 && pieces[0].first == 0 && pieces[0].last + 1 == run.chars.size();
     std::string line = run.name + ": ";
