@@ -494,17 +494,15 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // The same fonts in images as games hold their text, the rest of each range
-// filler: read as well as the text packed end to end.
+// filler: read as well as the text packed end to end. FF or 00 makes no
+// difference to the table (the same text gives the same one), so each size
+// and font is tried with one of them.
 INSTANTIATE_TEST_SUITE_P(
     GameImages, GuessAccuracy,
     ::testing::Values(AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 98, 90, 28, 0xFF},
-                      AccuracyCase{"kana_16000_00", Font::Kana, 16000, {}, 98, 90, 28, 0x00},
-                      AccuracyCase{"kana_4000_ff", Font::Kana, 4000, {}, 95, 75, 28, 0xFF},
-                      AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 95, 75, 28, 0x00},
-                      AccuracyCase{"gojuon_16000_ff", Font::Gojuon, 16000, {}, 98, 90, 28, 0xFF},
+                      AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 97, 85, 28, 0x00},
                       AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 98, 90, 28, 0x00},
-                      AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 95, 75, 28, 0xFF},
-                      AccuracyCase{"gojuon_4000_00", Font::Gojuon, 4000, {}, 95, 75, 28, 0x00},
+                      AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 97, 85, 28, 0xFF},
                       AccuracyCase{
                           "long_vowel_on_ff_16000", Font::LongVowelOnFF, 16000, {}, 98, 90, 28, 0xFF}),
     CaseName());
