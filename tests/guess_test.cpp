@@ -19,6 +19,16 @@ constexpr char32_t Gap = 0; // a code that the font leaves unused
 
 enum class Font { Kana, Gojuon, Random, LongVowelOnFF };
 
+// The test's own random numbers, the same everywhere.
+struct Lcg {
+    std::uint64_t state;
+    std::size_t below(std::size_t n)
+    {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % n);
+    }
+};
+
 // The font's characters from code 09 on: the digits, then the kana in code
 // page 932's order; or gojūon with a gap of four after ち and the voiced and
 // small kana in runs of their own; or a shuffle of the first, by seed.
@@ -32,11 +42,9 @@ std::u32string layout(Font font, std::uint64_t seed = 28)
     if (font == Font::Kana)
         return kana;
     std::u32string shuffled = kana;
-    std::uint64_t state = seed;
-    for (std::size_t i = shuffled.size() - 1; i > 0; --i) { // Fisher-Yates with a generator of its own
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        std::swap(shuffled[i], shuffled[(state >> 33) % (i + 1)]);
-    }
+    Lcg random{seed};
+    for (std::size_t i = shuffled.size() - 1; i > 0; --i) // Fisher-Yates
+        std::swap(shuffled[i], shuffled[random.below(i + 1)]);
     return shuffled;
 }
 
@@ -95,16 +103,6 @@ Image imageOf(const std::map<char32_t, unsigned> &font, std::size_t size)
     }
     return image;
 }
-
-// The test's own random numbers, the same everywhere.
-struct Lcg {
-    std::uint64_t state;
-    std::size_t below(std::size_t n)
-    {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<std::size_t>((state >> 33) % n);
-    }
-};
 
 // An image as a game holds its text, and how often the text uses each
 // character code, filler and control codes left out.
@@ -473,7 +471,10 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
     if (c.filler == 0xFF)
         filler[0xFF] = game.filler;
     checkTableOf(r.out, uses, filler);
-    EXPECT_GE(checkRunComments(r.out), c.font == Font::Random ? 0U : 2U);
+    const std::size_t placed = checkRunComments(r.out);
+    if (c.font != Font::Random) { // the hiragana and the katakana, at least
+        EXPECT_GE(placed, 2U);
+    }
     if (c.font == Font::Kana) { // the whole of each kana run, where the font has it
         for (const char32_t first : {U'\u3041', U'\u30A1'})
             EXPECT_NE(r.out.find(native(std::string(first == U'\u3041' ? "# hiragana" : "# katakana") +
