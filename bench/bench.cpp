@@ -280,6 +280,18 @@ void writeTextImage(const std::string &textPath)
         for (std::uint32_t o = r.first; o <= r.last; ++o)
             image[o] = messages[at++ % messages.size()];
     std::ofstream(workDir + "/guess.smc", std::ios::binary) << image;
+    // As a game holds some 16,000 codes of text: each range its share, then FF to its end.
+    const std::size_t text = std::min<std::size_t>(messages.size(), 17000);
+    std::size_t room = 0;
+    for (const MessageRange &r : MessageRanges)
+        room += r.last - r.first + 1;
+    at = 0;
+    for (const MessageRange &r : MessageRanges) {
+        const std::size_t share = (r.last - r.first + 1) * text / room;
+        for (std::uint32_t o = r.first; o <= r.last; ++o)
+            image[o] = o - r.first < share ? messages[at++] : '\xFF';
+    }
+    std::ofstream(workDir + "/guess-padded.smc", std::ios::binary) << image;
 }
 
 Argv xxd(const MessageRange &r)
@@ -347,6 +359,7 @@ int main(int argc, char *argv[])
         const std::vector<Command> guesses = {
             {"keldorax (plain), ranges of text", {{tool, "guess.smc"}}},
             {"keldor-tbl guess, ranges of text", {{tbl, "guess", "guess.smc"}}},
+            {"keldor-tbl guess, 16,000 codes of text and FF", {{tbl, "guess", "guess-padded.smc"}}},
             {"keldor-tbl guess, ranges of random codes", {{tbl, "guess", "bench.smc"}}},
         };
         std::printf(

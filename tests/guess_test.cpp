@@ -17,7 +17,17 @@ const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
 constexpr char32_t Gap = 0; // a code that the font leaves unused
 
-enum class Font { Kana, Gojuon, Random };
+enum class Font { Kana, Gojuon, Random, LongVowelOnFF };
+
+// The test's own random numbers, the same everywhere.
+struct Lcg {
+    std::uint64_t state;
+    std::size_t below(std::size_t n)
+    {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % n);
+    }
+};
 
 // The font's characters from code 09 on: the digits, then the kana in code
 // page 932's order; or gojūon with a gap of four after ち and the voiced and
@@ -32,11 +42,9 @@ std::u32string layout(Font font, std::uint64_t seed = 28)
     if (font == Font::Kana)
         return kana;
     std::u32string shuffled = kana;
-    std::uint64_t state = seed;
-    for (std::size_t i = shuffled.size() - 1; i > 0; --i) { // Fisher-Yates with a generator of its own
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        std::swap(shuffled[i], shuffled[(state >> 33) % (i + 1)]);
-    }
+    Lcg random{seed};
+    for (std::size_t i = shuffled.size() - 1; i > 0; --i) // Fisher-Yates
+        std::swap(shuffled[i], shuffled[random.below(i + 1)]);
     return shuffled;
 }
 
@@ -96,6 +104,84 @@ Image imageOf(const std::map<char32_t, unsigned> &font, std::size_t size)
     return image;
 }
 
+// An image as a game holds its text, and how often the text uses each
+// character code, filler and control codes left out.
+struct GameImage {
+    Image image;
+    std::map<unsigned, std::size_t> uses;
+    std::size_t filler = 0; // bytes after the messages
+};
+
+// Control codes that stand inside a line: the hero's name (04 and an index),
+// the item, the money, a wait or a code the tool does not know.
+const Bytes InLine[] = {"\x04\x02", "\x04\x0B", "\x07", "\x08", "\x02", "\x03", "\x45"};
+
+// About size character codes of the held-out text as a game lays it out:
+// messages of one to four lines, a control code inside a line now and
+// then, each range holding its share of the messages and then filler to
+// its end. The font's codes that the text does not use stay unused.
+GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size, char filler,
+                      std::uint64_t seed = 5)
+{
+    Lcg random{seed};
+    std::vector<Bytes> messages(1);
+    GameImage game;
+    std::size_t characters = 0, lines = 0, lineCount = 1 + random.below(4);
+    for (const std::u32string &line : heldOut()) {
+        if (characters >= size)
+            break;
+        Bytes &message = messages.back();
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (i > 0 && random.below(40) == 0)
+                message += InLine[random.below(std::size(InLine))];
+            const unsigned code = font.at(line[i]);
+            message += static_cast<char>(code);
+            ++game.uses[code];
+            ++characters;
+        }
+        if (++lines < lineCount) {
+            message += '\x01';
+            continue;
+        }
+        message += '\x00';
+        messages.emplace_back();
+        lines = 0;
+        lineCount = 1 + random.below(4);
+    }
+    messages.back() += '\x00';
+    std::size_t room = 0, total = 0;
+    for (const MessageRange &r : MessageRanges)
+        room += r.last - r.first + 1;
+    for (const Bytes &m : messages)
+        total += m.size();
+    std::size_t next = 0;
+    for (const MessageRange &r : MessageRanges) {
+        const std::size_t length = r.last - r.first + 1;
+        Bytes range;
+        const bool last = &r == &MessageRanges[std::size(MessageRanges) - 1];
+        while (next < messages.size() && range.size() + messages[next].size() <= length &&
+               (last || (range.size() + messages[next].size()) * room <= length * total))
+            range += messages[next++];
+        game.image.put(r.first, range + Bytes(length - range.size(), filler));
+        game.filler += length - range.size();
+    }
+    EXPECT_EQ(next, messages.size());
+    return game;
+}
+
+// How often the messages of an image packed by imageOf use each character code.
+std::map<unsigned, std::size_t> usesOf(const Image &image)
+{
+    std::map<unsigned, std::size_t> uses;
+    for (const MessageRange &r : MessageRanges)
+        for (std::uint32_t o = r.first; o <= r.last; ++o) {
+            const auto code = static_cast<unsigned char>(image.data[o]);
+            if (code > 0x08 && code != 0x45)
+                ++uses[code];
+        }
+    return uses;
+}
+
 // The entries of a text table in UTF-8, by code.
 std::map<unsigned, std::string> entriesOf(const Bytes &table)
 {
@@ -114,9 +200,47 @@ std::map<unsigned, std::string> entriesOf(const Bytes &table)
 struct Accuracy {
     double occurrences; // the share of character codes in the messages read right, in percent
     double codes;       // of the codes used
+    double sure;        // of the sure entries of the codes used
 };
 
-Accuracy accuracyOf(const Bytes &table, const std::map<char32_t, unsigned> &font, const Image &image)
+// The codes of a marker's list: "0C, 10-12" is 0C, 10, 11 and 12.
+std::vector<unsigned> listedCodes(const std::string &list)
+{
+    std::vector<unsigned> codes;
+    std::istringstream in(list);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item[0] == ' ')
+            item.erase(0, 1);
+        EXPECT_TRUE(item.size() == 2 || (item.size() == 5 && item[2] == '-')) << item;
+        const unsigned first = static_cast<unsigned>(std::stoul(item.substr(0, 2), nullptr, 16));
+        const unsigned last =
+            item.size() == 5 ? static_cast<unsigned>(std::stoul(item.substr(3), nullptr, 16)) : first;
+        EXPECT_EQ(hexDigits(first, 2) + (last > first ? "-" + hexDigits(last, 2) : ""), item);
+        for (unsigned c = first; c <= last; ++c)
+            codes.push_back(c);
+    }
+    return codes;
+}
+
+const std::string Marker = "# unsure, check these first: ";
+
+std::vector<unsigned> unsureOf(const Bytes &table)
+{
+    std::vector<unsigned> codes;
+    std::istringstream in(table);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, Marker.size(), Marker) == 0)
+            for (const unsigned c : listedCodes(line.substr(Marker.size())))
+                codes.push_back(c);
+    }
+    return codes;
+}
+
+Accuracy accuracyOf(const Bytes &table, const std::map<char32_t, unsigned> &font,
+                    const std::map<unsigned, std::size_t> &uses)
 {
     std::map<unsigned, std::string> truth;
     for (const auto &[c, code] : font) {
@@ -125,23 +249,27 @@ Accuracy accuracyOf(const Bytes &table, const std::map<char32_t, unsigned> &font
         truth[code] = text;
     }
     const std::map<unsigned, std::string> guessed = entriesOf(table);
-    std::map<unsigned, std::size_t> uses;
-    for (const MessageRange &r : MessageRanges)
-        for (std::uint32_t o = r.first; o <= r.last; ++o) {
-            const auto code = static_cast<unsigned char>(image.data[o]);
-            if (code > 0x08 && code != 0x45)
-                ++uses[code];
-        }
-    std::size_t all = 0, right = 0, rightCodes = 0;
+    const std::vector<unsigned> unsure = unsureOf(table);
+    std::size_t all = 0, right = 0, rightCodes = 0, sure = 0, rightSure = 0;
     for (const auto &[code, n] : uses) {
         const auto g = guessed.find(code);
         const bool ok = g != guessed.end() && g->second == truth[code];
+        const bool isSure = g != guessed.end() && std::count(unsure.begin(), unsure.end(), code) == 0;
         all += n;
         right += ok ? n : 0;
         rightCodes += ok ? 1 : 0;
+        sure += isSure ? 1 : 0;
+        rightSure += isSure && ok ? 1 : 0;
     }
-    return {100.0 * static_cast<double>(right) / static_cast<double>(all),
-            100.0 * static_cast<double>(rightCodes) / static_cast<double>(uses.size())};
+    const auto percent = [](std::size_t part, std::size_t whole) {
+        return whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+    };
+    return {percent(right, all), percent(rightCodes, uses.size()), percent(rightSure, sure)};
+}
+
+Accuracy accuracyOf(const Bytes &table, const std::map<char32_t, unsigned> &font, const Image &image)
+{
+    return accuracyOf(table, font, usesOf(image));
 }
 
 struct AccuracyCase {
@@ -152,11 +280,158 @@ struct AccuracyCase {
     double leastOccurrences;
     double leastCodes;
     std::uint64_t seed = 28; // of a random order
+    int filler = -1;         // of a game's image: the byte its ranges end in; -1 for text packed end to end
+    double leastSure = 98;
 };
 
 void PrintTo(const AccuracyCase &c, std::ostream *os)
 {
     *os << c.name;
+}
+
+// The runs of the built-in orders, by the name that guess's comments give them.
+std::map<std::string, std::u32string> runsOf(const std::string &order)
+{
+    if (order == "kana")
+        return {{"digits", Digits},
+                {"hiragana", charRange(0x3041, 0x3093)},
+                {"katakana", charRange(0x30A1, 0x30F6)}};
+    return {{"digits", Digits},
+            {"hiragana", GojuonLetters},
+            {"voiced hiragana", VoicedKana},
+            {"small hiragana", SmallKana},
+            {"katakana", katakanaOf(GojuonLetters)},
+            {"voiced katakana", katakanaOf(VoicedKana) + U"\u30F4"},
+            {"small katakana", katakanaOf(SmallKana)}};
+}
+
+std::vector<std::string> linesOf(const Bytes &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
+    return lines;
+}
+
+std::u32string charsOf(const std::string &utf8)
+{
+    std::u32string chars;
+    for (std::size_t i = 0; i < utf8.size();)
+        chars += nextUtf8Char(utf8, i);
+    return chars;
+}
+
+// Each comment on a run of the order says where the entries written have
+// its characters: "from HH" the whole run from code HH on, "X-Y from HH" or
+// "X from HH" a piece of it; a code in a piece has the run's character or
+// no entry. Gives the comments that name places.
+std::size_t checkRunComments(const Bytes &table)
+{
+    const std::vector<std::string> lines = linesOf(table);
+    const std::string order =
+        lines[0].substr(lines[0].find(", order ") + 8, lines[0].find(" (") - lines[0].find(", order ") - 8);
+    const std::map<unsigned, std::string> entries = entriesOf(table);
+    const std::vector<unsigned> codes = characterCodes();
+    std::size_t placed = 0;
+    for (const auto &[name, run] : runsOf(order)) {
+        const std::string prefix = "# " + name + ": ";
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string &l) {
+            return l.compare(0, prefix.size(), prefix) == 0;
+        });
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [&](const std::string &l) { return l.compare(0, prefix.size(), prefix) == 0; }),
+            1)
+            << name;
+        if (line == lines.end()) {
+            ADD_FAILURE() << "no comment on " << name;
+            continue;
+        }
+        if (line->find("not placed") != std::string::npos)
+            continue;
+        ++placed;
+        std::istringstream pieces(line->substr(prefix.size()));
+        for (std::string piece; std::getline(pieces, piece, ',');) {
+            if (piece[0] == ' ')
+                piece.erase(0, 1);
+            const std::size_t from = piece.find("from ");
+            if (from == std::string::npos) {
+                ADD_FAILURE() << *line;
+                continue;
+            }
+            const unsigned code = static_cast<unsigned>(std::stoul(piece.substr(from + 5), nullptr, 16));
+            std::size_t first = 0, last = run.size() - 1;
+            if (from > 0) {
+                const std::u32string span = charsOf(piece.substr(0, from - 1));
+                first = run.find(span[0]);
+                last = span.size() == 3 && span[1] == U'-' ? run.find(span[2]) : first;
+                if (first == std::u32string::npos || last == std::u32string::npos || first > last) {
+                    ADD_FAILURE() << *line;
+                    continue;
+                }
+                EXPECT_TRUE(span.size() == 1 || span.size() == 3) << *line;
+                EXPECT_FALSE(first == 0 && last + 1 == run.size()) << *line << ": the whole run";
+            }
+            const auto at = std::find(codes.begin(), codes.end(), code);
+            if (at == codes.end()) {
+                ADD_FAILURE() << *line;
+                continue;
+            }
+            // A piece ends on entries it keeps, but for the run's own ends.
+            for (const std::size_t end : {first, last})
+                EXPECT_TRUE(
+                    end == 0 || end + 1 == run.size() || from == 0 ||
+                    (entries.count(*(at + static_cast<long>(end - first))) == 1 &&
+                     charsOf(entries.at(*(at + static_cast<long>(end - first)))) == run.substr(end, 1)))
+                    << *line;
+            for (std::size_t k = first; k <= last && at + static_cast<long>(k - first) < codes.end(); ++k) {
+                const auto e = entries.find(*(at + static_cast<long>(k - first)));
+                EXPECT_TRUE(e == entries.end() || charsOf(e->second) == run.substr(k, 1))
+                    << *line << " at " << k;
+            }
+        }
+    }
+    return placed;
+}
+
+// What a table that guess wrote says of itself: entries for the codes of the
+// text alone, no character on two codes,
+// the coverage line's figures those of its sure entries over the text's
+// uses, a code used once or twice unsure, and the comment on each filler code.
+void checkTableOf(Bytes table, const std::map<unsigned, std::size_t> &uses,
+                  const std::map<unsigned, std::size_t> &filler)
+{
+    table.erase(std::remove(table.begin(), table.end(), '\r'), table.end());
+    const std::map<unsigned, std::string> entries = entriesOf(table);
+    std::map<std::string, unsigned> holder;
+    for (const auto &[code, text] : entries) // only codes of the text: filler's alone has none
+        EXPECT_EQ(uses.count(code), 1U) << hexDigits(code, 2) << "=" << text;
+    for (const auto &[code, text] : entries)
+        EXPECT_TRUE(holder.emplace(text, code).second)
+            << text << " on " << hexDigits(holder[text], 2) << " and " << hexDigits(code, 2);
+    const std::vector<unsigned> unsure = unsureOf(table);
+    std::size_t characters = 0, covered = 0;
+    for (const auto &[code, n] : uses) {
+        const bool sure = entries.count(code) == 1 && std::count(unsure.begin(), unsure.end(), code) == 0;
+        characters += n;
+        covered += sure ? n : 0;
+        EXPECT_TRUE(n > 2 || !sure) << hexDigits(code, 2) << " used " << n << " times is sure";
+    }
+    const std::size_t permille = covered * 1000 / characters;
+    EXPECT_NE(table.find(("# sure entries cover " + std::to_string(permille / 10) + "." +
+                          std::to_string(permille % 10) + " % of the " + std::to_string(characters) +
+                          " character codes of the messages, which read at ")),
+              std::string::npos)
+        << table.substr(0, 1000);
+    std::string fillerLines;
+    for (const auto &[code, n] : filler)
+        fillerLines += "# " + hexDigits(code, 2) + ": " + std::to_string(n) +
+                       " uses in runs of one code, taken as filler\n";
+    const std::size_t second = table.find('\n') + 1;
+    const std::size_t runs = table.find("# digits: ");
+    ASSERT_NE(runs, std::string::npos);
+    EXPECT_EQ(table.substr(second, runs - second), fillerLines);
 }
 
 class GuessAccuracy : public ToolTest, public ::testing::WithParamInterface<AccuracyCase> {};
@@ -166,20 +441,46 @@ class GuessAccuracy : public ToolTest, public ::testing::WithParamInterface<Accu
 TEST_P(GuessAccuracy, ReadsTheHeldOutText)
 {
     const AccuracyCase &c = GetParam();
-    const std::map<char32_t, unsigned> font = codesOf(layout(c.font, c.seed));
-    const Image image = imageOf(font, c.size);
-    writeFile("rom.smc", image.data);
+    std::map<char32_t, unsigned> font =
+        codesOf(layout(c.font == Font::LongVowelOnFF ? Font::Kana : c.font, c.seed));
+    if (c.font == Font::LongVowelOnFF) // the text's ー on the code that the ranges end in
+        font[U'\u30FC'] = 0xFF;
+    GameImage game;
+    if (c.filler < 0)
+        game.image = imageOf(font, c.size);
+    else
+        game = gameImageOf(font, c.size, static_cast<char>(c.filler));
+    const std::map<unsigned, std::size_t> uses = c.filler < 0 ? usesOf(game.image) : game.uses;
+    writeFile("rom.smc", game.image.data);
     std::vector<std::string> args = {"guess"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.push_back("rom.smc");
     const Result r = runTbl(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const Accuracy a = accuracyOf(r.out, font, image);
+    const Accuracy a = accuracyOf(r.out, font, uses);
     EXPECT_GE(a.occurrences, c.leastOccurrences);
     EXPECT_GE(a.codes, c.leastCodes);
+    EXPECT_GE(a.sure, c.leastSure);
+    if (a.occurrences < 50) { // a failed table says so
+        EXPECT_NE(r.out.find(native(": poor; ")), std::string::npos);
+    }
     std::cout << c.name << ": " << a.occurrences << " % of the occurrences, " << a.codes
-              << " % of the codes\n";
+              << " % of the codes, " << a.sure << " % of the sure entries\n";
+    std::map<unsigned, std::size_t> filler;
+    if (c.filler == 0xFF)
+        filler[0xFF] = game.filler;
+    checkTableOf(r.out, uses, filler);
+    const std::size_t placed = checkRunComments(r.out);
+    if (c.font != Font::Random) { // the hiragana and the katakana, at least
+        EXPECT_GE(placed, 2U);
+    }
+    if (c.font == Font::Kana) { // the whole of each kana run, where the font has it
+        for (const char32_t first : {U'\u3041', U'\u30A1'})
+            EXPECT_NE(r.out.find(native(std::string(first == U'\u3041' ? "# hiragana" : "# katakana") +
+                                        ": from " + hexDigits(font.at(first), 2) + "\n")),
+                      std::string::npos);
+    }
     writeFile("guessed.txt", r.out);
     EXPECT_EQ(runTbl({"build", "-o", "k.tbl", "guessed.txt"}).status, 0);
 }
@@ -193,13 +494,28 @@ INSTANTIATE_TEST_SUITE_P(
                           "gojuon_gap_named_16000", Font::Gojuon, 16000, {"--order", "gojuon"}, 98, 90}),
     CaseName());
 
+// The same fonts in images as games hold their text, the rest of each range
+// filler: read as well as the text packed end to end. FF or 00 makes no
+// difference to the table (the same text gives the same one), so each size
+// and font is tried with one of them.
+INSTANTIATE_TEST_SUITE_P(
+    GameImages, GuessAccuracy,
+    ::testing::Values(AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 98, 90, 28, 0xFF},
+                      AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 97, 85, 28, 0x00},
+                      AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 98, 90, 28, 0x00},
+                      AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 97, 85, 28, 0xFF},
+                      AccuracyCase{
+                          "long_vowel_on_ff_16000", Font::LongVowelOnFF, 16000, {}, 98, 90, 28, 0xFF}),
+    CaseName());
+
 // Fonts of random order, the test's own shuffle and two more.
-INSTANTIATE_TEST_SUITE_P(RandomOrder, GuessAccuracy,
-                         ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50},
-                                           AccuracyCase{"random7_16000", Font::Random, 16000, {}, 90, 50, 7},
-                                           AccuracyCase{
-                                               "random29_16000", Font::Random, 16000, {}, 90, 50, 29}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    RandomOrder, GuessAccuracy,
+    ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50, 28, -1, 95},
+                      AccuracyCase{"random7_16000", Font::Random, 16000, {}, 90, 50, 7, -1, 95},
+                      AccuracyCase{"random29_16000", Font::Random, 16000, {}, 90, 50, 29, -1, 95},
+                      AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 90, 50, 28, 0xFF, 95}),
+    CaseName());
 
 class Guess : public ToolTest {};
 
@@ -223,24 +539,60 @@ TEST_F(Guess, KeepsTheTablesEntries)
     EXPECT_GE(accuracyOf(r.out, font, image).occurrences, 95);
 }
 
-// The codes of a marker's list: "0C, 10-12" is 0C, 10, 11 and 12.
-std::vector<unsigned> listedCodes(const std::string &list)
+// The table that guess wrote, given back whole with two entries changed:
+// the one still listed as unsure stays open to the search, the sure one is
+// a fact.
+TEST_F(Guess, TakesItsTableBack)
 {
-    std::vector<unsigned> codes;
-    std::istringstream in(list);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        if (item[0] == ' ')
-            item.erase(0, 1);
-        EXPECT_TRUE(item.size() == 2 || (item.size() == 5 && item[2] == '-')) << item;
-        const unsigned first = static_cast<unsigned>(std::stoul(item.substr(0, 2), nullptr, 16));
-        const unsigned last =
-            item.size() == 5 ? static_cast<unsigned>(std::stoul(item.substr(3), nullptr, 16)) : first;
-        EXPECT_EQ(hexDigits(first, 2) + (last > first ? "-" + hexDigits(last, 2) : ""), item);
-        for (unsigned c = first; c <= last; ++c)
-            codes.push_back(c);
+    const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
+    writeFile("rom.smc", gameImageOf(font, 4000, '\xFF').image.data);
+    const Result first = runTbl({"guess", "rom.smc"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<unsigned> unsure = unsureOf(first.out);
+    const std::map<unsigned, std::string> entries = entriesOf(first.out);
+    ASSERT_FALSE(unsure.empty());
+    const unsigned open = unsure[0];
+    const auto sure = std::find_if(entries.begin(), entries.end(), [&](const auto &e) {
+        return std::count(unsure.begin(), unsure.end(), e.first) == 0;
+    });
+    ASSERT_NE(sure, entries.end());
+    // With CR LF line ends, and a line of the unsure comment's wording that
+    // lists no codes, as one of its items is of another form.
+    Bytes edited = Marker + hexDigits(sure->first, 2) + ", 1G\r\n";
+    for (const std::string &line : linesOf(first.out)) {
+        const bool entry = line.size() > 3 && line[2] == '=';
+        const unsigned code = entry ? static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16)) : 256;
+        edited += code == open          ? hexDigits(open, 2) + "=\xE6\x97\xA5\r\n" // 日
+                  : code == sure->first ? hexDigits(code, 2) + "=\xE6\x9C\x88\r\n" // 月
+                                        : line + "\r\n";
     }
-    return codes;
+    writeFile("codes.txt", edited);
+    const Result again = runTbl({"guess", "-t", "codes.txt", "rom.smc"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    const std::map<unsigned, std::string> next = entriesOf(again.out);
+    EXPECT_EQ(next.at(sure->first), "\xE6\x9C\x88");
+    EXPECT_NE(next.count(open) == 1 ? next.at(open) : "", "\xE6\x97\xA5");
+}
+
+// Entries on control codes are refused: no entry is written for them and the
+// characters stay the search's to place.
+TEST_F(Guess, RefusesEntriesOnControlCodes)
+{
+    const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
+    writeFile("rom.smc", gameImageOf(font, 4000, '\xFF').image.data);
+    writeFile("codes.txt", "00=\xE3\x81\x84\n04=\xE3\x81\xAE\n"); // い, の
+    const Result r = runTbl({"guess", "-t", "codes.txt", "rom.smc"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: codes.txt: warning: 2 entries of control codes, which keldorax never "
+                      "shows (codes 00, 04)\n"
+                      "keldor-tbl: codes.txt: warning: entries on the control codes 00, 04 ignored: "
+                      "keldorax never reads those codes as text\n"));
+    const std::map<unsigned, std::string> entries = entriesOf(r.out);
+    EXPECT_EQ(entries.count(0x00) + entries.count(0x04), 0U);
+    EXPECT_EQ(entries.at(font.at(U'\u3044')), "\xE3\x81\x84");
+    EXPECT_EQ(entries.at(font.at(U'\u306E')), "\xE3\x81\xAE");
 }
 
 // Each group of unsure entries follows one comment that lists exactly its codes.
@@ -254,7 +606,6 @@ TEST_F(Guess, MarksEachGroupOfUnsureEntries)
     std::istringstream in(r.out);
     for (std::string line; std::getline(in, line);)
         lines.push_back(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
-    const std::string Marker = "# unsure, check these first: ";
     std::size_t groups = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].compare(0, Marker.size(), Marker) != 0)
@@ -264,30 +615,69 @@ TEST_F(Guess, MarksEachGroupOfUnsureEntries)
         ASSERT_LE(i + codes.size(), lines.size() - 1);
         for (std::size_t k = 0; k < codes.size(); ++k)
             EXPECT_EQ(lines[i + 1 + k].substr(0, 3), hexDigits(codes[k], 2) + "=") << lines[i];
+        // After the coverage line or a sure entry, and a group as long as it goes.
+        EXPECT_TRUE(lines[i - 1].compare(0, 21, "# sure entries cover ") == 0 || lines[i - 1][2] == '=')
+            << lines[i];
+        const std::size_t after = i + 1 + codes.size();
+        EXPECT_TRUE(after == lines.size() || lines[after].compare(0, Marker.size(), Marker) != 0) << lines[i];
     }
-    EXPECT_GT(groups, 0U);
+    EXPECT_GT(groups, 1U);
 }
 
+// Exactly count character codes of the held-out text in range 1, the rest
+// of it FF: filler, which is no text.
+Image exactImage(const std::map<char32_t, unsigned> &font, std::size_t count)
+{
+    Bytes messages;
+    for (const std::u32string &line : heldOut()) {
+        for (std::size_t i = 0; i < line.size() && count > 0; ++i, --count)
+            messages += static_cast<char>(font.at(line[i]));
+        messages += '\x01';
+        if (count == 0)
+            break;
+    }
+    Image image;
+    image.put(Range1First, messages + Bytes(Range1Last + 1 - Range1First - messages.size(), '\xFF'));
+    return image;
+}
+
+// Fewer than 1,000 character codes of text are too little, whatever filler
+// the ranges hold; 1,000 are enough.
 TEST_F(Guess, TooLittleText)
 {
     const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
-    for (const std::size_t size : {std::size_t{980}, std::size_t{1200}}) {
-        Image image = imageOf(font, size);
-        std::size_t characters = 0;
-        for (const MessageRange &r : MessageRanges)
-            for (std::uint32_t o = r.first; o <= r.last; ++o)
-                characters += static_cast<unsigned char>(image.data[o]) > 0x08 && image.data[o] != 0x45;
+    writeFile("rom.smc", exactImage(font, 999).data);
+    const Result few = runTbl({"guess", "rom.smc"});
+    EXPECT_EQ(few.status, 1);
+    EXPECT_EQ(few.out, "");
+    EXPECT_EQ(few.err,
+              message("keldor-tbl: rom.smc: only 999 character codes in the messages: too little text to "
+                      "guess from; `keldor-tbl find` places codes from a few words known to be there\n"));
+    writeFile("rom.smc", exactImage(font, 1000).data);
+    const Result enough = runTbl({"guess", "rom.smc"});
+    EXPECT_EQ(enough.status, 0) << enough.err;
+    EXPECT_NE(enough.out.find(native("% of the 1000 character codes of the messages")), std::string::npos);
+}
+
+// Tables that read no kana are poor: one code repeated (in runs too short
+// for filler), every code as often as every other.
+TEST_F(Guess, PoorTables)
+{
+    Bytes repeated, cycled;
+    for (int i = 0; i < 150; ++i)
+        repeated += Bytes(10, '\x41') + '\x01';
+    for (int round = 0; round < 6; ++round)
+        for (const unsigned code : characterCodes())
+            cycled += static_cast<char>(code);
+    for (const Bytes &messages : {repeated, cycled}) {
+        Image image;
+        image.put(Range1First, messages);
         writeFile("rom.smc", image.data);
         const Result r = runTbl({"guess", "rom.smc"});
-        if (characters >= 1000) {
-            EXPECT_EQ(r.status, 0) << r.err;
-            continue;
-        }
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, message("keldor-tbl: rom.smc: only " + std::to_string(characters) +
-                                 " character codes in the messages: too little text to guess from; "
-                                 "`keldor-tbl find` places codes from a few words known to be there\n"));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(native(": poor; the messages may not be kana text, or the search went wrong\n")),
+                  std::string::npos)
+            << r.out.substr(0, 2000);
     }
 }
 

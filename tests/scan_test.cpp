@@ -29,9 +29,7 @@ Bytes scannedOutput(const Bytes &withoutEntry)
     const Bytes a = entries ? "\xE3\x81\x82" : "[41]";        // あ
     return "# control codes: WindowClose 00 \xC3\x97"
            "1, NewLine 01 \xC3\x97"
-           "1, 03 \xC3\x97"
-           "65482, "
-           "HeroName 04 \xC3\x97"
+           "1, HeroName 04 \xC3\x97"
            "3, Item 07 \xC3\x97"
            "1\n"
            "# HeroName 00: 1 use, first at 00080400: \xE3\x83\x8F\xE3\x83\xAB\xE3\x83\xA2\n"
@@ -79,14 +77,17 @@ TEST_P(TblScan, WritesTheCodesUsed)
 }
 
 const Bytes Summary = "# 3 ranges, 65496 bytes: 5 character codes of 3 kinds, ";
+// The image's code 03 around the messages, in runs of one code: filler, counted apart.
+const Bytes Filler = "; filler, no text: 03 \xC3\x97"
+                     "65482\n";
 
-// scannedOutput with the table's entries, in Shift-JIS.
+// Filler, and scannedOutput with the table's entries, in Shift-JIS.
+const Bytes ShiftJisFiller = "; filler, no text: 03 \x81\x7E"
+                             "65482\n";
 const Bytes ShiftJisScan =
     "# control codes: WindowClose 00 \x81\x7E"
     "1, NewLine 01 \x81\x7E"
-    "1, 03 \x81\x7E"
-    "65482, "
-    "HeroName 04 \x81\x7E"
+    "1, HeroName 04 \x81\x7E"
     "3, Item 07 \x81\x7E"
     "1\n"
     "# HeroName 00: 1 use, first at 00080400: \x83\x6E\x83\x8B\x83\x82\n"
@@ -103,33 +104,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  true,
                  "# keldor-tbl scan rom.smc, table keldor.tbl\n" + Summary +
-                     "1 of them without an entry (1 use)\n" + scannedOutput("")},
+                     "1 of them without an entry (1 use)" + Filler + scannedOutput("")},
         ScanCase{"WithATableNamed",
                  {"-t", "other.tbl"},
                  false,
                  "# keldor-tbl scan rom.smc, table other.tbl\n" + Summary +
-                     "1 of them without an entry (1 use)\n" + scannedOutput("")},
+                     "1 of them without an entry (1 use)" + Filler + scannedOutput("")},
         // A text table, as find and guess write it, goes straight back in.
         ScanCase{"WithATextTableNamed",
                  {"-t", "other.txt"},
                  false,
                  "# keldor-tbl scan rom.smc, text table other.txt\n" + Summary +
-                     "1 of them without an entry (1 use)\n" + scannedOutput("")},
+                     "1 of them without an entry (1 use)" + Filler + scannedOutput("")},
         ScanCase{"WithAShiftJisTextTable",
                  {"-t", "other.sjis", "--sjis"},
                  false,
                  "# keldor-tbl scan rom.smc, text table other.sjis\n" + Summary +
-                     "1 of them without an entry (1 use)\n" + ShiftJisScan},
+                     "1 of them without an entry (1 use)" + ShiftJisFiller + ShiftJisScan},
         ScanCase{"WithoutATable",
                  {},
                  false,
                  "# keldor-tbl scan rom.smc, no table (keldor.tbl not found): every entry empty\n" + Summary +
-                     "3 of them without an entry (5 uses)\n" + scannedOutput(": no entry")},
+                     "3 of them without an entry (5 uses)" + Filler + scannedOutput(": no entry")},
         ScanCase{"ShiftJis",
                  {"--sjis"},
                  true,
                  "# keldor-tbl scan rom.smc, table keldor.tbl\n" + Summary +
-                     "1 of them without an entry (1 use)\n" + ShiftJisScan}),
+                     "1 of them without an entry (1 use)" + ShiftJisFiller + ShiftJisScan}),
     CaseName());
 
 struct ScanWarningCase {
@@ -173,25 +174,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScanWarningCase{
             "EndsInsideRange2", Image().cut(Range2First + 0x100),
-            "# 3 ranges, 34047 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 34047 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "34047\n",
             "keldor-tbl: rom.smc: warning: the image ends at 00088400, inside range 2 (00088300 to "
             "0008FED8)\n"},
         ScanWarningCase{
             "EndsBeforeTheEventRanges", Image().cut(0x80000),
-            "# 3 ranges, 2047 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 2047 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "2047\n",
             "keldor-tbl: rom.smc: warning: the image ends at 00080000, before range 1 (00080400 to "
             "00087FFF)\n"
             "keldor-tbl: rom.smc: warning: the image ends at 00080000, before range 2 (00088300 to "
             "0008FED8)\n"},
         ScanWarningCase{
             "HeroNameIsTheLastByte", Image().cut(Range2First + 1).put(Range2First, bytes({0x04})),
-            "# 3 ranges, 33791 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 33791 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "33791\n",
             "keldor-tbl: rom.smc: warning: the image ends at 00088301, inside the HeroName at 00088300 of "
             "range 2 (00088300 to 0008FED8): its index byte is cut off\n"},
         // The index of a HeroName at a range's last offset lies past it.
         ScanWarningCase{
             "HeroNameAtTheRangesEnd", Image().cut(Range2Last + 1).put(Range2Last, bytes({0x04})),
-            "# 3 ranges, 65495 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 65495 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "65495\n",
             "keldor-tbl: rom.smc: warning: the image ends at 0008FED9, inside the HeroName at 0008FED8 of "
             "range 2 (00088300 to 0008FED8): its index byte is cut off\n"},
         ScanWarningCase{
@@ -205,18 +218,59 @@ INSTANTIATE_TEST_SUITE_P(
             "t.tbl"},
         ScanWarningCase{
             "CopierHeaderOfANameToQuote", Image().put(FullImageSize, Bytes(512, '\x03')),
-            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "65496\n",
             "keldor-tbl: my game's.smc: warning: may start with a 512-byte copier header, which keldorax "
             "does "
             "not skip; `tail -c +513 'my game'\\''s.smc' > OUT` removes it\n",
             "my game's.smc", WindowsCopierHeader("my game's.smc")},
         ScanWarningCase{
             "CopierHeader", Image().put(FullImageSize, Bytes(512, '\x03')),
-            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses)\n",
+            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "65496\n",
             "keldor-tbl: rom.smc: warning: may start with a 512-byte copier header, which keldorax does "
             "not skip; `tail -c +513 rom.smc > OUT` removes it\n",
             "rom.smc", WindowsCopierHeader("rom.smc")}),
     CaseName());
+
+// Runs of one code are filler: counted apart from the text's uses, in the
+// header and in the line of a code that the text uses too.
+TEST_F(ToolTest, TblScanCountsFillerApart)
+{
+    Image image;
+    // 42 fifteen times over is text; seven 41 where range 3 ends are not.
+    image.put(Range1First, bytes({0x41, 0xFF, 0x42, 0x00}) + Bytes(15, '\x42') +
+                               Bytes(Range1Last - Range1First - 18, '\xFF'));
+    image.put(Range3Last - 6, Bytes(7, '\x41'));
+    Bytes names; // twenty of one hero name: filler too, and no use of the name
+    for (int i = 0; i < 20; ++i)
+        names += bytes({0x04, 0x05});
+    image.put(Range2First, bytes({0x41, 0x00}) + names + Bytes(Range2Last - Range2First - 41, '\x00'));
+    writeFile("rom.smc", image.data);
+    const Result r = runTbl({"scan", "rom.smc"});
+    EXPECT_EQ(r.out,
+              native("# keldor-tbl scan rom.smc, no table (keldor.tbl not found): every entry empty\n"
+                     "# 3 ranges, 65496 bytes: 19 character codes of 3 kinds, 3 of them without an entry (19 "
+                     "uses); filler, no text: 00 \xC3\x97"
+                     "31663, 03 \xC3\x97"
+                     "2040, 04 \xC3\x97"
+                     "20, 41 \xC3\x97"
+                     "7, FF \xC3\x97"
+                     "31725\n"
+                     "# control codes: WindowClose 00 \xC3\x97"
+                     "2\n"
+                     "# 41: 2 uses, first at 00080400: no entry; 7 more in runs of one code, as filler\n"
+                     "#   [41][FF][42]\n41=\n"
+                     "# 42: 16 uses, first at 00080402: no entry\n#   [41][FF][42]\n42=\n"
+                     "# FF: 1 use, first at 00080401: no entry; 31725 more in runs of one code, as filler\n"
+                     "#   [41][FF][42]\nFF=\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
 
 TEST_F(ToolTest, TblScanErrors)
 {

@@ -22,9 +22,16 @@
 namespace {
 
 // Fewer character codes than this tell too little; a margin of this much
-// (in eighths of a bit: a second-best 2^10 times less likely) is sure.
+// (in eighths of a bit: a second-best 2^20 times less likely) is sure. At
+// 2^10, 2 to 4 % of the sure entries of random fonts were wrong, at 2^20 at
+// most 2.2 %, and sure entries covered 0.3 points less of the text.
 constexpr std::size_t LeastCodes = 1000;
-constexpr std::int64_t SureMargin = 80;
+constexpr std::int64_t SureMargin = 160;
+// A code used fewer times than this cannot be settled, whatever its margin.
+constexpr std::uint32_t LeastSureUses = 3;
+// Kana text of a thousand codes uses far more kinds of code than this; a
+// table of fewer (one code repeated, say) is no reading of kana.
+constexpr std::size_t LeastKinds = 20;
 // Japanese text reads at 3 to 5 bits a character; past 7 (in tenths) the table is likely wrong.
 constexpr std::uint64_t PoorReading = 70;
 
@@ -63,22 +70,46 @@ bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<RunLis
     return true;
 }
 
-// The units of the messages: character codes, and an Edge for each run of
-// control codes and at each range's ends.
-std::vector<unsigned> unitsOf(const WalkedImage &walked, std::size_t &characters)
-{
+// What the messages hold as the search reads them: the units, character
+// codes and an Edge for each run of control codes, for each range's ends
+// and for filler, which is no text; how many character codes of text
+// there are, and how many of each code are filler.
+struct Text {
     std::vector<unsigned> units;
-    characters = 0;
+    std::size_t characters = 0;
+    std::size_t filler[256] = {};
+};
+
+Text textOf(const WalkedImage &walked)
+{
+    Text text;
     for (const std::vector<MessageCode> &range : walked.ranges) {
-        units.push_back(Edge);
-        for (const MessageCode &code : range) {
-            const bool control = controlCode(code.c) != nullptr;
-            units.push_back(control ? Edge : code.c);
-            characters += control ? 0 : 1;
+        const std::vector<bool> filler = fillerOf(range);
+        text.units.push_back(Edge);
+        for (std::size_t i = 0; i < range.size(); ++i) {
+            const unsigned char c = range[i].c;
+            const bool control = controlCode(c) != nullptr;
+            const bool none = control || filler[i];
+            text.filler[c] += filler[i] ? 1U : 0U;
+            text.units.push_back(none ? Edge : unsigned{c});
+            text.characters += none ? 0U : 1U;
         }
-        units.push_back(Edge);
+        text.units.push_back(Edge);
     }
-    return units;
+    return text;
+}
+
+// "# FF: 47667 uses in runs of one code, taken as filler", for each character code that has some.
+std::string fillerLines(const Text &text, TextEncoding encoding)
+{
+    std::string out;
+    for (unsigned c = 0; c < 256; ++c)
+        if (text.filler[c] > 0 && controlCode(static_cast<unsigned char>(c)) == nullptr)
+            out += comment(hexDigits(c, 2) + ": " + numbered(text.filler[c], "use") +
+                               " in runs of one code, taken as filler",
+                           encoding) +
+                   "\n";
+    return out;
 }
 
 std::string entryOf(const TableBytes &table, unsigned code)
@@ -94,27 +125,67 @@ std::string utf8Of(char32_t c)
     return text;
 }
 
-// "hiragana: from 09", or its stretches: "katakana: ァ-ヂ from 5A, ッ-ヶ from 7F".
-std::string placementLine(const OrderRun &run, const Placement &p)
+// The pieces of a run's placement that the entries written keep: each
+// stretch cut where a code of it has another entry, and a piece from the
+// first entry that it keeps to the last. A code with no entry (a glyph that
+// the messages do not use) cuts nothing, and a piece reaches over such codes
+// to the run's first or last character, so that a run whole in the font is
+// named whole.
+std::vector<Stretch> keptPieces(const OrderRun &run, const Placement &p, const char32_t (&written)[256])
 {
-    if (p.stretches.empty())
+    const std::vector<unsigned> &slots = characterSlots();
+    std::vector<Stretch> pieces;
+    for (const Stretch &st : p.stretches) {
+        bool open = false, kept = false;
+        Stretch piece, keep;
+        const auto close = [&] {
+            if (open && kept)
+                pieces.push_back({piece.first == 0 ? 0 : keep.first,
+                                  piece.last + 1 == run.chars.size() ? piece.last : keep.last, st.base});
+            open = kept = false;
+        };
+        for (std::size_t i = st.first; i <= st.last; ++i) {
+            const long slot = st.base + static_cast<long>(i);
+            if (slot < 0 || slot >= static_cast<long>(slots.size()) || run.chars[i] == NoCharacter)
+                continue;
+            const char32_t entry = written[slots[static_cast<std::size_t>(slot)]];
+            if (entry != 0 && entry != run.chars[i]) {
+                close();
+                continue;
+            }
+            if (!open)
+                piece.first = i;
+            open = true;
+            piece.last = i;
+            if (entry != 0 && !kept)
+                keep.first = i;
+            if (entry != 0)
+                keep.last = i;
+            kept = kept || entry != 0;
+        }
+        close();
+    }
+    return pieces;
+}
+
+// "hiragana: from 09", or the pieces kept: "katakana: ァ-ヂ from 5A, ッ-ヶ from 7F", "digits: ３ from 0C".
+std::string placementLine(const OrderRun &run, const Placement &p, const char32_t (&written)[256])
+{
+    // A run whose every code the search read otherwise is no more placed than one that fit nowhere.
+    const std::vector<Stretch> pieces = keptPieces(run, p, written);
+    if (pieces.empty())
         return run.name + ": not placed: no base reads well";
     const std::vector<unsigned> &slots = characterSlots();
+    const bool whole = pieces.size() == 1 && pieces[0].first == 0 && pieces[0].last + 1 == run.chars.size();
     std::string line = run.name + ": ";
     const char *separator = "";
-    for (const Stretch &st : p.stretches) {
-        std::size_t first = st.first;
-        std::size_t last = st.last;
-        while (first < last && (st.base + static_cast<int>(first) < 0 || run.chars[first] == NoCharacter))
-            ++first;
-        while (last > first && (st.base + static_cast<int>(last) >= static_cast<int>(slots.size()) ||
-                                run.chars[last] == NoCharacter))
-            --last;
-        const unsigned code = slots[static_cast<std::size_t>(std::max(0, st.base + static_cast<int>(first)))];
-        const bool whole = st.first == 0 && st.last + 1 == run.chars.size() && first == 0;
+    for (const Stretch &piece : pieces) {
+        const long slot = piece.base + static_cast<long>(piece.first);
+        const unsigned code = slots[static_cast<std::size_t>(slot)];
         line += separator;
         if (!whole)
-            line += utf8Of(run.chars[first]) + "-" + utf8Of(run.chars[last]) + " ";
+            line += utf8Of(run.chars[piece.first]) +
+                    (piece.last > piece.first ? "-" + utf8Of(run.chars[piece.last]) : "") + " ";
         line += "from " + hexDigits(code, 2);
         separator = ", ";
     }
@@ -127,16 +198,29 @@ struct Entry {
     bool sure;
 };
 
-std::vector<Entry> entriesOf(const Guess &guess, const TableBytes &table, bool tableGiven)
+// The character of an entry's Shift-JIS bytes: NoCharacter for none.
+char32_t charOf(const std::string &entry)
+{
+    const auto byte = [&entry](std::size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(entry[i]));
+    };
+    return cp932Char(entry.size() == 1 ? byte(0) : byte(0) << 8 | byte(1));
+}
+
+// The facts' entries and the search's: a guessed entry is sure where no other
+// character reads almost as well and the messages use the code often enough
+// to tell.
+std::vector<Entry> entriesOf(const Guess &guess, const TableBytes &facts)
 {
     std::vector<Entry> entries;
     for (unsigned code = 0; code < 256; ++code) {
-        const std::string fact = tableGiven ? entryOf(table, code) : std::string();
+        const std::string fact = entryOf(facts, code);
         if (!fact.empty())
             entries.push_back({code, fact, true});
         else if (guess.uses[code] > 0 && guess.chars[code] != 0 &&
                  controlCode(static_cast<unsigned char>(code)) == nullptr)
-            entries.push_back({code, cp932Bytes(guess.chars[code]), guess.margin[code] >= SureMargin});
+            entries.push_back({code, cp932Bytes(guess.chars[code]),
+                               guess.margin[code] >= SureMargin && guess.uses[code] >= LeastSureUses});
     }
     return entries;
 }
@@ -150,7 +234,7 @@ std::string entryLines(const std::vector<Entry> &entries, TextEncoding encoding)
             std::vector<unsigned> group;
             for (std::size_t j = i; j < entries.size() && !entries[j].sure; ++j)
                 group.push_back(entries[j].code);
-            out += "# unsure, check these first: " + codeList(group) + "\n";
+            out += UnsureMarker + codeList(group) + "\n";
         }
         out += hexDigits(entries[i].code, 2) + "=" + entryText(entries[i].bytes, encoding) + "\n";
     }
@@ -163,15 +247,39 @@ std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std
     std::uint64_t covered = 0;
     for (const Entry &e : entries)
         covered += e.sure ? guess.uses[e.code] : 0;
+    const auto kinds = static_cast<std::size_t>(
+        std::count_if(std::begin(guess.uses), std::end(guess.uses), [](std::uint32_t n) { return n > 0; }));
     const std::uint64_t permille = covered * 1000 / characters;
     const auto tenths = [](std::uint64_t n) { return std::to_string(n / 10) + "." + std::to_string(n % 10); };
     const auto bits = static_cast<std::uint64_t>(std::max<std::int64_t>(guess.cost, 0)) / 8;
     std::string line = "sure entries cover " + tenths(permille) + " % of the " + std::to_string(characters) +
                        " character codes of the messages, which read at " + tenths(bits) +
                        " bits a character";
-    if (permille < 500 || bits > PoorReading)
+    if (permille < 500 || bits > PoorReading || kinds < LeastKinds)
         line += ": poor; the messages may not be kana text, or the search went wrong";
     return line;
+}
+
+// The entries of -t that are facts to the search: those of a control code
+// are refused, with a warning, as keldorax never reads them as text; those
+// still listed as unsure stay open, so that the table guess wrote, with a
+// few codes corrected, can be given back whole.
+TableBytes factsOf(const TableBytes &table, const std::vector<unsigned> &unsure, const std::string &path)
+{
+    TableBytes facts = table;
+    std::vector<unsigned> refused;
+    for (unsigned code = 0; code < 256; ++code) {
+        const bool control = controlCode(static_cast<unsigned char>(code)) != nullptr;
+        const bool open = std::find(unsure.begin(), unsure.end(), code) != unsure.end();
+        if (control && !entryOf(table, code).empty())
+            refused.push_back(code);
+        if (control || open)
+            facts[std::size_t{2} * code] = facts[std::size_t{2} * code + 1] = 0;
+    }
+    if (!refused.empty())
+        fileWarning(path, "entries on the control codes " + codeList(refused) +
+                              " ignored: keldorax never reads those codes as text");
+    return facts;
 }
 
 } // namespace
@@ -184,43 +292,44 @@ int guessTable(const GuessRequest &request)
         return 1;
     TableBytes table{};
     std::string what;
+    std::vector<unsigned> unsure;
     const bool tableGiven = !request.table.empty();
-    if (tableGiven && !readTableFile(request.table, request.encoding, table, what))
+    if (tableGiven && !readTableFile(request.table, request.encoding, table, what, &unsure))
         return 1;
     WalkedImage walked;
     if (!openImage(request.image) || !walkImage(request.image, walked))
         return 1;
-    std::size_t characters = 0;
-    input.units = unitsOf(walked, characters);
-    if (characters < LeastCodes)
+    const Text text = textOf(walked);
+    if (text.characters < LeastCodes)
         return fileError(request.image,
-                         "only " + std::to_string(characters) +
+                         "only " + std::to_string(text.characters) +
                              " character codes in the messages: too little text to guess from; "
                              "`keldor-tbl find` places codes from a few words known to be there");
-    for (unsigned code = 0; code < 256 && tableGiven; ++code) {
-        const std::string entry = entryOf(table, code);
+    const TableBytes facts = tableGiven ? factsOf(table, unsure, request.table) : TableBytes{};
+    for (unsigned code = 0; code < 256; ++code) {
+        const std::string entry = entryOf(facts, code);
         if (entry.empty())
             continue;
         input.factual[code] = true;
-        const auto byte = [&entry](std::size_t i) {
-            return static_cast<unsigned>(static_cast<unsigned char>(entry[i]));
-        };
-        const unsigned sjis = entry.size() == 1 ? byte(0) : byte(0) << 8 | byte(1);
-        const char32_t c = cp932Char(sjis);
+        const char32_t c = charOf(entry);
         input.facts[code] = c != NoCharacter && kanaSymbolOf(c) > 0 ? c : 0;
     }
+    input.units = text.units;
     const Guess guess = guessCodes(input);
     const RunList &order = input.orders[guess.order];
-    const std::vector<Entry> entries = entriesOf(guess, table, tableGiven);
+    const std::vector<Entry> entries = entriesOf(guess, facts);
+    char32_t written[256] = {};
+    for (const Entry &e : entries)
+        written[e.code] = charOf(e.bytes);
     std::string out = comment("keldor-tbl guess " + shownText(request.image, 200) + ", order " +
                                   shownText(names[guess.order], 200) +
                                   (request.order.empty() ? " (the best of kana and gojuon)" : "") +
                                   (tableGiven ? ", " + what : ""),
                               request.encoding) +
-                      "\n";
+                      "\n" + fillerLines(text, request.encoding);
     for (std::size_t r = 0; r < order.size(); ++r)
-        out += comment(placementLine(order[r], guess.placements[r]), request.encoding) + "\n";
-    out += comment(coverLine(guess, entries, characters), request.encoding) + "\n";
+        out += comment(placementLine(order[r], guess.placements[r], written), request.encoding) + "\n";
+    out += comment(coverLine(guess, entries, text.characters), request.encoding) + "\n";
     out += entryLines(entries, request.encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
     return 0;

@@ -25,7 +25,8 @@ struct Use {
 
 struct Tally {
     Use codes[256];
-    Use names[256]; // the index bytes of HeroName
+    Use names[256];                 // the index bytes of HeroName
+    unsigned long filler[256] = {}; // codes in runs of one code, no text: apart from the uses
     unsigned long bytes = 0;
 };
 
@@ -43,14 +44,16 @@ void note(Use &use, std::uint32_t offset, std::size_t range, std::size_t index)
 void tally(Tally &t, const WalkedImage &walked)
 {
     for (std::size_t r = 0; r < std::size(walked.ranges); ++r) {
+        const std::vector<bool> filler = fillerOf(walked.ranges[r]);
         for (std::size_t i = 0; i < walked.ranges[r].size(); ++i) {
             const MessageCode &code = walked.ranges[r][i];
-            note(t.codes[code.c], code.offset, r, i);
-            ++t.bytes;
-            if (code.c == HeroName) {
+            t.bytes += code.c == HeroName ? 2 : 1;
+            if (filler[i])
+                ++t.filler[code.c];
+            else
+                note(t.codes[code.c], code.offset, r, i);
+            if (code.c == HeroName && !filler[i])
                 note(t.names[code.index], code.offset, r, i);
-                ++t.bytes;
-            }
         }
     }
 }
@@ -108,6 +111,18 @@ bool usedCharacter(const Tally &t, unsigned c)
     return t.codes[c].count != 0 && controlCode(static_cast<unsigned char>(c)) == nullptr;
 }
 
+// "; filler, no text: FF ×47667, 00 ×120": the codes in runs of one code,
+// which the counts of the codes leave out.
+std::string fillerSummary(const Tally &t)
+{
+    std::string line;
+    for (unsigned c = 0; c < 256; ++c)
+        if (t.filler[c] > 0)
+            line += (line.empty() ? "; filler, no text: " : ", ") + hexDigits(c, 2) + " \xC3\x97" +
+                    std::to_string(t.filler[c]); // ×
+    return line;
+}
+
 std::string summary(const Tally &t)
 {
     unsigned long characters = 0, kinds = 0, empty = 0, emptyUses = 0;
@@ -123,7 +138,7 @@ std::string summary(const Tally &t)
     }
     return "3 ranges, " + std::to_string(t.bytes) + " bytes: " + std::to_string(characters) +
            " character codes of " + std::to_string(kinds) + " kinds, " + std::to_string(empty) +
-           " of them without an entry (" + uses(emptyUses) + ")";
+           " of them without an entry (" + uses(emptyUses) + ")" + fillerSummary(t);
 }
 
 std::string controls(const Tally &t)
@@ -163,8 +178,11 @@ std::string listing(const Tally &t, const WalkedImage &walked, const std::string
             continue;
         const Use &use = t.codes[c];
         const std::string_view entry(CharTable[c], strnlen(CharTable[c], 2));
+        const std::string filler =
+            t.filler[c] > 0 ? "; " + std::to_string(t.filler[c]) + " more in runs of one code, as filler"
+                            : "";
         out += comment(hexDigits(c, 2) + ": " + uses(use.count) + ", first at " + hexDigits(use.first, 8) +
-                           (entry.empty() ? ": no entry" : ""),
+                           (entry.empty() ? ": no entry" : "") + filler,
                        encoding) +
                "\n" + contextLine(walked, use, c, encoding) + hexDigits(c, 2) + "=" +
                entryText(entry, encoding) + "\n";

@@ -1,6 +1,7 @@
 #include "table_file.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "messages.h"
 #include "walk.h"
@@ -15,9 +16,60 @@ bool binaryOfAnotherSize(const std::string &data)
     return !marked && data.find('\0') != std::string::npos;
 }
 
+// The codes of one item of a code list, "0C" or "10-12"; none where it is of another form.
+std::vector<unsigned> listItem(const std::string &item)
+{
+    const auto hex = [](const std::string &digits, unsigned &code) {
+        if (digits.size() != 2 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+            }))
+            return false;
+        code = static_cast<unsigned>(std::stoul(digits, nullptr, 16));
+        return true;
+    };
+    unsigned first = 0, last = 0;
+    const bool range = item.size() == 5 && item[2] == '-';
+    if (!hex(item.substr(0, 2), first) ||
+        !(range ? hex(item.substr(3), last) : (last = first, item.size() == 2)) || last < first)
+        return {};
+    std::vector<unsigned> codes;
+    for (unsigned c = first; c <= last; ++c)
+        codes.push_back(c);
+    return codes;
+}
+
+// The codes that the unsure lines of a table's text list; a line with an item of another form lists none.
+std::vector<unsigned> unsureCodes(const std::string &data)
+{
+    std::vector<unsigned> codes;
+    const std::string marker = UnsureMarker;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::size_t end = std::min(data.find('\n', at), data.size());
+        std::string line = data.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, marker.size(), marker) != 0)
+            continue;
+        std::vector<unsigned> listed;
+        bool valid = true;
+        for (std::size_t i = marker.size(); valid && i <= line.size();) {
+            const std::size_t comma = std::min(line.find(", ", i), line.size());
+            const std::vector<unsigned> item = listItem(line.substr(i, comma - i));
+            valid = !item.empty();
+            listed.insert(listed.end(), item.begin(), item.end());
+            i = comma + 2;
+        }
+        if (valid)
+            codes.insert(codes.end(), listed.begin(), listed.end());
+    }
+    return codes;
+}
+
 } // namespace
 
-bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &table, std::string &what)
+bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &table, std::string &what,
+                   std::vector<unsigned> *unsure)
 {
     std::string data;
     std::string why;
@@ -47,6 +99,8 @@ bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &t
         return false;
     }
     table = t.bytes;
+    if (unsure != nullptr)
+        *unsure = unsureCodes(data);
     what = "text table " + shownText(path, 200);
     return true;
 }

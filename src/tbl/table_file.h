@@ -12,10 +12,17 @@
 // Reads the table at path ("-": standard input): a file of exactly 512 bytes
 // is a binary table, read as keldorax reads it, unless it reads whole as a
 // text table (isBinaryTable); any other is a text table, read as build reads
-// it (Shift-JIS with Sjis). A binary table of another size is never guessed at. what names the file for a
-// comment ("table t.tbl", "text table codes.txt"). False, with the errors written as build writes them, where
-// it cannot be read or has errors; warnings are written too.
-bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &table, std::string &what);
+// it (Shift-JIS with Sjis). A binary table of another size is never guessed
+// at. what names the file for a comment ("table t.tbl", "text table
+// codes.txt"). False, with the errors written as build writes them, where it
+// cannot be read or has errors; warnings are written too. Where unsure is
+// given, the codes that a text table's unsure lines list (as guess writes
+// them) are put in it.
+bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &table, std::string &what,
+                   std::vector<unsigned> *unsure = nullptr);
+
+// The comment that lists the entries guess is least sure of, before them.
+constexpr const char *UnsureMarker = "# unsure, check these first: ";
 
 // Codes as the comments of a written table list them, in the form that
 // dump --grid reads back: "0A, 0C-0F" for 0A, 0C, 0D, 0E and 0F.

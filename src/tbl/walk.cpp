@@ -84,6 +84,21 @@ void sizeWarning(const std::string &image, unsigned long size)
 
 } // namespace
 
+std::vector<bool> fillerOf(const std::vector<MessageCode> &range)
+{
+    std::vector<bool> filler(range.size(), false);
+    for (std::size_t i = 0; i < range.size();) {
+        std::size_t end = i + 1;
+        while (end < range.size() && range[end].c == range[i].c)
+            ++end;
+        if (end - i >= FillerRun || (end == range.size() && end - i >= FillerEnd))
+            for (std::size_t k = i; k < end; ++k)
+                filler[k] = true;
+        i = end;
+    }
+    return filler;
+}
+
 bool openImage(const std::string &image)
 {
     imageStream = openInput(image.c_str());

@@ -15,6 +15,15 @@ struct WalkedImage {
     std::vector<MessageCode> ranges[3];
 };
 
+// What a range holds that is no text: each run of one code at least
+// FillerRun long, and the run of one code that ends the range where it is
+// at least FillerEnd long, as ranges are padded where their messages end.
+// Text repeats a code a few times at most ("ーーー", "……"), padding
+// thousands of times. True for each code of the range that is filler.
+constexpr std::size_t FillerRun = 16;
+constexpr std::size_t FillerEnd = 4;
+std::vector<bool> fillerOf(const std::vector<MessageCode> &range);
+
 // Opens image as the walk's image stream; false, with the error written,
 // where it cannot be opened.
 bool openImage(const std::string &image);
