@@ -100,14 +100,19 @@ std::string placementLine(const OrderRun &run, const Placement &p)
     std::string line = run.name + ": ";
     const char *separator = "";
     for (const Stretch &st : p.stretches) {
+        const auto written = [&](std::size_t k) {
+            const int slot = st.base + static_cast<int>(k);
+            return slot >= 0 && slot < static_cast<int>(slots.size()) && run.chars[k] != NoCharacter;
+        };
         std::size_t first = st.first;
         std::size_t last = st.last;
-        while (first < last && (st.base + static_cast<int>(first) < 0 || run.chars[first] == NoCharacter))
+        while (first <= last && !written(first))
             ++first;
-        while (last > first && (st.base + static_cast<int>(last) >= static_cast<int>(slots.size()) ||
-                                run.chars[last] == NoCharacter))
+        if (first > last) // past the font's edges: a split that leaves these characters out
+            continue;
+        while (!written(last))
             --last;
-        const unsigned code = slots[static_cast<std::size_t>(std::max(0, st.base + static_cast<int>(first)))];
+        const unsigned code = slots[static_cast<std::size_t>(st.base + static_cast<int>(first))];
         const bool whole = st.first == 0 && st.last + 1 == run.chars.size() && first == 0;
         line += separator;
         if (!whole)
