@@ -181,6 +181,7 @@ std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std
 int guessTable(const GuessRequest &request)
 {
     GuessInput input;
+    input.work = request.work;
     std::vector<std::string> names;
     if (!ordersOf(request.order, request.encoding, input.orders, names))
         return 1;
