@@ -1,7 +1,7 @@
 // libFuzzer target for order files (find's and guess's --order FILE): any
 // text either gives an order whose every character has a Shift-JIS code,
 // and which the order file that --show-order would write of it gives back,
-// in either encoding; or is rejected with an error shown. Byte 0, bit 0:
+// in either encoding (as the font's codes); or is rejected with an error shown. Byte 0, bit 0:
 // the file is read as Shift-JIS (--sjis).
 #include <algorithm>
 #include <cstdlib>
@@ -10,10 +10,17 @@
 #include "tbl/orders.h"
 #include "texttable/cp932.h"
 
+// The same runs, as a font holds them: the JIS forms that code page 932
+// takes as its look-alikes (U+301C as 81 60) come back as those.
 static bool sameRuns(const Order &a, const Order &b)
 {
-    return std::equal(a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end(),
-                      [](const Run &x, const Run &y) { return x.chars == y.chars; });
+    const auto sameChar = [](char32_t x, char32_t y) {
+        return x == UnknownPlace || y == UnknownPlace ? x == y : cp932Code(x) == cp932Code(y);
+    };
+    return std::equal(
+        a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end(), [&](const Run &x, const Run &y) {
+            return std::equal(x.chars.begin(), x.chars.end(), y.chars.begin(), y.chars.end(), sameChar);
+        });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
