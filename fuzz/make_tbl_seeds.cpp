@@ -155,6 +155,6 @@ int main(int argc, char *argv[])
         {"guess", &guesses}};
     for (const auto &[folder, seeds] : folders)
         for (const auto &[name, bytes] : *seeds)
-            write(out + "/" + folder + "/" + name, bytes);
+            write(std::string(out).append("/").append(folder).append("/").append(name), bytes);
     return 0;
 }

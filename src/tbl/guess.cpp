@@ -112,7 +112,8 @@ std::string placementLine(const OrderRun &run, const Placement &p)
             continue;
         while (!written(last))
             --last;
-        const unsigned code = slots[static_cast<std::size_t>(st.base + static_cast<int>(first))];
+        const int slot = st.base + static_cast<int>(first);
+        const unsigned code = slots[static_cast<std::size_t>(slot)];
         const bool whole = st.first == 0 && st.last + 1 == run.chars.size() && first == 0;
         line += separator;
         if (!whole)
