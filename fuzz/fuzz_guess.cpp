@@ -1,9 +1,10 @@
 // libFuzzer target for guess: any message bytes, in any order, with any -t
 // table (see tbl_input.h for how an input says which; the words are not
-// used), with the annealing cut to a few thousand steps and no trigram
-// climb but the one that weighs each code's margin, so that an input takes
-// a fraction of a second, not many seconds. The run ends with a status of 0 or 1,
-// and no fault. guess reads at least 1,000 character codes.
+// used), with the annealing cut to one restart of 1,000 steps and no
+// trigram climb but the one that weighs each code's margin, so that an
+// input takes a fraction of a second, not many seconds; the placing of the
+// runs, which tries every base, is left whole. The run ends with a status
+// of 0 or 1, and no fault. guess reads at least 1,000 character codes.
 #include <cstdlib>
 
 #include "fuzz_files.h"
