@@ -1,33 +1,23 @@
-# Runs the fuzzer over a working corpus that starts from the seeds, with the
-# fuzzer's own FLAGS; any crash or sanitizer report fails the run.
-# The fuzzers share FUZZ_SECONDS (60 by default) equally: each runs for
-# FUZZ_SECONDS divided by their number, at least a second, so that adding a
-# fuzzer does not lengthen CI. FUZZ_SECONDS_EACH, when set, is the time of
-# each instead. Their number is that of the tests that run this script in
-# the CTestTestfile.cmake of the folder the test runs in, its build folder.
+# Runs the fuzzer for its share of FUZZ_SECONDS (60 by default), the time
+# of all SHARES fuzzers together, over a working corpus that starts afresh
+# from the seeds, with the fuzzer's own FLAGS; any crash, leak or sanitizer
+# report fails the run. Each share is two seconds short, for the start,
+# the seeds and the exit, so that the runs together keep to the time;
+# a corpus kept from an earlier run would be replayed before libFuzzer
+# looks at the clock, and could take longer than the share itself.
 set(total 60)
 if(DEFINED ENV{FUZZ_SECONDS})
     set(total $ENV{FUZZ_SECONDS})
 endif()
-set(fuzzers 1)
-if(EXISTS ${CMAKE_CURRENT_BINARY_DIR}/CTestTestfile.cmake)
-    file(STRINGS ${CMAKE_CURRENT_BINARY_DIR}/CTestTestfile.cmake tests REGEX "^add_test\\(.*run_fuzz\\.cmake")
-    list(LENGTH tests fuzzers)
-    if(fuzzers EQUAL 0)
-        set(fuzzers 1)
-    endif()
+if(NOT total MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "FUZZ_SECONDS is '${total}': give a number of seconds")
 endif()
-if(DEFINED ENV{FUZZ_SECONDS_EACH})
-    set(seconds $ENV{FUZZ_SECONDS_EACH})
-    message(STATUS "fuzzing for ${seconds} s (FUZZ_SECONDS_EACH)")
-else()
-    math(EXPR seconds "${total} / ${fuzzers}")
-    if(seconds LESS 1)
-        set(seconds 1)
-    endif()
-    message(STATUS "fuzzing for ${seconds} s: ${total} s shared by ${fuzzers} fuzzers")
+math(EXPR seconds "${total} / ${SHARES} - 2")
+if(seconds LESS 1)
+    set(seconds 1)
 endif()
 separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+file(REMOVE_RECURSE ${CORPUS})
 file(MAKE_DIRECTORY ${CORPUS} ${ARTIFACTS})
 execute_process(
     COMMAND ${FUZZER} -max_total_time=${seconds} ${flags} -print_final_stats=1

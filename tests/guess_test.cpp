@@ -539,6 +539,27 @@ TEST_F(Guess, KeepsTheTablesEntries)
     EXPECT_GE(accuracyOf(r.out, font, image).occurrences, 95);
 }
 
+// A font whose katakana run past FF: ァ to ン stand on A8 to FA, and 、。「」ー,
+// not ヴヵヶ, on the codes after them. The run's comment names the codes
+// that its characters were written on, and no stretch that fell past the font.
+TEST_F(Guess, RunCommentOfARunThatEndsPastTheFont)
+{
+    const std::vector<unsigned> codes = characterCodes();
+    const auto a8 = static_cast<std::size_t>(std::find(codes.begin(), codes.end(), 0xA8U) - codes.begin());
+    std::u32string font = Digits + charRange(0x3041, 0x3093) + U"\uFF01";
+    font +=
+        std::u32string(a8 - font.size(), Gap) + charRange(0x30A1, 0x30F3) + U"\u3001\u3002\u300C\u300D\u30FC";
+    writeFile("rom.smc", imageOf(codesOf(font), 16000).data);
+    const Result r = runTbl({"guess", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find(native("# katakana: "));
+    ASSERT_NE(at, std::string::npos) << r.out.substr(0, 2000);
+    // ァ-ン from A8
+    EXPECT_EQ(r.out.substr(at, r.out.find('\n', at) + 1 - at),
+              native("# katakana: \xE3\x82\xA1-\xE3\x83\xB3 from A8\n"));
+    EXPECT_EQ(r.out.find("\xE3\x83\xB4"), std::string::npos); // ヴ, written nowhere
+}
+
 // The table that guess wrote, given back whole with two entries changed:
 // the one still listed as unsure stays open to the search, the sure one is
 // a fact.

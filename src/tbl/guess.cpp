@@ -287,6 +287,7 @@ TableBytes factsOf(const TableBytes &table, const std::vector<unsigned> &unsure,
 int guessTable(const GuessRequest &request)
 {
     GuessInput input;
+    input.work = request.work;
     std::vector<std::string> names;
     if (!ordersOf(request.order, request.encoding, input.orders, names))
         return 1;

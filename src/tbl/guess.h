@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "guess_search.h"
 #include "texttable/text_table.h"
 
 struct GuessRequest {
@@ -12,6 +13,7 @@ struct GuessRequest {
     std::string order; // kana, gojuon, an order file, or empty for the best built-in one
     std::string table; // -t: empty for none
     TextEncoding encoding = TextEncoding::Utf8;
+    SearchWork work; // the search's own: the command never gives less
 };
 
 // Writes the table that the messages of the image read best with to

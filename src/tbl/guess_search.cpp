@@ -31,17 +31,14 @@ constexpr std::int64_t GainPerUse = 4;
 constexpr std::size_t LargestGap = 8;
 // The annealing's start temperature, an eighth of a bit for every this many
 // character codes of the messages (a code's change weighs more in longer
-// messages), its steps and restarts: a fixed amount of work.
+// messages); its steps and restarts, a fixed amount of work, are SearchWork's.
 constexpr std::int64_t CodesPerEighth = 12;
-constexpr unsigned Steps = 300000;
-constexpr unsigned Restarts = 14;
 // Cells of the bigram matrix weighed in a restart, at most, so that the time
 // has a bound whatever the messages: a full image of text in a font of its
 // own order takes some 60 % of the steps, one of random codes, whose rows
 // are full, some 12 %.
 constexpr std::uint64_t WorkPerRestart = 20000000;
 constexpr unsigned SettleSweeps = 2;
-constexpr int ClimbSweeps = 2;
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
 
@@ -617,7 +614,7 @@ class BigramMatrix {
 // Simulated annealing on the bigram score over the codes that no run placed,
 // picked in proportion to their uses: each step gives a code another
 // symbol, its holder's if any, the likely symbols tried more often.
-void anneal(const Messages &m, const BigramMatrix &matrix, State &st, std::uint64_t seed)
+void anneal(const Messages &m, const BigramMatrix &matrix, State &st, unsigned steps, std::uint64_t seed)
 {
     std::vector<unsigned> picks;
     for (unsigned u : m.occurrences)
@@ -629,7 +626,7 @@ void anneal(const Messages &m, const BigramMatrix &matrix, State &st, std::uint6
     const std::vector<int> &likely = likelySymbols();
     const std::int64_t start = static_cast<std::int64_t>(m.occurrences.size()) / CodesPerEighth;
     std::uint64_t work = 0;
-    for (unsigned step = 0; step < Steps && work < WorkPerRestart; ++step) {
+    for (unsigned step = 0; step < steps && work < WorkPerRestart; ++step) {
         const unsigned a = picks[random.below(picks.size())];
         const std::uint64_t r = random.next();
         int s = 0;
@@ -648,7 +645,7 @@ void anneal(const Messages &m, const BigramMatrix &matrix, State &st, std::uint6
             continue;
         const std::int64_t d = matrix.delta(st.symbols, c);
         work += matrix.work(a) + (c.count == 2 ? matrix.work(c.unit[1]) : 0);
-        const std::int64_t temperature = start * (Steps - step) / Steps;
+        const std::int64_t temperature = start * (steps - step) / steps;
         if (d >= 0 || -d * 256 < temperature * MinusLog[random.next() & 63])
             apply(st, c);
     }
@@ -707,9 +704,9 @@ std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix
 }
 
 // Hill climbing on the trigram score over every code that no table holds.
-void climb(const Messages &m, const BigramMatrix &matrix, State &st)
+void climb(const Messages &m, const BigramMatrix &matrix, State &st, unsigned sweeps)
 {
-    for (int sweep = 0; sweep < ClimbSweeps; ++sweep) {
+    for (unsigned sweep = 0; sweep < sweeps; ++sweep) {
         bool moved = false;
         for (unsigned a : m.used) {
             if (st.held[a])
@@ -798,9 +795,9 @@ Guess guessCodes(const GuessInput &input)
     const BigramMatrix matrix(m);
     State best = placed;
     std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
-    for (unsigned r = 0; r < Restarts; ++r) {
+    for (unsigned r = 0; r < input.work.restarts; ++r) {
         State st = placed;
-        anneal(m, matrix, st, 0x6B656C646F72u + r);
+        anneal(m, matrix, st, input.work.steps, 0x6B656C646F72u + r);
         const std::int64_t score = total(m.bigrams, st.symbols, BigramScore{});
         if (score > bestScore) {
             bestScore = score;
@@ -808,7 +805,7 @@ Guess guessCodes(const GuessInput &input)
         }
     }
     settle(m, matrix, best);
-    climb(m, matrix, best);
+    climb(m, matrix, best, input.work.climbSweeps);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
     for (unsigned c = 0; c < 256; ++c) {

@@ -60,6 +60,15 @@ struct Guess {
     std::int64_t cost = 0;             // eighths of a bit a character that the messages read at, times 10
 };
 
+// The search's work: the annealing's steps and restarts, the trigram
+// climb's sweeps. keldor-tbl guess always searches with these; a fuzz
+// target, whose every input must be quick, with less.
+struct SearchWork {
+    unsigned steps = 300000;
+    unsigned restarts = 14;
+    unsigned climbSweeps = 2;
+};
+
 // What the messages are and what is known: the units in the order of the
 // walk, a table's entries (factual; 0 for an entry the model lacks, a kanji
 // say) and the orders to try.
@@ -68,6 +77,7 @@ struct GuessInput {
     char32_t facts[256] = {};
     bool factual[256] = {};
     std::vector<RunList> orders;
+    SearchWork work;
 };
 
 // The order whose runs fit the messages best, placed, and then every code

@@ -383,7 +383,8 @@ static int run(const std::vector<std::string> &args)
     case Command::Build: return finish(build(o));
     case Command::Dump: return finish(o.grid ? dumpGrid(o.operand, o.encoding) : dump(o));
     case Command::Scan: return finish(scanImage(o.operand, o.scanTable, o.encoding));
-    case Command::Guess: return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding}));
+    case Command::Guess:
+        return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding, SearchWork{}}));
     case Command::Find: break;
     }
     if (!o.showOrder.empty())

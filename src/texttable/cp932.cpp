@@ -48,6 +48,8 @@ std::string cp932Bytes(char32_t c)
 
 bool nextUtf8(std::string_view text, std::size_t &i, char32_t &c)
 {
+    if (i >= text.size()) // the end: callers loop until it
+        return false;
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 1;
     char32_t least = 0; // the smallest value of a sequence this long: below it is overlong

@@ -34,7 +34,8 @@ bool toCp932(std::string_view utf8, std::string &out, char32_t *lacking = nullpt
 bool toUtf8(std::string_view cp932, std::string &out);
 
 // The UTF-8 character at text[i], moving i past it; false for a malformed,
-// overlong or truncated sequence, a surrogate or a value past U+10FFFF.
+// overlong or truncated sequence, a surrogate or a value past U+10FFFF, and
+// at the end of text.
 bool nextUtf8(std::string_view text, std::size_t &i, char32_t &c);
 void appendUtf8(std::string &out, char32_t c);
 

@@ -2,6 +2,7 @@
 // must match but for the places where it means to differ.
 #include <map>
 #include <string>
+#include <string_view>
 
 #include <iconv.h>
 
@@ -173,6 +174,20 @@ TEST(Cp932, Utf8Validity)
         std::size_t i = 0;
         char32_t back = NoCharacter;
         EXPECT_TRUE(nextUtf8(out, i, back) && back == c && i == out.size()) << c;
+    }
+}
+
+// A loop over the characters ends at the end of its text, reading nothing past it.
+TEST(Cp932, NoUtf8CharacterAtTheEnd)
+{
+    const std::string text = "a\xE3\x81\x82";
+    for (const std::string_view view :
+         {std::string_view(), std::string_view(text).substr(0, 1), std::string_view(text)}) {
+        std::size_t i = view.size();
+        char32_t c = U'x';
+        EXPECT_FALSE(nextUtf8(view, i, c));
+        EXPECT_EQ(i, view.size());
+        EXPECT_EQ(c, U'x');
     }
 }
 

@@ -1,0 +1,53 @@
+// libFuzzer target for order files (find's and guess's --order FILE): any
+// text either gives an order whose every character has a Shift-JIS code,
+// and which the order file that --show-order would write of it gives back,
+// in either encoding (as the font's codes); or is rejected with an error shown. Byte 0, bit 0:
+// the file is read as Shift-JIS (--sjis).
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "tbl/orders.h"
+#include "texttable/cp932.h"
+
+// The same runs, as a font holds them: the JIS forms that code page 932
+// takes as its look-alikes (U+301C as 81 60) come back as those.
+static bool sameRuns(const Order &a, const Order &b)
+{
+    const auto sameChar = [](char32_t x, char32_t y) {
+        return x == UnknownPlace || y == UnknownPlace ? x == y : cp932Code(x) == cp932Code(y);
+    };
+    return std::equal(
+        a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end(), [&](const Run &x, const Run &y) {
+            return std::equal(x.chars.begin(), x.chars.end(), y.chars.begin(), y.chars.end(), sameChar);
+        });
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const TextEncoding encoding = (data[0] & 1) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8;
+    const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
+    Order order{"o", {}};
+    std::vector<Diagnostic> diagnostics;
+    const bool ok = parseOrder(text, encoding, order, diagnostics);
+    const std::vector<Diagnostic> shown = summarised(diagnostics);
+    const bool errorShown =
+        std::any_of(shown.begin(), shown.end(), [](const Diagnostic &d) { return d.error; });
+    if (errorShown == ok)
+        std::abort();
+    if (!ok)
+        return 0;
+    for (const Run &run : order.runs)
+        for (const char32_t c : run.chars)
+            if (c != UnknownPlace && cp932Code(c) == NoCode)
+                std::abort();
+    for (const TextEncoding written : {TextEncoding::Utf8, TextEncoding::Sjis}) {
+        Order back{"o", {}};
+        std::vector<Diagnostic> unused;
+        if (!parseOrder(orderFileText(order, written), written, back, unused) || !sameRuns(order, back))
+            std::abort();
+    }
+    return 0;
+}
