@@ -1,32 +1,11 @@
 // libFuzzer target for find: any words, in any order, with any -t table, on
 // an image of any message bytes (see tbl_input.h for how an input says
 // which). The run ends with a status of 0, 1 or 2, and no fault.
-//
-// An order file with a run of more than 256 characters is left out: find
-// overflows a table of letter distances on one (a known fault, being fixed
-// on its own); the rest of find stays fuzzed meanwhile.
-#include <algorithm>
 #include <cstdlib>
 
 #include "fuzz_files.h"
 #include "tbl/find.h"
-#include "tbl/orders.h"
 #include "tbl_input.h"
-
-namespace {
-
-constexpr std::size_t MostRunLength = 256;
-
-bool orderTooLong(const TblInput &in, TextEncoding encoding)
-{
-    Order order;
-    std::vector<Diagnostic> unused;
-    parseOrder(in.order, encoding, order, unused);
-    return std::any_of(order.runs.begin(), order.runs.end(),
-                       [](const Run &r) { return r.chars.size() > MostRunLength; });
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -40,8 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TblInput in = parseTblInput(data, size);
     const TextEncoding encoding = (in.flags & SjisFlag) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8;
     const unsigned which = in.flags & OrderMask;
-    if (which == OrderFile && orderTooLong(in, encoding))
-        return 0;
     image.clear();
     for (const Placed &p : messagePlaces(in))
         image.put(p.at, p.bytes);
