@@ -41,6 +41,14 @@ constexpr std::uint64_t WorkPerRestart = 20000000;
 constexpr unsigned SettleSweeps = 2;
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
+// The trigram climb may move a placed run's rare codes onto a reading that
+// the model finds a few bits better (ぷ's code taking や, や's taking ゃ, a
+// run's digits swapped): the run stays as placed unless the climb's table
+// reads better by this much for each code of the run that it moved (20 bits,
+// the margin that makes an entry sure). In the tests' built-in orders the
+// moves undone were worth at most 14 bits a code; those kept, in runs placed
+// wrong (random fonts), 68 bits and more.
+constexpr std::int64_t RunMargin = 160;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
 // annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
@@ -269,8 +277,9 @@ std::int64_t total(const std::vector<Gram> &grams, const Symbols &s, Term term)
 struct State {
     Symbols symbols{};
     std::array<int, N> owner{};
-    std::array<bool, Units> held{}; // a table's entry
-    std::array<bool, Units> run{};  // placed by a run: moved only where that scores better
+    std::array<bool, Units> held{};     // a table's entry
+    std::array<int, Units> runOf{};     // 1 + the run that placed the code, 0 for none
+    std::array<int, Units> runSymbol{}; // the symbol that the run gave it
 };
 
 // The change that gives code a the symbol s: its holder, if any, takes a's.
@@ -327,7 +336,8 @@ class RunPlacer {
             for (const auto &[u, s] : changes(order[take], best[take].stretches))
                 if (s > 0) {
                     apply(st_, {{u, 0}, {s, 0}, 1});
-                    st_.run[u] = true;
+                    st_.runOf[u] = static_cast<int>(take) + 1;
+                    st_.runSymbol[u] = s;
                 }
             gain += best[take].gain;
             placements[take] = best[take];
@@ -516,7 +526,7 @@ void rankStart(const Messages &m, State &st)
 
 bool movable(const State &st, unsigned u, bool runsToo)
 {
-    return !st.held[u] && (runsToo || !st.run[u]);
+    return !st.held[u] && (runsToo || st.runOf[u] == 0);
 }
 
 // The symbols, each as often as the model has it (to 1 in 4096), for
@@ -722,6 +732,58 @@ void climb(const Messages &m, const BigramMatrix &matrix, State &st, unsigned sw
     }
 }
 
+// Run r's codes given back the run's symbols, each holder of one taking the
+// code's: how many codes that moved.
+std::int64_t restoreRun(State &st, int r)
+{
+    std::int64_t moved = 0;
+    for (unsigned u = 0; u < Edge; ++u) {
+        if (st.runOf[u] != r || st.symbols[u] == st.runSymbol[u])
+            continue;
+        const Change c = changeTo(st, u, st.runSymbol[u]);
+        if (c.count == 2 && st.held[c.unit[1]])
+            continue;
+        apply(st, c);
+        ++moved;
+    }
+    return moved;
+}
+
+// Each code of run r that the climb moved, back where the run put it where
+// that costs at most the margin.
+void restoreCodes(const Messages &m, State &st, int r)
+{
+    for (unsigned u = 0; u < Edge; ++u) {
+        if (st.runOf[u] != r || st.symbols[u] == st.runSymbol[u])
+            continue;
+        const Change c = changeTo(st, u, st.runSymbol[u]);
+        if (c.count == 2 && st.held[c.unit[1]])
+            continue;
+        if (delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore{}) >= -RunMargin)
+            apply(st, c);
+    }
+}
+
+// Each placed run as the run says, whole where the trigram score loses at
+// most the margin for each code given back, or else code by code: the
+// climb's moves of a run's codes are kept only on strong evidence.
+void keepRuns(const Messages &m, State &st)
+{
+    const int runs = *std::max_element(st.runOf.begin(), st.runOf.end());
+    for (int r = 1; r <= runs; ++r) {
+        State back = st;
+        const std::int64_t moved = restoreRun(back, r);
+        if (moved == 0)
+            continue;
+        const std::int64_t loss =
+            total(m.trigrams, st.symbols, TrigramScore{}) - total(m.trigrams, back.symbols, TrigramScore{});
+        if (loss <= RunMargin * moved)
+            st = back;
+        else
+            restoreCodes(m, st, r);
+    }
+}
+
 } // namespace
 
 const std::vector<unsigned> &characterSlots()
@@ -806,6 +868,7 @@ Guess guessCodes(const GuessInput &input)
     }
     settle(m, matrix, best);
     climb(m, matrix, best, input.work.climbSweeps);
+    keepRuns(m, best);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
     for (unsigned c = 0; c < 256; ++c) {
