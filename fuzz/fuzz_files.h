@@ -11,6 +11,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "tbl_input.h"
+#include "texttable/text_table.h"
+
 // A file that lives in memory, named by a path under /proc/self/fd: nothing
 // on the disk to clean up, and every input rewrites it in place.
 class MemoryFile {
@@ -65,6 +68,28 @@ inline void quietOutput(int *argc, char ***argv)
     args.push_back(nullptr);
     *argv = args.data();
     ++*argc;
+}
+
+// What a find or guess input names: its image, order and table written to
+// files in memory, and the arguments of the command's request.
+struct TblFiles {
+    std::string image, order, table;
+    TextEncoding encoding;
+};
+
+inline TblFiles writeTblFiles(const TblInput &in)
+{
+    static const MemoryFile image, order, table;
+    image.clear();
+    for (const Placed &p : messagePlaces(in))
+        image.put(p.at, p.bytes);
+    order.assign(in.order);
+    table.assign(in.table);
+    const char *const orders[] = {"", "kana", "gojuon"};
+    const unsigned which = in.flags & OrderMask;
+    return {image.path(), which == OrderFile ? order.path() : orders[which],
+            (in.flags & TableFlag) != 0 ? table.path() : "",
+            (in.flags & SjisFlag) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8};
 }
 
 #endif

@@ -15,18 +15,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const MemoryFile image, order, table;
     const TblInput in = parseTblInput(data, size);
-    const TextEncoding encoding = (in.flags & SjisFlag) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8;
-    const unsigned which = in.flags & OrderMask;
-    image.clear();
-    for (const Placed &p : messagePlaces(in))
-        image.put(p.at, p.bytes);
-    order.assign(in.order);
-    table.assign(in.table);
-    const char *const orders[] = {"", "kana", "gojuon", nullptr};
-    const FindRequest request{image.path(), in.words, which == OrderFile ? order.path() : orders[which],
-                              (in.flags & TableFlag) != 0 ? table.path() : "", encoding};
+    const TblFiles f = writeTblFiles(in);
+    const FindRequest request{f.image, in.words, f.order, f.table, f.encoding};
     const int status = findWords(request);
     if (status < 0 || status > 2)
         std::abort();

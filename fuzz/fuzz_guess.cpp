@@ -19,19 +19,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const MemoryFile image, order, table;
-    const TblInput in = parseTblInput(data, size);
-    const TextEncoding encoding = (in.flags & SjisFlag) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8;
-    const unsigned which = in.flags & OrderMask;
-    image.clear();
-    for (const Placed &p : messagePlaces(in))
-        image.put(p.at, p.bytes);
-    order.assign(in.order);
-    table.assign(in.table);
-    const char *const orders[] = {"", "kana", "gojuon", nullptr};
+    const TblFiles f = writeTblFiles(parseTblInput(data, size));
     const SearchWork work{1000, 1, 0};
-    const int status = guessTable({image.path(), which == OrderFile ? order.path() : orders[which],
-                                   (in.flags & TableFlag) != 0 ? table.path() : "", encoding, work});
+    const int status = guessTable({f.image, f.order, f.table, f.encoding, work});
     if (status != 0 && status != 1)
         std::abort();
     return 0;
