@@ -127,8 +127,8 @@ static const char GuessHelp[] =
     "                Shift-JIS (code page 932), not UTF-8\n"
     "  --order ORDER the order of the font's kana, as find takes it; every\n"
     "                built-in order where left out\n"
-    "  -t TABLE      entries taken as facts, never changed: a binary table or a\n"
-    "                text table\n"
+    "  -t TABLE      entries taken as facts, but for those it still lists as\n"
+    "                unsure: a binary table or a text table, as guess wrote it\n"
     "  -h, --help    this help\n";
 
 static const char MoreHelp[] = "\nkeldor-tbl(1) has every rule.\n";
