@@ -579,15 +579,12 @@ Bytes wiWeMessages(const Font &font, std::u32string &text)
         messages += font.encode(line) + (n++ % 3 == 0 ? "\x04\x02" : "") + font.encode(Arimasen + U"\uFF01") +
                     Bytes(1, '\x00');
     }
-    const std::u32string
-        more
-            [] =
-                {
-                    U"\u307E\u307B\u3046\u3092\u3000\u3068\u306A\u3048\u305F\uFF01", // まほうを となえた！
-                    U"\u3053\u3046\u3052\u304D\u3092\u3000\u304B\u308F\u3057\u305F", // こうげきを かわした
-                    U"\u308F\u305F\u3057\u3092\u3000\u304A\u307C\u3048\u3066\u3000\u3044\u307E\u3059\u304B"
-                    U"\u30FC", // わたしを おぼえて いますかー
-                };
+    const std::u32string more[] = {
+        U"\u307E\u307B\u3046\u3092\u3000\u3068\u306A\u3048\u305F\uFF01", // まほうを となえた！
+        U"\u3053\u3046\u3052\u304D\u3092\u3000\u304B\u308F\u3057\u305F", // こうげきを かわした
+        U"\u308F\u305F\u3057\u3092\u3000\u304A\u307C\u3048\u3066\u3000\u3044\u307E\u3059\u304B"
+        U"\u30FC", // わたしを おぼえて いますかー
+    };
     for (const std::u32string &line : more) {
         text += line + U"\n";
         messages += font.encode(line) + Bytes(1, '\x00');
@@ -1132,6 +1129,10 @@ TEST_F(FindFonts, OrderFiles)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.status, 1);
     }
+    writeFile("order.sjis", "variant \x82\r\n\x82\xA0\x82\xA2\x82\xA4\r\n");
+    const Result badName = find({"--sjis", "--order", "order.sjis", "rom.smc"}, {word});
+    EXPECT_EQ(badName.err, message("keldor-tbl: order.sjis:1: not valid Shift-JIS (code page 932)\n"));
+    EXPECT_EQ(badName.status, 1);
     // The ideographic space is a character of a run.
     writeFile("order.txt", utf8(U"\u3042\u3044\u3000\u3048\u304A\n"));
     const Result space = find({"--order", "order.txt", "rom.smc"}, {word});

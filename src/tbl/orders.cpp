@@ -117,18 +117,14 @@ bool runChars(std::string_view utf8, std::vector<char32_t> &chars, std::string &
 constexpr std::string_view VariantLine = "variant ";
 
 // A new variant, named by the rest of its line; false with why where the
-// name is none, or is one already given.
+// name is none, one already given, or holds what a run could not.
 bool startVariant(std::string_view rest, TextSource source, std::vector<Order> &variants, std::string &why)
 {
-    std::string name;
-    if (source == TextSource::Sjis ? !toUtf8(rest, name) : !validUtf8(rest)) {
-        why = source == TextSource::Sjis ? "not valid Shift-JIS (code page 932)"
-                                         : "not valid UTF-8 (for a "
-                                           "Shift-JIS file, use --sjis)";
+    std::string name(rest);
+    if (source == TextSource::Sjis && !toUtf8(rest, name)) {
+        why = "not valid Shift-JIS (code page 932)";
         return false;
     }
-    if (source == TextSource::Utf8)
-        name = rest;
     std::vector<char32_t> chars;
     if (!runChars(name, chars, why))
         return false;
