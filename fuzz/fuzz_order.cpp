@@ -14,6 +14,8 @@
 // takes as its look-alikes (U+301C as 81 60) come back as those.
 static bool sameRuns(const Order &a, const Order &b)
 {
+    if (a.variant != b.variant)
+        return false;
     const auto sameChar = [](char32_t x, char32_t y) {
         return x == UnknownPlace || y == UnknownPlace ? x == y : cp932Code(x) == cp932Code(y);
     };
@@ -29,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const TextEncoding encoding = (data[0] & 1) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8;
     const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
-    Order order{"o", {}};
+    std::vector<Order> variants;
     std::vector<Diagnostic> diagnostics;
-    const bool ok = parseOrder(text, encoding, order, diagnostics);
+    const bool ok = parseOrder(text, encoding, "o", variants, diagnostics);
     const std::vector<Diagnostic> shown = summarised(diagnostics);
     const bool errorShown =
         std::any_of(shown.begin(), shown.end(), [](const Diagnostic &d) { return d.error; });
@@ -39,14 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     if (!ok)
         return 0;
-    for (const Run &run : order.runs)
-        for (const char32_t c : run.chars)
-            if (c != UnknownPlace && cp932Code(c) == NoCode)
-                std::abort();
+    for (const Order &order : variants)
+        for (const Run &run : order.runs)
+            for (const char32_t c : run.chars)
+                if (c != UnknownPlace && cp932Code(c) == NoCode)
+                    std::abort();
     for (const TextEncoding written : {TextEncoding::Utf8, TextEncoding::Sjis}) {
-        Order back{"o", {}};
+        std::vector<Order> back;
         std::vector<Diagnostic> unused;
-        if (!parseOrder(orderFileText(order, written), written, back, unused) || !sameRuns(order, back))
+        if (!parseOrder(orderFileText(variants, written), written, "o", back, unused) ||
+            !std::equal(variants.begin(), variants.end(), back.begin(), back.end(), sameRuns))
             std::abort();
     }
     return 0;

@@ -72,7 +72,8 @@ TEST_F(Find, KanaOrderAcrossTheControlCodes)
     const Result r = find({"rom.smc", KougekiWord});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0)\n"
+    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0, gojuon "
+                       "(\xE3\x82\x90\xE3\x82\x91 in the run) 0)\n"
                        "# " +
                        KougekiWord +
                        ": 1 hit: 00080400 (hiragana from 09)\n"
@@ -172,7 +173,8 @@ TEST_F(Find, WordsWithoutAHit)
     EXPECT_NE(one.out.find(native("# " + NoharaWord + ": no hit\n")), Bytes::npos);
 
     const Result none = find({"rom.smc", NoharaWord});
-    EXPECT_EQ(none.out, native("# keldor-tbl find rom.smc, order kana (the most hits: kana 0, gojuon 0)\n# " +
+    EXPECT_EQ(none.out, native("# keldor-tbl find rom.smc, order kana (the most hits: kana 0, gojuon 0, "
+                               "gojuon (\xE3\x82\x90\xE3\x82\x91 in the run) 0)\n# " +
                                NoharaWord + ": no hit\n"));
     EXPECT_EQ(none.err, message("keldor-tbl: rom.smc: no word was found\n"));
     EXPECT_EQ(none.status, 1);
@@ -259,8 +261,8 @@ TEST_F(Find, TableEntriesWin)
                                 "32=\xE3\x81\x84\n")),
               Bytes::npos);
     EXPECT_NE(r.out.find(native("F0=HP\n")), Bytes::npos);
-    const Bytes head =
-        "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0), table t.tbl\n";
+    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0, gojuon "
+                       "(\xE3\x82\x90\xE3\x82\x91 in the run) 0), table t.tbl\n";
     EXPECT_EQ(r.out.substr(0, native(head).size()), native(head));
 }
 
@@ -525,7 +527,8 @@ TEST_F(FindFonts, GojuonWithoutAnOrder)
                              "' skipped: fewer than three different letters of one run of the order gojuon: "
                              "give a longer word\n"));
     EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
-              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 4)\n"));
+              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 4, gojuon "
+                     "(\xE3\x82\x90\xE3\x82\x91 in the run) 4)\n"));
     EXPECT_NE(r.out.find(native("# " + utf8(Kougeki32) + ": 1 hit: 00080400 (hiragana from 13); " +
                                 utf8(U"\u3052") + " on 44\n")),
               Bytes::npos);
@@ -538,6 +541,96 @@ TEST_F(FindFonts, GojuonWithoutAnOrder)
     EXPECT_EQ(inferredOf(r.out).count(0x43), 1U);
     writeFile("found.txt", r.out);
     EXPECT_EQ(runTbl({"build", "-o", "found.tbl", "found.txt"}).status, 0);
+}
+
+// A hiragana-only font of the gojūon order that keeps ゐ ゑ in the run, its
+// small kana before the letters, from the first code.
+Font wiWeFont()
+{
+    return {charRange(0xFF10, 0xFF19) + SmallKana + WiWeLetters + VoicedKana + U"\u3000\uFF01\u30FC", 0};
+}
+
+const std::u32string Mahou = U"\u307E\u307B\u3046";                // まほう
+const std::u32string Arimasen = U"\u3042\u308A\u307E\u305B\u3093"; // ありません
+
+// Messages of the test's own in the font, a control code inside some, the
+// range's rest FF: ありません in twelve of them.
+Bytes wiWeMessages(const Font &font, std::u32string &text)
+{
+    const std::u32string lines[] = {
+        U"\u3053\u3053\u306B\u306F\u3000\u306A\u306B\u3082\u3000",             // ここには なにも
+        U"\u3082\u3046\u3000\u307E\u307B\u3046\u306F\u3000",                   // もう まほうは
+        U"\u305D\u306E\u3000\u3069\u3046\u3050\u306F\u3000",                   // その どうぐは
+        U"\u3078\u3093\u3058\u304C\u3000",                                     // へんじが
+        U"\u3053\u306E\u3000\u3055\u304D\u306B\u3000\u307F\u3061\u306F\u3000", // この さきに みちは
+        U"\u306B\u3052\u308B\u3000\u3070\u3057\u3087\u304C\u3000",             // にげる ばしょが
+        U"\u3044\u307E\u306F\u3000\u3088\u3046\u304C\u3000",                   // いまは ようが
+        U"\u304B\u304E\u304C\u3000",                                           // かぎが
+        U"\u304A\u304B\u306D\u304C\u3000",                                     // おかねが
+        U"\u3061\u304B\u3089\u304C\u3000",                                     // ちからが
+        U"\u3066\u304D\u306E\u3000\u3059\u304C\u305F\u306F\u3000",             // てきの すがたは
+        U"\u3082\u3046\u3000\u3053\u3046\u3052\u304D\u3059\u308B\u3000",       // もう こうげきする
+    };
+    text.clear();
+    Bytes messages;
+    unsigned n = 0;
+    for (const std::u32string &line : lines) {
+        text += line + Arimasen + U"\uFF01\n";
+        messages += font.encode(line) + (n++ % 3 == 0 ? "\x04\x02" : "") + font.encode(Arimasen + U"\uFF01") +
+                    Bytes(1, '\x00');
+    }
+    const std::u32string more[] = {
+        U"\u307E\u307B\u3046\u3092\u3000\u3068\u306A\u3048\u305F\uFF01", // まほうを となえた！
+        U"\u3053\u3046\u3052\u304D\u3092\u3000\u304B\u308F\u3057\u305F", // こうげきを かわした
+        U"\u308F\u305F\u3057\u3092\u3000\u304A\u307C\u3048\u3066\u3000\u3044\u307E\u3059\u304B"
+        U"\u30FC", // わたしを おぼえて いますかー
+    };
+    for (const std::u32string &line : more) {
+        text += line + U"\n";
+        messages += font.encode(line) + Bytes(1, '\x00');
+    }
+    return messages + Bytes(2000, '\xFF');
+}
+
+// The font: a hiragana-only font with ゐ ゑ in the run and the small
+// kana first. gojuon's variant with ゐ ゑ is taken, with or without --order:
+// を and ん on their own codes, ありません found in its twelve messages, and
+// every entry the font's. Each hit's code string counts once.
+TEST_F(FindFonts, WiWeInTheRun)
+{
+    const Font font = wiWeFont();
+    std::u32string text;
+    writeFile("rom.smc", at1(wiWeMessages(font, text)).data);
+    const Bytes wiWe = "\xE3\x82\x90\xE3\x82\x91"; // ゐゑ
+    const struct {
+        std::vector<std::string> args;
+        Bytes head;
+    } cases[] = {
+        {{},
+         "order gojuon (" + wiWe + " in the run) (the most hits: kana 0, gojuon 2, gojuon (" + wiWe +
+             " in the run) 3)"},
+        {{"--order", "gojuon"},
+         "order gojuon (" + wiWe + " in the run) (the most hits: gojuon 2, gojuon (" + wiWe +
+             " in the run) 3)"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("rom.smc");
+        const Result r = find(args, {Kougeki32, Mahou, Arimasen});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+                  native("# keldor-tbl find rom.smc, " + c.head + "\n"));
+        EXPECT_NE(r.out.find(native("# " + utf8(Arimasen) + ": 12 hits: ")), Bytes::npos);
+        const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+        EXPECT_EQ(wrongEntries(entries, font), std::vector<unsigned>{});
+        // no word has ー, the punctuation or a small kana and a letter
+        EXPECT_EQ(utf8(unread(text, entries, font)), utf8(U"\u3000\uFF01\u3087\u30FC"));
+    }
+    // --sjis writes the variant's name too.
+    const Result sjis = find({"--sjis", "--order", "gojuon", "rom.smc"}, {Arimasen});
+    EXPECT_EQ(sjis.out.substr(0, sjis.out.find(" (the")),
+              native("# keldor-tbl find rom.smc, order gojuon (\x82\xEE\x82\xEF in the run)"));
 }
 
 // --show-order writes an order file that gives the same search.
@@ -565,6 +658,18 @@ TEST_F(FindFonts, ShownOrderReadBack)
         EXPECT_EQ(inferredOf(a.out), inferredOf(b.out));
         EXPECT_FALSE(entriesOf(a.out).empty());
     }
+    // The variant with ゐ ゑ, read back from its "variant" line, finds what the built-in one finds.
+    std::u32string text;
+    writeFile("rom.smc", at1(wiWeMessages(wiWeFont(), text)).data);
+    const Result shown = runTbl({"find", "--show-order", "gojuon"});
+    EXPECT_NE(shown.out.find(native("\xE3\x83\xA7\nvariant \xE3\x82\x90\xE3\x82\x91 in the run\n")),
+              Bytes::npos); // after ョ
+    writeFile("gojuon.txt", shown.out);
+    const Result builtIn = find({"--order", "gojuon", "rom.smc"}, {Kougeki32, Mahou, Arimasen});
+    const Result fromFile = find({"--order", "gojuon.txt", "rom.smc"}, {Kougeki32, Mahou, Arimasen});
+    EXPECT_EQ(fromFile.out.substr(0, fromFile.out.find(" (the")),
+              native("# keldor-tbl find rom.smc, order gojuon.txt (\xE3\x82\x90\xE3\x82\x91 in the run)"));
+    EXPECT_EQ(entriesOf(builtIn.out), entriesOf(fromFile.out));
     const Result hiragana = runTbl({"find", "--show-order", "kana"});
     EXPECT_EQ(
         hiragana.out.substr(0, hiragana.out.find('\n', hiragana.out.find('\n') + 1) + 1),
@@ -680,7 +785,8 @@ TEST_F(FindFonts, TieWithoutAnOrder)
     EXPECT_EQ(left.err, given.err);
     const std::size_t head = left.out.find('\n') + 1;
     EXPECT_EQ(left.out.substr(0, head),
-              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 1)\n"));
+              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 1, gojuon "
+                     "(\xE3\x82\x90\xE3\x82\x91 in the run) 1)\n"));
     EXPECT_EQ(left.out.substr(head), given.out.substr(given.out.find('\n') + 1));
 }
 
@@ -1008,6 +1114,13 @@ TEST_F(FindFonts, OrderFiles)
         {"\x82\xA0\x82\xA2\n", "order.txt:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"},
         {Bytes((1 << 20) + 1, '#'), "order.txt: more than 1 MiB: an order file is a line a run\n"},
         {"; nothing\n", "order.txt: no run: give a line of characters in the font's order\n"},
+        {utf8(U"\u3042\u3044\u3046\nvariant \n\u3042\n"),
+         "order.txt:2: a variant line without a name: \"variant NAME\"\n"},
+        {utf8(U"variant a\n\u3042\nvariant a\n\u3044\n"), "order.txt:3: variant 'a' given twice\n"},
+        {utf8(U"\u3042\nvariant ") + "\xF0\x9F\x98\x80\n" + utf8(U"\u3044\n"),
+         "order.txt:2: U+1F600 \xF0\x9F\x98\x80 has no code in Shift-JIS\n"},
+        {"variant a\n\xE3\x81\x82\nvariant b\n",
+         "order.txt: a variant without a run: give a line of characters in the font's order after it\n"},
     };
     for (const auto &[content, err] : bad) {
         writeFile("order.txt", content);
@@ -1016,6 +1129,10 @@ TEST_F(FindFonts, OrderFiles)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.status, 1);
     }
+    writeFile("order.sjis", "variant \x82\r\n\x82\xA0\x82\xA2\x82\xA4\r\n");
+    const Result badName = find({"--sjis", "--order", "order.sjis", "rom.smc"}, {word});
+    EXPECT_EQ(badName.err, message("keldor-tbl: order.sjis:1: not valid Shift-JIS (code page 932)\n"));
+    EXPECT_EQ(badName.status, 1);
     // The ideographic space is a character of a run.
     writeFile("order.txt", utf8(U"\u3042\u3044\u3000\u3048\u304A\n"));
     const Result space = find({"--order", "order.txt", "rom.smc"}, {word});

@@ -17,7 +17,7 @@ const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
 constexpr char32_t Gap = 0; // a code that the font leaves unused
 
-enum class Font { Kana, Gojuon, Random, LongVowelOnFF };
+enum class Font { Kana, Gojuon, Random, LongVowelOnFF, WiWeHiragana };
 
 // The test's own random numbers, the same everywhere.
 struct Lcg {
@@ -31,10 +31,13 @@ struct Lcg {
 
 // The font's characters from code 09 on: the digits, then the kana in code
 // page 932's order; or gojūon with a gap of four after ち and the voiced and
-// small kana in runs of their own; or a shuffle of the first, by seed.
+// small kana in runs of their own; or hiragana alone, gojūon with ゐ ゑ in
+// the run and the small kana first; or a shuffle of the first, by seed.
 std::u32string layout(Font font, std::uint64_t seed = 28)
 {
     std::u32string kana = Digits + charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6) + Punctuation;
+    if (font == Font::WiWeHiragana)
+        return Digits + SmallKana + WiWeLetters + VoicedKana + Punctuation;
     if (font == Font::Gojuon)
         return Digits + GojuonLetters.substr(0, 18) + std::u32string(4, Gap) + GojuonLetters.substr(18) +
                Punctuation + katakanaOf(GojuonLetters) + VoicedKana + SmallKana + katakanaOf(VoicedKana) +
@@ -77,6 +80,14 @@ std::vector<std::u32string> heldOut()
     return lines;
 }
 
+// The line, or none where the font lacks a character of it: the lines
+// without katakana, for a font without them.
+std::u32string written(const std::u32string &line, const std::map<char32_t, unsigned> &font)
+{
+    const bool all = std::all_of(line.begin(), line.end(), [&](char32_t c) { return font.count(c) == 1; });
+    return all ? line : U"";
+}
+
 // An image of about size character codes of the held-out text in the font,
 // lines ended by NewLine, every third by WindowClose, the three ranges filled in turn.
 Image imageOf(const std::map<char32_t, unsigned> &font, std::size_t size)
@@ -84,9 +95,12 @@ Image imageOf(const std::map<char32_t, unsigned> &font, std::size_t size)
     Bytes messages;
     std::size_t characters = 0;
     std::size_t lines = 0;
-    for (const std::u32string &line : heldOut()) {
+    for (const std::u32string &text : heldOut()) {
         if (characters >= size)
             break;
+        const std::u32string line = written(text, font);
+        if (line.empty())
+            continue;
         for (char32_t c : line) {
             messages += static_cast<char>(font.at(c));
             ++characters;
@@ -127,9 +141,12 @@ GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size
     std::vector<Bytes> messages(1);
     GameImage game;
     std::size_t characters = 0, lines = 0, lineCount = 1 + random.below(4);
-    for (const std::u32string &line : heldOut()) {
+    for (const std::u32string &text : heldOut()) {
         if (characters >= size)
             break;
+        const std::u32string line = written(text, font);
+        if (line.empty())
+            continue;
         Bytes &message = messages.back();
         for (std::size_t i = 0; i < line.size(); ++i) {
             if (i > 0 && random.below(40) == 0)
@@ -289,18 +306,21 @@ void PrintTo(const AccuracyCase &c, std::ostream *os)
     *os << c.name;
 }
 
-// The runs of the built-in orders, by the name that guess's comments give them.
+// The runs of the built-in orders, by the name that guess's comments give
+// them; order is the first comment from the order's name on.
 std::map<std::string, std::u32string> runsOf(const std::string &order)
 {
-    if (order == "kana")
+    if (order.compare(0, 5, "kana ") == 0 || order == "kana")
         return {{"digits", Digits},
                 {"hiragana", charRange(0x3041, 0x3093)},
                 {"katakana", charRange(0x30A1, 0x30F6)}};
+    const std::string wiWe = "gojuon (\xE3\x82\x90\xE3\x82\x91 in the run)"; // ゐゑ
+    const std::u32string letters = order.compare(0, wiWe.size(), wiWe) == 0 ? WiWeLetters : GojuonLetters;
     return {{"digits", Digits},
-            {"hiragana", GojuonLetters},
+            {"hiragana", letters},
             {"voiced hiragana", VoicedKana},
             {"small hiragana", SmallKana},
-            {"katakana", katakanaOf(GojuonLetters)},
+            {"katakana", katakanaOf(letters)},
             {"voiced katakana", katakanaOf(VoicedKana) + U"\u30F4"},
             {"small katakana", katakanaOf(SmallKana)}};
 }
@@ -329,8 +349,7 @@ std::u32string charsOf(const std::string &utf8)
 std::size_t checkRunComments(const Bytes &table)
 {
     const std::vector<std::string> lines = linesOf(table);
-    const std::string order =
-        lines[0].substr(lines[0].find(", order ") + 8, lines[0].find(" (") - lines[0].find(", order ") - 8);
+    const std::string order = lines[0].substr(lines[0].find(", order ") + 8);
     const std::map<unsigned, std::string> entries = entriesOf(table);
     const std::vector<unsigned> codes = characterCodes();
     std::size_t placed = 0;
@@ -500,12 +519,15 @@ INSTANTIATE_TEST_SUITE_P(
 // and font is tried with one of them.
 INSTANTIATE_TEST_SUITE_P(
     GameImages, GuessAccuracy,
-    ::testing::Values(AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 98, 90, 28, 0xFF},
-                      AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 97, 85, 28, 0x00},
-                      AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 98, 90, 28, 0x00},
-                      AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 97, 85, 28, 0xFF},
-                      AccuracyCase{
-                          "long_vowel_on_ff_16000", Font::LongVowelOnFF, 16000, {}, 98, 90, 28, 0xFF}),
+    ::testing::Values(
+        AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 98, 90, 28, 0xFF},
+        AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 97, 85, 28, 0x00},
+        AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 98, 90, 28, 0x00},
+        AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 97, 85, 28, 0xFF},
+        AccuracyCase{"long_vowel_on_ff_16000", Font::LongVowelOnFF, 16000, {}, 98, 90, 28, 0xFF},
+        // the held-out lines without katakana: some 5,700 codes
+        AccuracyCase{"wiwe_hiragana_all_ff", Font::WiWeHiragana, 16000, {}, 95, 85, 28, 0xFF, 95},
+        AccuracyCase{"wiwe_hiragana_4000_00", Font::WiWeHiragana, 4000, {}, 95, 85, 28, 0x00}),
     CaseName());
 
 // Fonts of random order, the test's own shuffle and two more.
@@ -757,6 +779,28 @@ TEST_F(Guess, LargeOrderFile)
     EXPECT_EQ(r.out.substr(third, 9), "# run 2: ");
     EXPECT_NE(r.out.find(native("\n# run 15: ")), Bytes::npos);
     EXPECT_EQ(r.out.find("# run 16: "), Bytes::npos);
+}
+
+// Each variant of an order file is tried, the one that reads best named;
+// a run that a variant cannot place is a warning naming the variant.
+TEST_F(Guess, VariantsOfAnOrderFile)
+{
+    std::u32string longRun;
+    while (longRun.size() < 300)
+        longRun += charRange(0x3041, 0x3093);
+    longRun.resize(300);
+    Bytes order = "variant long\n";
+    for (char32_t c : longRun + U"\nvariant kana\n" + charRange(0x3041, 0x3093) + U"\n" +
+                          charRange(0x30A1, 0x30F6) + U"\n")
+        appendUtf8(order, c);
+    writeFile("v.txt", order);
+    writeFile("rom.smc", imageOf(codesOf(layout(Font::Kana)), 2000).data);
+    const Result r = runTbl({"guess", "--order", "v.txt", "rom.smc"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, message("keldor-tbl: v.txt: warning: not placed: long: run 1: 300 characters, more than "
+                             "the 246 character codes\n"));
+    const Bytes head = native("# keldor-tbl guess rom.smc, order v.txt (kana)\n");
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
 }
 
 TEST_F(Guess, BadCommandLines)

@@ -565,6 +565,7 @@ const std::u32string VoicedKana =
     U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
     U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
 const std::u32string SmallKana = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
+const std::u32string WiWeLetters = GojuonLetters.substr(0, 44) + U"\u3090\u3091" + GojuonLetters.substr(44);
 
 char32_t nextUtf8Char(const Bytes &utf8, std::size_t &i)
 {

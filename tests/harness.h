@@ -32,6 +32,8 @@ std::u32string katakanaOf(const std::u32string &hiragana);
 extern const std::u32string GojuonLetters;
 extern const std::u32string VoicedKana;
 extern const std::u32string SmallKana;
+// The gojuon letters with ゐ ゑ after わ, as some old fonts keep them.
+extern const std::u32string WiWeLetters;
 
 // The character at i of UTF-8 text, with i moved past it.
 char32_t nextUtf8Char(const Bytes &utf8, std::size_t &i);

@@ -971,16 +971,19 @@ Table tableOf(const Search &search, const std::vector<Word> &words, std::vector<
 
 namespace {
 
-// The orders to search: the one named, or every built-in one.
+// The orders to search, each variant a search: the one named, or every built-in one.
 bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<Search> &searches)
 {
     const std::vector<std::string> names =
         name.empty() ? builtInOrderNames() : std::vector<std::string>{name};
     for (const std::string &n : names) {
-        Search search;
-        if (!builtInOrder(n, search.order) && !readOrderFile(n, encoding, search.order))
+        std::vector<Order> variants;
+        if (!builtInOrder(n, variants) && !readOrderFile(n, encoding, variants))
             return false;
-        searches.push_back(search);
+        for (const Order &order : variants) {
+            searches.emplace_back();
+            searches.back().order = order;
+        }
     }
     return true;
 }
@@ -1021,7 +1024,7 @@ std::size_t chosen(const std::vector<Search> &searches, std::string &why)
 {
     std::size_t best = 0;
     for (std::size_t i = 0; i < searches.size(); ++i) {
-        why += (i == 0 ? " (the most hits: " : ", ") + searches[i].order.name + " " +
+        why += (i == 0 ? " (the most hits: " : ", ") + orderTitle(searches[i].order) + " " +
                std::to_string(searches[i].score);
         if (searches[i].score > searches[best].score)
             best = i;
@@ -1063,13 +1066,14 @@ int findWords(const FindRequest &request)
     for (Search &search : searches)
         settleAll(search, words, stretches);
     std::string why;
-    const Search &search = searches[request.order.empty() ? chosen(searches, why) : 0];
+    const Search &search = searches[searches.size() > 1 ? chosen(searches, why) : 0];
 
     refusals(search, words, said);
-    std::string out = comment("keldor-tbl find " + shownText(request.image, 200) + ", order " +
-                                  shownText(search.order.name, 200) + why + (what.empty() ? "" : ", " + what),
-                              request.encoding) +
-                      "\n";
+    std::string out =
+        comment("keldor-tbl find " + shownText(request.image, 200) + ", order " +
+                    shownText(orderTitle(search.order), 200) + why + (what.empty() ? "" : ", " + what),
+                request.encoding) +
+        "\n";
     bool found = false;
     for (std::size_t w = 0; w < words.size(); ++w) {
         found = found || !search.hits[w].empty();
@@ -1096,12 +1100,12 @@ int findWords(const FindRequest &request)
 
 int showOrder(const std::string &name, TextEncoding encoding)
 {
-    Order order;
-    if (!builtInOrder(name, order)) {
+    std::vector<Order> variants;
+    if (!builtInOrder(name, variants)) {
         say("order " + quoted(name) + " is no built-in order: they are " + builtInOrderList());
         return 2;
     }
-    const std::string out = orderFileText(order, encoding);
+    const std::string out = orderFileText(variants, encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
     return 0;
 }

@@ -47,26 +47,30 @@ RunList searchOrder(const Order &order)
     return runs;
 }
 
-// The orders to try: the one named, or every built-in one.
+// The orders to try, each variant an order: the one named, or every built-in one.
 bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<RunList> &orders,
               std::vector<std::string> &names)
 {
-    Order order;
+    std::vector<Order> variants;
     if (name.empty()) {
         for (const std::string &builtIn : builtInOrderNames()) {
-            builtInOrder(builtIn, order);
-            orders.push_back(searchOrder(order));
-            names.push_back(builtIn);
+            builtInOrder(builtIn, variants);
+            for (const Order &order : variants) {
+                orders.push_back(searchOrder(order));
+                names.push_back(orderTitle(order));
+            }
         }
         return true;
     }
-    if (!builtInOrder(name, order) && !readOrderFile(name, encoding, order))
+    if (!builtInOrder(name, variants) && !readOrderFile(name, encoding, variants))
         return false;
-    std::vector<std::string> dropped;
-    orders.push_back(placeableRuns(searchOrder(order), dropped));
-    for (const std::string &why : dropped)
-        fileWarning(name, "not placed: " + why);
-    names.push_back(name);
+    for (const Order &order : variants) {
+        std::vector<std::string> dropped;
+        orders.push_back(placeableRuns(searchOrder(order), dropped));
+        for (const std::string &why : dropped)
+            fileWarning(name, "not placed: " + (order.variant.empty() ? "" : order.variant + ": ") + why);
+        names.push_back(orderTitle(order));
+    }
     return true;
 }
 

@@ -35,6 +35,8 @@ const char32_t Small[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083
 constexpr char32_t KatakanaOfHiragana = 0x60;
 constexpr char32_t Vu = 0x30F4; // ヴ, which hiragana fonts lack
 
+constexpr char32_t Wa = 0x308F, Wi = 0x3090, We = 0x3091; // わ ゐ ゑ
+
 template <std::size_t N>
 Run runOf(const char *name, const char32_t (&chars)[N], char32_t shift)
 {
@@ -44,16 +46,41 @@ Run runOf(const char *name, const char32_t (&chars)[N], char32_t shift)
     return run;
 }
 
-std::vector<Run> gojuonRuns()
+// The 46 letters, with ゐ ゑ after わ where the font keeps them.
+Run lettersOf(const char *name, char32_t shift, bool wiWe)
 {
-    std::vector<Run> runs = {runOf("hiragana", Letters, 0),
-                             runOf("voiced hiragana", Voiced, 0),
-                             runOf("small hiragana", Small, 0),
-                             runOf("katakana", Letters, KatakanaOfHiragana),
-                             runOf("voiced katakana", Voiced, KatakanaOfHiragana),
-                             runOf("small katakana", Small, KatakanaOfHiragana)};
-    runs[4].chars.push_back(Vu);
-    return runs;
+    Run run = runOf(name, Letters, shift);
+    if (wiWe) {
+        const auto wa = std::find(run.chars.begin(), run.chars.end(), Wa + shift);
+        run.chars.insert(wa + 1, {Wi + shift, We + shift});
+    }
+    return run;
+}
+
+// The runs of one script: its letters, its voiced and its small kana. Fonts
+// that put the small kana before the letters need no variant of their own:
+// find and guess place each run by its own hits, wherever it stands.
+std::vector<Run> scriptRuns(const std::string &script, char32_t shift, bool wiWe)
+{
+    return {lettersOf(script.c_str(), shift, wiWe), runOf(("voiced " + script).c_str(), Voiced, shift),
+            runOf(("small " + script).c_str(), Small, shift)};
+}
+
+Order gojuonOf(bool wiWe)
+{
+    std::string variant;
+    if (wiWe) {
+        appendUtf8(variant, Wi);
+        appendUtf8(variant, We);
+        variant += " in the run";
+    }
+    Order order{"gojuon", variant, scriptRuns("hiragana", 0, wiWe)};
+    for (Run &run : scriptRuns("katakana", KatakanaOfHiragana, wiWe)) {
+        if (run.name == "voiced katakana")
+            run.chars.push_back(Vu);
+        order.runs.push_back(run);
+    }
+    return order;
 }
 
 // An order file is a few lines; a bigger one is some other file given by mistake.
@@ -83,6 +110,32 @@ bool runChars(std::string_view utf8, std::vector<char32_t> &chars, std::string &
         }
         chars.push_back(c == '?' ? UnknownPlace : c);
     }
+    return true;
+}
+
+// The line that starts a variant of the order, before the variant's name.
+constexpr std::string_view VariantLine = "variant ";
+
+// A new variant, named by the rest of its line; false with why where the
+// name is none, one already given, or holds what a run could not.
+bool startVariant(std::string_view rest, TextSource source, std::vector<Order> &variants, std::string &why)
+{
+    std::string name(rest);
+    if (source == TextSource::Sjis && !toUtf8(rest, name)) {
+        why = "not valid Shift-JIS (code page 932)";
+        return false;
+    }
+    std::vector<char32_t> chars;
+    if (!runChars(name, chars, why))
+        return false;
+    if (isBlank(name) || std::any_of(variants.begin(), variants.end(), [&](const Order &o) {
+            return !o.variant.empty() && o.variant == name;
+        })) {
+        why = isBlank(name) ? "a variant line without a name: \"variant NAME\""
+                            : "variant '" + shownText(name, 200) + "' given twice";
+        return false;
+    }
+    variants.push_back({variants.front().name, name, {}});
     return true;
 }
 
@@ -118,13 +171,22 @@ std::string builtInOrderList()
     return list;
 }
 
-bool builtInOrder(const std::string &name, Order &order)
+std::string orderTitle(const Order &order)
 {
+    return order.name + (order.variant.empty() ? "" : " (" + order.variant + ")");
+}
+
+bool builtInOrder(const std::string &name, std::vector<Order> &variants)
+{
+    variants.clear();
     if (name == "kana")
-        order = {name,
-                 {{"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}}};
+        variants.push_back(
+            {name,
+             "",
+             {{"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}}});
     else if (name == "gojuon")
-        order = {name, gojuonRuns()};
+        for (const bool wiWe : {false, true})
+            variants.push_back(gojuonOf(wiWe));
     else
         return false;
     return true;
@@ -143,9 +205,10 @@ std::string builtInCaseOf(const std::string &name)
     return "";
 }
 
-bool parseOrder(std::string_view data, TextEncoding encoding, Order &order,
-                std::vector<Diagnostic> &diagnostics)
+bool parseOrder(std::string_view data, TextEncoding encoding, const std::string &name,
+                std::vector<Order> &variants, std::vector<Diagnostic> &diagnostics)
 {
+    variants.assign(1, {name, "", {}});
     if (data.size() > MostOrderBytes) {
         diagnostics.push_back(fileMessage(true, "more than 1 MiB: an order file is a line a run"));
         return false;
@@ -159,22 +222,35 @@ bool parseOrder(std::string_view data, TextEncoding encoding, Order &order,
     for (unsigned number = 1; nextLine(data, line); ++number) {
         if (isBlank(line) || isComment(line))
             continue;
-        Run run{"run " + std::to_string(order.runs.size() + 1), {}};
         std::string why;
+        if (line.substr(0, VariantLine.size()) == VariantLine) {
+            ok = startVariant(line.substr(VariantLine.size()), source, variants, why) && ok;
+            if (!why.empty())
+                diagnostics.push_back({number, true, why, Unfit::None, "variant lines", false, ""});
+            continue;
+        }
+        Order &order = variants.back();
+        Run run{"run " + std::to_string(order.runs.size() + 1), {}};
         if (!runOfLine(line, source, run, why)) {
             diagnostics.push_back({number, true, why, Unfit::None, "lines that are no run", false, ""});
             ok = false;
         }
         order.runs.push_back(run);
     }
-    if (order.runs.empty()) {
-        diagnostics.push_back(fileMessage(true, "no run: give a line of characters in the font's order"));
+    if (variants.front().runs.empty() && variants.size() > 1)
+        variants.erase(variants.begin());
+    if (std::any_of(variants.begin(), variants.end(), [](const Order &o) { return o.runs.empty(); })) {
+        diagnostics.push_back(fileMessage(true, variants.size() > 1
+                                                    ? "a variant without a run: give a line of "
+                                                      "characters in the font's order after it"
+                                                    : "no run: give a line of characters in the "
+                                                      "font's order"));
         return false;
     }
     return ok;
 }
 
-bool readOrderFile(const std::string &path, TextEncoding encoding, Order &order)
+bool readOrderFile(const std::string &path, TextEncoding encoding, std::vector<Order> &variants)
 {
     std::string data;
     std::string why;
@@ -183,26 +259,47 @@ bool readOrderFile(const std::string &path, TextEncoding encoding, Order &order)
         return false;
     }
     std::vector<Diagnostic> diagnostics;
-    order = {path, {}};
-    const bool ok = parseOrder(data, encoding, order, diagnostics);
+    const bool ok = parseOrder(data, encoding, path, variants, diagnostics);
     sayDiagnostics(path, diagnostics);
     return ok;
 }
 
-std::string orderFileText(const Order &order, TextEncoding encoding)
+namespace {
+
+// A line of the file in its encoding, which can write any character that a run or variant holds.
+std::string inEncoding(const std::string &utf8, TextEncoding encoding)
 {
-    std::string out = comment("keldor-tbl order " + order.name +
-                                  ": a run a line, its characters in the order "
-                                  "of the font's codes",
-                              encoding) +
-                      "\n";
+    std::string sjis;
+    return encoding == TextEncoding::Sjis && toCp932(utf8, sjis) ? sjis : utf8;
+}
+
+std::string runsText(const Order &order, TextEncoding encoding)
+{
+    std::string out;
     for (const Run &run : order.runs) {
         std::string line;
         for (char32_t c : run.chars)
             appendUtf8(line, c == UnknownPlace ? U'?' : c);
-        std::string sjis;
         out += comment(run.name + ", " + std::to_string(run.chars.size()) + " characters", encoding) + "\n" +
-               (encoding == TextEncoding::Sjis && toCp932(line, sjis) ? sjis : line) + "\n";
+               inEncoding(line, encoding) + "\n";
     }
+    return out;
+}
+
+} // namespace
+
+std::string orderFileText(const std::vector<Order> &variants, TextEncoding encoding)
+{
+    std::string out = comment("keldor-tbl order " + variants.front().name +
+                                  ": a run a line, its characters in the order "
+                                  "of the font's codes" +
+                                  (variants.size() > 1 ? "; each variant after its \"variant\" line" : ""),
+                              encoding) +
+                      "\n";
+    for (const Order &order : variants)
+        out +=
+            (order.variant.empty() ? ""
+                                   : inEncoding(std::string(VariantLine) + order.variant, encoding) + "\n") +
+            runsText(order, encoding);
     return out;
 }

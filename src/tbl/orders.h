@@ -25,9 +25,13 @@ struct Run {
 };
 
 struct Order {
-    std::string name; // "kana", "gojuon", or an order file's name as given
+    std::string name;    // "kana", "gojuon", or an order file's name as given
+    std::string variant; // empty, or how this variant of the order differs: "small kana first"
     std::vector<Run> runs;
 };
+
+// The name and the variant, as comments say it: "gojuon (small kana first)".
+std::string orderTitle(const Order &order);
 
 // The names of the built-in orders, "kana" first: the one that a tie goes to.
 const std::vector<std::string> &builtInOrderNames();
@@ -35,8 +39,12 @@ const std::vector<std::string> &builtInOrderNames();
 // "kana, gojuon", to name them in a message.
 std::string builtInOrderList();
 
-// The built-in order of that name, exactly; false for any other name.
-bool builtInOrder(const std::string &name, Order &order);
+// The built-in order of that name, exactly, in each of its variants; false
+// for any other name. gojuon's fonts may keep ゐ ゑ in the run (わゐゑをん);
+// a font without katakana is one whose katakana runs stay empty, and one
+// with the small kana before the letters one whose runs stand in another
+// order: neither needs a variant of its own.
+bool builtInOrder(const std::string &name, std::vector<Order> &variants);
 
 // The built-in name that name differs from in case only ("KANA"), or empty.
 std::string builtInCaseOf(const std::string &name);
@@ -44,17 +52,21 @@ std::string builtInCaseOf(const std::string &name);
 // The order of an order file's text, as build reads a text table's: UTF-8,
 // UTF-16 with its byte-order mark, Shift-JIS with Sjis; "#", ";" and "//"
 // lines and lines of blanks are comments; a run a line, '?' for a place not
-// known. An ASCII blank or a CR inside a line is an error. False with the
-// errors (line numbers from 1, 0 for the file) added to diagnostics.
-bool parseOrder(std::string_view data, TextEncoding encoding, Order &order,
-                std::vector<Diagnostic> &diagnostics);
+// known. An ASCII blank or a CR inside a line is an error, but for a line
+// "variant NAME", which starts a variant of the order: the runs before the
+// first such line are the order as it stands, without a variant name. False
+// with the errors (line numbers from 1, 0 for the file) added to diagnostics.
+// The variants are named name.
+bool parseOrder(std::string_view data, TextEncoding encoding, const std::string &name,
+                std::vector<Order> &variants, std::vector<Diagnostic> &diagnostics);
 
 // Reads the order file at path ("-": standard input) with parseOrder; false,
 // with its errors written as "keldor-tbl: PATH:LINE: ...", where it cannot.
-bool readOrderFile(const std::string &path, TextEncoding encoding, Order &order);
+bool readOrderFile(const std::string &path, TextEncoding encoding, std::vector<Order> &variants);
 
 // The order as an order file in that encoding: a comment line naming the
-// order, then each run as a comment naming it and a line of its characters.
-std::string orderFileText(const Order &order, TextEncoding encoding);
+// order, then each run as a comment naming it and a line of its characters,
+// each variant but an unnamed first one after its "variant NAME" line.
+std::string orderFileText(const std::vector<Order> &variants, TextEncoding encoding);
 
 #endif
