@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -301,7 +300,7 @@ void apply(State &st, const Change &c)
 // with what is already known, gain most against the codes' own frequencies.
 class RunPlacer {
   public:
-    RunPlacer(const Messages &m, State &st) : m_(m), st_(st), mark_(m.bigrams.size(), 0)
+    explicit RunPlacer(const Messages &m) : m_(m), mark_(m.bigrams.size(), 0)
     {
         slotOf_.fill(-1);
         const std::vector<unsigned> &slots = characterSlots();
@@ -311,8 +310,9 @@ class RunPlacer {
 
     // Places the run that gains most, then again among the rest with what
     // it placed known, until none gains; gives the total gain.
-    std::int64_t placeAll(const RunList &order, std::vector<Placement> &placements)
+    std::int64_t placeAll(const RunList &order, State &st, std::vector<Placement> &placements)
     {
+        st_ = &st;
         placements.assign(order.size(), {});
         std::vector<Placement> best(order.size());
         std::vector<bool> stale(order.size(), true), placed(order.size(), false);
@@ -332,8 +332,8 @@ class RunPlacer {
                 return gain;
             for (const auto &[u, s] : changes(order[take], best[take].stretches))
                 if (s > 0) {
-                    apply(st_, {{u, 0}, {s, 0}, 1});
-                    st_.run[u] = true;
+                    apply(*st_, {{u, 0}, {s, 0}, 1});
+                    st_->run[u] = true;
                 }
             gain += best[take].gain;
             placements[take] = best[take];
@@ -439,7 +439,7 @@ class RunPlacer {
         symbols_.clear();
         for (const char32_t c : run.chars) {
             const int symbol = c == NoCharacter ? -1 : kanaSymbolOf(c);
-            symbols_.push_back(symbol > 0 && st_.owner[static_cast<std::size_t>(symbol)] < 0 ? symbol : 0);
+            symbols_.push_back(symbol > 0 && st_->owner[static_cast<std::size_t>(symbol)] < 0 ? symbol : 0);
         }
     }
 
@@ -457,15 +457,15 @@ class RunPlacer {
         for (std::size_t j = 0; j < slots.size(); ++j) {
             const unsigned u = slots[j];
             knownFrom_[j] = known_.size();
-            if (st_.held[u] || m_.uses[u] == 0)
+            if (st_->held[u] || m_.uses[u] == 0)
                 continue;
-            slots_[j] = st_.symbols[u] == Unknown ? Slot::Open : Slot::Blocked;
+            slots_[j] = st_->symbols[u] == Unknown ? Slot::Open : Slot::Blocked;
             blockedAt_[j + last] = slots_[j] == Slot::Blocked ? 1 : 0;
             anyBlocked_ = anyBlocked_ || slots_[j] == Slot::Blocked;
             if (slots_[j] == Slot::Open)
                 for (const std::uint32_t id : m_.bigramsOf[u]) {
                     const Gram &g = m_.bigrams[id];
-                    if (g.y == g.z || st_.symbols[g.y == u ? g.z : g.y] != Unknown)
+                    if (g.y == g.z || st_->symbols[g.y == u ? g.z : g.y] != Unknown)
                         known_.push_back(id);
                 }
         }
@@ -479,7 +479,7 @@ class RunPlacer {
         std::int64_t gain = shareTerm(m_, u, symbol);
         for (std::size_t k = knownFrom_[j]; k < knownFrom_[j + 1]; ++k) {
             const Gram &g = m_.bigrams[known_[k]];
-            gain += pairTerm(g, g.y == u ? symbol : st_.symbols[g.y], g.z == u ? symbol : st_.symbols[g.z]);
+            gain += pairTerm(g, g.y == u ? symbol : st_->symbols[g.y], g.z == u ? symbol : st_->symbols[g.z]);
         }
         return gain;
     }
@@ -538,26 +538,50 @@ class RunPlacer {
     // falls on another run's code on.
     void addUp(std::size_t b, std::size_t length)
     {
-        std::int64_t *heads = &heads_[b * width_ + 1], *tails = &tails_[b * width_];
-        std::partial_sum(heads, heads + length, heads);
-        std::partial_sum(std::make_reverse_iterator(tails + length), std::make_reverse_iterator(tails),
-                         std::make_reverse_iterator(tails + length));
-        if (anyBlocked_) {
-            std::size_t first = length, last = 0;
+        std::size_t first = length, last = 0; // heads blocked from first on, tails below last
+        if (anyBlocked_)
             for (std::size_t p = 0; p < length; ++p)
                 if (symbols_[p] != 0 && blockedAt_[b + p] != 0) {
                     first = std::min(first, p);
                     last = p + 1;
                 }
-            std::fill(heads + first, heads + length, BlockedGain);
-            std::fill(tails, tails + last, BlockedGain);
-        }
-        // the most of the heads and tails of a split, which leave characters out
-        bestHead_[b] = length > 1 ? *std::max_element(heads, heads + length - 1) : NoGain;
-        bestTail_[b] = length > 1 ? *std::max_element(tails + 1, tails + length) : NoGain;
+        bestHead_[b] = addHeads(&heads_[b * width_ + 1], length, first);
+        bestTail_[b] = addTails(&tails_[b * width_], length, last);
     }
 
-    // Whether character p at row b's base falls on another run's code.
+    // The steps of a row's heads added up, BlockedGain from first on; gives
+    // the most of those that leave characters out, for a split.
+    static std::int64_t addHeads(std::int64_t *heads, std::size_t length, std::size_t first)
+    {
+        std::int64_t gain = 0, most = NoGain;
+        const std::size_t open = std::min(first, length - 1);
+        for (std::size_t p = 0; p < open; ++p) {
+            gain += heads[p];
+            heads[p] = gain;
+            most = std::max(most, gain);
+        }
+        if (first == length)
+            heads[length - 1] += gain;
+        std::fill(heads + first, heads + length, BlockedGain);
+        return first + 1 < length ? std::max(most, BlockedGain) : most;
+    }
+
+    // The same for the tails, from the last character down, BlockedGain below last.
+    static std::int64_t addTails(std::int64_t *tails, std::size_t length, std::size_t last)
+    {
+        std::int64_t gain = 0, most = NoGain;
+        const std::size_t open = std::max<std::size_t>(last, 1);
+        for (std::size_t p = length; p-- > open;) {
+            gain += tails[p];
+            tails[p] = gain;
+            most = std::max(most, gain);
+        }
+        if (last == 0)
+            tails[0] += gain;
+        std::fill(tails, tails + last, BlockedGain);
+        return last > 1 ? std::max(most, BlockedGain) : most;
+    }
+
     // The codes that the stretches give the run's characters: none for
     // places past the font's edges, where the model has no such character,
     // or where a table's entry has the code or the character; -1 for a used
@@ -574,9 +598,9 @@ class RunPlacer {
                 if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
                     continue;
                 const unsigned code = slots[static_cast<std::size_t>(slot)];
-                if (st_.held[code] || st_.owner[static_cast<std::size_t>(symbol)] >= 0)
+                if (st_->held[code] || st_->owner[static_cast<std::size_t>(symbol)] >= 0)
                     continue;
-                if (st_.symbols[code] != Unknown)
+                if (st_->symbols[code] != Unknown)
                     changes_.emplace_back(code, m_.uses[code] > 0 ? -1 : 0);
                 else
                     changes_.emplace_back(code, symbol);
@@ -586,7 +610,7 @@ class RunPlacer {
 
     std::int64_t gainOf(const OrderRun &run, const std::vector<Stretch> &stretches)
     {
-        Symbols s = st_.symbols;
+        Symbols s = st_->symbols;
         std::int64_t shares = 0;
         ++round_;
         grams_.clear();
@@ -606,13 +630,13 @@ class RunPlacer {
         std::int64_t gain = shares;
         for (std::uint32_t id : grams_) {
             const Gram &g = m_.bigrams[id];
-            gain += pairTerm(g, s[g.y], s[g.z]) - pairTerm(g, st_.symbols[g.y], st_.symbols[g.z]);
+            gain += pairTerm(g, s[g.y], s[g.z]) - pairTerm(g, st_->symbols[g.y], st_->symbols[g.z]);
         }
         return gain;
     }
 
     const Messages &m_;
-    State &st_;
+    State *st_ = nullptr;             // of the order being placed
     std::array<int, Units> slotOf_{}; // each code's place among the slots, -1 for a control code
     std::vector<std::uint32_t> mark_;
     std::vector<std::uint32_t> grams_;
@@ -932,10 +956,11 @@ Guess guessCodes(const GuessInput &input)
     Guess guess;
     State placed = known;
     std::int64_t bestGain = 0;
+    RunPlacer placer(m); // its buffers kept from order to order
     for (std::size_t o = 0; o < input.orders.size(); ++o) {
         State st = known;
         std::vector<Placement> placements;
-        const std::int64_t gain = RunPlacer(m, st).placeAll(input.orders[o], placements);
+        const std::int64_t gain = placer.placeAll(input.orders[o], st, placements);
         if (o == 0 || gain > bestGain) {
             bestGain = gain;
             guess.order = o;
