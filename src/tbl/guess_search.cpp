@@ -309,13 +309,19 @@ void apply(State &st, const Change &c)
 // with what is already known, gain most against the codes' own frequencies.
 class RunPlacer {
   public:
-    RunPlacer(const Messages &m, State &st) : m_(m), st_(st), mark_(m.bigrams.size(), 0) {}
+    explicit RunPlacer(const Messages &m) : m_(m), mark_(m.bigrams.size(), 0)
+    {
+        slotOf_.fill(-1);
+        const std::vector<unsigned> &slots = characterSlots();
+        for (std::size_t j = 0; j < slots.size(); ++j)
+            slotOf_[slots[j]] = static_cast<int>(j);
+    }
 
-    // Places every run, the best first; gives the total gain.
     // Places the run that gains most, then again among the rest with what
     // it placed known, until none gains; gives the total gain.
-    std::int64_t placeAll(const RunList &order, std::vector<Placement> &placements)
+    std::int64_t placeAll(const RunList &order, State &st, std::vector<Placement> &placements)
     {
+        st_ = &st;
         placements.assign(order.size(), {});
         std::vector<Placement> best(order.size());
         std::vector<bool> stale(order.size(), true), placed(order.size(), false);
@@ -335,9 +341,9 @@ class RunPlacer {
                 return gain;
             for (const auto &[u, s] : changes(order[take], best[take].stretches))
                 if (s > 0) {
-                    apply(st_, {{u, 0}, {s, 0}, 1});
-                    st_.runOf[u] = static_cast<int>(take) + 1;
-                    st_.runSymbol[u] = s;
+                    apply(*st_, {{u, 0}, {s, 0}, 1});
+                    st_->runOf[u] = static_cast<int>(take) + 1;
+                    st_->runSymbol[u] = s;
                 }
             gain += best[take].gain;
             placements[take] = best[take];
@@ -347,33 +353,28 @@ class RunPlacer {
     }
 
   private:
+    // What a code of the slots does with a run's character: nothing (a
+    // table's entry, or a code the messages do not use), take it, or
+    // block the run (it is another run's).
+    enum class Slot : unsigned char { Skipped, Open, Blocked };
+    static constexpr std::int64_t BlockedGain = -(std::int64_t{1} << 40);
+    static constexpr std::int64_t NoGain = -(std::int64_t{1} << 60); // less than any, twice over too
+
     // The run at the base that gains most, or in two stretches where a gap
     // in the font reads better: the gains of every head and every tail of
     // the run at every base, added.
     Placement place(const OrderRun &run)
     {
-        const int length = static_cast<int>(run.chars.size());
-        const int slots = static_cast<int>(characterSlots().size());
-        const std::size_t last = run.chars.size() - 1;
-        std::vector<std::vector<std::int64_t>> heads, tails;
-        for (int base = 1 - length; base < slots; ++base) {
-            heads.push_back(sweep(run, base, true));
-            tails.push_back(sweep(run, base, false));
-        }
-        Placement best{{{0, last, 1 - length}}, heads[0][run.chars.size()]};
-        for (std::size_t b = 0; b < heads.size(); ++b)
-            if (heads[b][run.chars.size()] > best.gain)
-                best = {{{0, last, static_cast<int>(b) + 1 - length}}, heads[b][run.chars.size()]};
-        std::vector<Stretch> split;
-        std::int64_t splitGain = best.gain;
-        for (std::size_t b = 0; b < heads.size(); ++b)
-            for (std::size_t gap = 1; gap <= LargestGap && b + gap < heads.size(); ++gap)
-                for (std::size_t p = 1; p <= last; ++p)
-                    if (heads[b][p] + tails[b + gap][p] > splitGain) {
-                        splitGain = heads[b][p] + tails[b + gap][p];
-                        const int head = static_cast<int>(b) + 1 - length;
-                        split = {{0, p - 1, head}, {p, last, head + static_cast<int>(gap)}};
-                    }
+        sweepAll(run);
+        const std::size_t length = run.chars.size(), last = length - 1;
+        const std::size_t bases = characterSlots().size() + last;
+        const auto baseOf = [&](std::size_t b) { return static_cast<int>(b) - static_cast<int>(last); };
+        std::size_t whole = 0; // the first of the bases that gain most
+        for (std::size_t b = 1; b < bases; ++b)
+            if (head(b, length) > head(whole, length))
+                whole = b;
+        Placement best{{{0, last, baseOf(whole)}}, head(whole, length)};
+        const std::vector<Stretch> split = bestSplit(length, best.gain);
         if (!split.empty()) {
             const std::int64_t g = gainOf(run, split);
             if (g > best.gain + SplitGain)
@@ -387,24 +388,219 @@ class RunPlacer {
         return best;
     }
 
-    // Whether the stretches put no character on a used code that is placed already.
-    bool fits(const OrderRun &run, const std::vector<Stretch> &stretches) const
+    // The run's head at one base and its tail at a base up to LargestGap
+    // higher that gain most, more than floor; the first such of the bases
+    // from the lowest, the gaps from the least and the heads from the
+    // shortest. Empty where none gains more.
+    std::vector<Stretch> bestSplit(std::size_t length, std::int64_t floor) const
     {
-        for (const auto &[u, s] : changes(run, stretches))
-            if (s < 0)
-                return false;
-        return true;
+        const std::size_t last = length - 1, bases = characterSlots().size() + last;
+        std::int64_t most = floor;
+        std::size_t at = 0, gapAt = 0, p = 0;
+        for (std::size_t b = 0; b < bases; ++b)
+            for (std::size_t gap = 1; gap <= LargestGap && b + gap < bases; ++gap) {
+                if (bestHead_[b] + bestTail_[b + gap] <= most)
+                    continue; // no head and tail of these bases can gain more
+                for (std::size_t k = 1; k <= last; ++k)
+                    if (head(b, k) + tail(b + gap, k) > most) {
+                        most = head(b, k) + tail(b + gap, k);
+                        std::tie(at, gapAt, p) = std::tuple(b, gap, k);
+                    }
+            }
+        if (gapAt == 0)
+            return {};
+        const int base = static_cast<int>(at) - static_cast<int>(last);
+        return {{0, p - 1, base}, {p, last, base + static_cast<int>(gapAt)}};
+    }
+
+    // The gain of the run's first p characters at base b (counted from the
+    // lowest base), BlockedGain where one of them falls on another run's code;
+    // of its last ones, from p on.
+    std::int64_t head(std::size_t b, std::size_t p) const { return heads_[b * width_ + p]; }
+    std::int64_t tail(std::size_t b, std::size_t p) const { return tails_[b * width_ + p]; }
+
+    // Fills heads_ and tails_ for every base at once. Placing a character
+    // on an open code adds what it scores alone, with the codes known
+    // already (the same at every base), and with each character of the
+    // run placed before it in the sweep: so each code's share of each
+    // character is weighed once, and each pair of open codes once for each
+    // base that holds both.
+    void sweepAll(const OrderRun &run)
+    {
+        const std::size_t length = run.chars.size();
+        width_ = length + 1;
+        const std::size_t rows = characterSlots().size() + length - 1;
+        heads_.assign(rows * width_, 0);
+        tails_.assign(rows * width_, 0);
+        bestHead_.resize(rows);
+        bestTail_.resize(rows);
+        readRun(run);
+        readSlots(length - 1);
+        addAlone(length);
+        addPairs(length);
+        for (std::size_t b = 0; b < rows; ++b)
+            addUp(b, length);
+    }
+
+    // The symbol that each character of the run may take, 0 for one that
+    // it may not: no character of the model's, or one on a code already.
+    void readRun(const OrderRun &run)
+    {
+        symbols_.clear();
+        for (const char32_t c : run.chars) {
+            const int symbol = c == NoCharacter ? -1 : kanaSymbolOf(c);
+            symbols_.push_back(symbol > 0 && st_->owner[static_cast<std::size_t>(symbol)] < 0 ? symbol : 0);
+        }
+    }
+
+    // What each slot's code does with a character (blockedAt_ by the sum of
+    // a row and a character's place), and for the open ones the grams that
+    // hold them with a code known already or twice.
+    void readSlots(std::size_t last)
+    {
+        const std::vector<unsigned> &slots = characterSlots();
+        slots_.assign(slots.size(), Slot::Skipped);
+        blockedAt_.assign(slots.size() + 2 * last, 0);
+        anyBlocked_ = false;
+        knownFrom_.assign(slots.size() + 1, 0);
+        known_.clear();
+        for (std::size_t j = 0; j < slots.size(); ++j) {
+            const unsigned u = slots[j];
+            knownFrom_[j] = known_.size();
+            if (st_->held[u] || m_.uses[u] == 0)
+                continue;
+            slots_[j] = st_->symbols[u] == Unknown ? Slot::Open : Slot::Blocked;
+            blockedAt_[j + last] = slots_[j] == Slot::Blocked ? 1 : 0;
+            anyBlocked_ = anyBlocked_ || slots_[j] == Slot::Blocked;
+            if (slots_[j] == Slot::Open)
+                for (const std::uint32_t id : m_.bigramsOf[u]) {
+                    const Gram &g = m_.bigrams[id];
+                    if (g.y == g.z || st_->symbols[g.y == u ? g.z : g.y] != Unknown)
+                        known_.push_back(id);
+                }
+        }
+        knownFrom_[slots.size()] = known_.size();
+    }
+
+    // What code u, of slot j, adds with symbol alone: its share, and its
+    // grams with the codes known already.
+    std::int64_t alone(std::size_t j, unsigned u, int symbol) const
+    {
+        std::int64_t gain = shareTerm(m_, u, symbol);
+        for (std::size_t k = knownFrom_[j]; k < knownFrom_[j + 1]; ++k) {
+            const Gram &g = m_.bigrams[known_[k]];
+            gain += pairTerm(g, g.y == u ? symbol : st_->symbols[g.y], g.z == u ? symbol : st_->symbols[g.z]);
+        }
+        return gain;
+    }
+
+    // Each character alone on each open code: at the base that puts it there.
+    void addAlone(std::size_t length)
+    {
+        const std::vector<unsigned> &slots = characterSlots();
+        for (std::size_t j = 0; j < slots.size(); ++j) {
+            if (slots_[j] != Slot::Open)
+                continue;
+            for (std::size_t p = 0; p < length; ++p) {
+                if (symbols_[p] == 0)
+                    continue;
+                const std::int64_t gain = alone(j, slots[j], symbols_[p]);
+                const std::size_t row = (j + length - 1 - p) * width_;
+                heads_[row + p + 1] += gain;
+                tails_[row + p] += gain;
+            }
+        }
+    }
+
+    // Each gram of two open codes, at every base that puts characters on
+    // both: counted with the later of the two that a sweep places.
+    void addPairs(std::size_t length)
+    {
+        const auto reach = static_cast<int>(length);
+        for (const Gram &g : m_.bigrams) {
+            const int jy = slotOf_[g.y], jz = slotOf_[g.z];
+            if (g.y == g.z || jy < 0 || jz < 0 || slots_[static_cast<std::size_t>(jy)] != Slot::Open ||
+                slots_[static_cast<std::size_t>(jz)] != Slot::Open || jz - jy >= reach || jy - jz >= reach)
+                continue;
+            const int d = jz - jy;
+            for (int p = std::max(0, -d); p < std::min(reach, reach - d); ++p) {
+                const int q = p + d;
+                addPair(g, static_cast<std::size_t>(jy), static_cast<std::size_t>(p),
+                        static_cast<std::size_t>(q), length);
+            }
+        }
+    }
+
+    // The gram g of the codes of slot jy and another, holding the run's
+    // characters p and q.
+    void addPair(const Gram &g, std::size_t jy, std::size_t p, std::size_t q, std::size_t length)
+    {
+        if (symbols_[p] == 0 || symbols_[q] == 0)
+            return;
+        const std::int64_t gain = pairTerm(g, symbols_[p], symbols_[q]);
+        const std::size_t row = (jy + length - 1 - p) * width_;
+        heads_[row + std::max(p, q) + 1] += gain;
+        tails_[row + std::min(p, q)] += gain;
+    }
+
+    // Row b's steps added up into gains, heads from the first character
+    // and tails from the last; BlockedGain from the first character that
+    // falls on another run's code on.
+    void addUp(std::size_t b, std::size_t length)
+    {
+        std::size_t first = length, last = 0; // heads blocked from first on, tails below last
+        if (anyBlocked_)
+            for (std::size_t p = 0; p < length; ++p)
+                if (symbols_[p] != 0 && blockedAt_[b + p] != 0) {
+                    first = std::min(first, p);
+                    last = p + 1;
+                }
+        bestHead_[b] = addHeads(&heads_[b * width_ + 1], length, first);
+        bestTail_[b] = addTails(&tails_[b * width_], length, last);
+    }
+
+    // The steps of a row's heads added up, BlockedGain from first on; gives
+    // the most of those that leave characters out, for a split.
+    static std::int64_t addHeads(std::int64_t *heads, std::size_t length, std::size_t first)
+    {
+        std::int64_t gain = 0, most = NoGain;
+        const std::size_t open = std::min(first, length - 1);
+        for (std::size_t p = 0; p < open; ++p) {
+            gain += heads[p];
+            heads[p] = gain;
+            most = std::max(most, gain);
+        }
+        if (first == length)
+            heads[length - 1] += gain;
+        std::fill(heads + first, heads + length, BlockedGain);
+        return first + 1 < length ? std::max(most, BlockedGain) : most;
+    }
+
+    // The same for the tails, from the last character down, BlockedGain below last.
+    static std::int64_t addTails(std::int64_t *tails, std::size_t length, std::size_t last)
+    {
+        std::int64_t gain = 0, most = NoGain;
+        const std::size_t open = std::max<std::size_t>(last, 1);
+        for (std::size_t p = length; p-- > open;) {
+            gain += tails[p];
+            tails[p] = gain;
+            most = std::max(most, gain);
+        }
+        if (last == 0)
+            tails[0] += gain;
+        std::fill(tails, tails + last, BlockedGain);
+        return last > 1 ? std::max(most, BlockedGain) : most;
     }
 
     // The codes that the stretches give the run's characters: none for
     // places past the font's edges, where the model has no such character,
     // or where a table's entry has the code or the character; -1 for a used
     // code that is placed already.
-    std::vector<std::pair<unsigned, int>> changes(const OrderRun &run,
-                                                  const std::vector<Stretch> &stretches) const
+    const std::vector<std::pair<unsigned, int>> &changes(const OrderRun &run,
+                                                         const std::vector<Stretch> &stretches)
     {
         const std::vector<unsigned> &slots = characterSlots();
-        std::vector<std::pair<unsigned, int>> out;
+        changes_.clear();
         for (const Stretch &st : stretches)
             for (std::size_t p = st.first; p <= st.last; ++p) {
                 const int slot = st.base + static_cast<int>(p);
@@ -412,56 +608,25 @@ class RunPlacer {
                 if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
                     continue;
                 const unsigned code = slots[static_cast<std::size_t>(slot)];
-                if (st_.held[code] || st_.owner[static_cast<std::size_t>(symbol)] >= 0)
+                if (st_->held[code] || st_->owner[static_cast<std::size_t>(symbol)] >= 0)
                     continue;
-                if (st_.symbols[code] != Unknown)
-                    out.emplace_back(code, m_.uses[code] > 0 ? -1 : 0);
+                if (st_->symbols[code] != Unknown)
+                    changes_.emplace_back(code, m_.uses[code] > 0 ? -1 : 0);
                 else
-                    out.emplace_back(code, symbol);
+                    changes_.emplace_back(code, symbol);
             }
-        return out;
-    }
-
-    // The gain of the run's first p characters at base, for each p (of its
-    // last ones, from p on, where forward is false).
-    std::vector<std::int64_t> sweep(const OrderRun &run, int base, bool forward)
-    {
-        const std::size_t length = run.chars.size();
-        std::vector<std::int64_t> gains(length + 1, 0);
-        Symbols s = st_.symbols;
-        std::int64_t gain = 0;
-        bool blocked = false;
-        for (std::size_t k = 0; k < length; ++k) {
-            const std::size_t p = forward ? k : length - 1 - k;
-            for (const auto &[u, symbol] : changes(run, {{p, p, base}})) {
-                blocked = blocked || (symbol < 0 && m_.uses[u] > 0);
-                if (symbol <= 0 || m_.uses[u] == 0)
-                    continue;
-                const int before = s[u];
-                gain += shareTerm(m_, u, symbol);
-                for (std::uint32_t id : m_.bigramsOf[u]) {
-                    const Gram &g = m_.bigrams[id];
-                    const std::int64_t old = pairTerm(g, s[g.y], s[g.z]);
-                    s[u] = symbol;
-                    gain += pairTerm(g, s[g.y], s[g.z]) - old;
-                    s[u] = before;
-                }
-                s[u] = symbol;
-            }
-            gains[forward ? k + 1 : p] = blocked ? -(std::int64_t{1} << 40) : gain;
-        }
-        return gains;
+        return changes_;
     }
 
     std::int64_t gainOf(const OrderRun &run, const std::vector<Stretch> &stretches)
     {
-        Symbols s = st_.symbols;
+        Symbols s = st_->symbols;
         std::int64_t shares = 0;
         ++round_;
         grams_.clear();
         for (const auto &[u, symbol] : changes(run, stretches)) {
             if (symbol < 0)
-                return -(std::int64_t{1} << 40); // onto another run's code
+                return BlockedGain; // onto another run's code
             if (symbol == 0 || m_.uses[u] == 0)
                 continue;
             s[u] = symbol;
@@ -475,16 +640,28 @@ class RunPlacer {
         std::int64_t gain = shares;
         for (std::uint32_t id : grams_) {
             const Gram &g = m_.bigrams[id];
-            gain += pairTerm(g, s[g.y], s[g.z]) - pairTerm(g, st_.symbols[g.y], st_.symbols[g.z]);
+            gain += pairTerm(g, s[g.y], s[g.z]) - pairTerm(g, st_->symbols[g.y], st_->symbols[g.z]);
         }
         return gain;
     }
 
     const Messages &m_;
-    State &st_;
+    State *st_ = nullptr;             // of the order being placed
+    std::array<int, Units> slotOf_{}; // each code's place among the slots, -1 for a control code
     std::vector<std::uint32_t> mark_;
     std::vector<std::uint32_t> grams_;
     std::uint32_t round_ = 0;
+    // What the sweeps of one run hold, kept for the next run's.
+    std::vector<int> symbols_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> known_;   // the grams of the open codes with known ones, slot by slot
+    std::vector<std::size_t> knownFrom_; // where each slot's start in known_
+    std::vector<std::int64_t> heads_, tails_;
+    std::vector<std::int64_t> bestHead_, bestTail_; // of each row, the run's whole and none left out
+    std::vector<unsigned char> blockedAt_;          // by slot plus the run's length less one
+    bool anyBlocked_ = false;
+    std::size_t width_ = 0; // of a row of heads_ and tails_: a gain for each count of characters
+    std::vector<std::pair<unsigned, int>> changes_;
 };
 
 State knownState(const GuessInput &input)
@@ -841,10 +1018,11 @@ Guess guessCodes(const GuessInput &input)
     Guess guess;
     State placed = known;
     std::int64_t bestGain = 0;
+    RunPlacer placer(m); // its buffers kept from order to order
     for (std::size_t o = 0; o < input.orders.size(); ++o) {
         State st = known;
         std::vector<Placement> placements;
-        const std::int64_t gain = RunPlacer(m, st).placeAll(input.orders[o], placements);
+        const std::int64_t gain = placer.placeAll(input.orders[o], st, placements);
         if (o == 0 || gain > bestGain) {
             bestGain = gain;
             guess.order = o;
