@@ -49,6 +49,11 @@ constexpr std::size_t Candidates = 6;
 // moves undone were worth at most 14 bits a code; those kept, in runs placed
 // wrong (random fonts), 68 bits and more.
 constexpr std::int64_t RunMargin = 160;
+// A code is settled where at least one restart in this many ends on the
+// best solution's symbol for it (5 of 14). In the tests' random fonts of
+// game dialogue, wrong codes that no single change moves, some by 900 bits,
+// ended alike in at most 4 restarts of 14; right ones mostly in more.
+constexpr std::size_t AgreeingShare = 3;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
 // annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
@@ -784,6 +789,65 @@ void keepRuns(const Messages &m, State &st)
     }
 }
 
+// A restart: annealed by bigrams, then settled, climbed by trigrams and
+// its runs kept; and how its annealing scored, by which the best is taken.
+struct Solution {
+    State state;
+    std::int64_t annealed = 0;
+};
+
+std::vector<Solution> solutions(const Messages &m, const BigramMatrix &matrix, const State &placed,
+                                const SearchWork &work)
+{
+    std::vector<Solution> solved;
+    for (unsigned r = 0; r < work.restarts; ++r) {
+        State st = placed;
+        anneal(m, matrix, st, work.steps, 0x6B656C646F72u + r);
+        const std::int64_t annealed = total(m.bigrams, st.symbols, BigramScore{});
+        settle(m, matrix, st);
+        climb(m, matrix, st, work.climbSweeps);
+        keepRuns(m, st);
+        solved.push_back({st, annealed});
+    }
+    if (solved.empty())
+        solved.push_back({placed, 0});
+    return solved;
+}
+
+// The restart whose annealing scored best, the first of equals. (Taken by
+// the trigram score after the climb instead, random7 of the dialogue read
+// 96 % rather than 93, but gojuon at 4,000 codes 71 % of its codes rather
+// than 78.)
+const State &bestOf(const std::vector<Solution> &solved)
+{
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < solved.size(); ++i)
+        if (solved[i].annealed > solved[best].annealed)
+            best = i;
+    return solved[best].state;
+}
+
+// Whether code c of the best solution is settled: as many restarts agree
+// on its symbol as AgreeingShare asks, and, where a run placed it, the run
+// agrees too. A code that single changes cannot move may still be wrong
+// with others, whose restarts then end apart.
+bool settled(const std::vector<Solution> &solved, const State &best, unsigned c)
+{
+    if (best.runOf[c] != 0 && best.symbols[c] != best.runSymbol[c])
+        return false;
+    const auto agreeing = std::count_if(solved.begin(), solved.end(), [&](const Solution &o) {
+        return o.state.symbols[c] == best.symbols[c];
+    });
+    return static_cast<std::size_t>(agreeing) * AgreeingShare >= solved.size();
+}
+
+// How much worse code c of the solution reads with its best other symbol.
+std::int64_t marginOf(const Messages &m, const BigramMatrix &matrix, State st, unsigned c)
+{
+    const std::int64_t d = bestChange(m, matrix, st, c).second;
+    return d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
+}
+
 } // namespace
 
 const std::vector<unsigned> &characterSlots()
@@ -853,35 +917,20 @@ Guess guessCodes(const GuessInput &input)
         }
     }
     rankStart(m, placed);
-    // Restarts by bigrams, the best of them climbed by trigrams.
+    // Restarts by bigrams, each climbed by trigrams: the best is the table,
+    // and the others tell which of its codes are settled.
     const BigramMatrix matrix(m);
-    State best = placed;
-    std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
-    for (unsigned r = 0; r < input.work.restarts; ++r) {
-        State st = placed;
-        anneal(m, matrix, st, input.work.steps, 0x6B656C646F72u + r);
-        const std::int64_t score = total(m.bigrams, st.symbols, BigramScore{});
-        if (score > bestScore) {
-            bestScore = score;
-            best = st;
-        }
-    }
-    settle(m, matrix, best);
-    climb(m, matrix, best, input.work.climbSweeps);
-    keepRuns(m, best);
+    const std::vector<Solution> solved = solutions(m, matrix, placed, input.work);
+    const State &best = bestOf(solved);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
     for (unsigned c = 0; c < 256; ++c) {
         const int s = best.symbols[c];
         guess.chars[c] = s > 0 ? kanaCharOf(s) : 0;
         guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
-        if (m.uses[c] > 0 && !best.held[c]) {
-            const std::int64_t d = bestChange(m, matrix, best, c).second;
-            guess.margin[c] =
-                d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
-        } else {
-            guess.margin[c] = std::numeric_limits<std::int64_t>::max();
-        }
+        guess.margin[c] = best.held[c] || m.uses[c] == 0 ? std::numeric_limits<std::int64_t>::max()
+                          : settled(solved, best, c)     ? marginOf(m, matrix, best, c)
+                                                         : 0;
     }
     return guess;
 }
