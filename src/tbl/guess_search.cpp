@@ -43,11 +43,15 @@ constexpr unsigned SettleSweeps = 2;
 constexpr std::size_t Candidates = 6;
 // The trigram climb may move a placed run's rare codes onto a reading that
 // the model finds a few bits better (ぷ's code taking や, や's taking ゃ, a
-// run's digits swapped): the run stays as placed unless the climb's table
-// reads better by this much for each code of the run that it moved (20 bits,
-// the margin that makes an entry sure). In the tests' built-in orders the
-// moves undone were worth at most 14 bits a code; those kept, in runs placed
-// wrong (random fonts), 68 bits and more.
+// run's digits swapped, katakana names of dialogue read as others): the run
+// stays as placed unless the climb's table reads better by RunWholeMargin
+// for each code of the run that it moved (64 bits). In the tests' built-in
+// orders the moves of runs placed right were worth at most 34 bits a code
+// (katakana at 4,000 codes of dialogue); those of runs placed wrong (random
+// fonts), 68 bits and more, 156 in dialogue. Of a run not kept whole, a
+// code goes back where that costs at most RunMargin (20 bits, the margin
+// that makes an entry sure).
+constexpr std::int64_t RunWholeMargin = 512;
 constexpr std::int64_t RunMargin = 160;
 // A code is settled where at least one restart in this many ends on the
 // best solution's symbol for it (5 of 14). In the tests' random fonts of
@@ -782,7 +786,7 @@ void keepRuns(const Messages &m, State &st)
             continue;
         const std::int64_t loss =
             total(m.trigrams, st.symbols, TrigramScore{}) - total(m.trigrams, back.symbols, TrigramScore{});
-        if (loss <= RunMargin * moved)
+        if (loss <= RunWholeMargin * moved)
             st = back;
         else
             restoreCodes(m, st, r);
