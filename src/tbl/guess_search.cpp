@@ -53,11 +53,14 @@ constexpr std::size_t Candidates = 6;
 // that makes an entry sure).
 constexpr std::int64_t RunWholeMargin = 512;
 constexpr std::int64_t RunMargin = 160;
-// A code is settled where at least one restart in this many ends on the
-// best solution's symbol for it (5 of 14). In the tests' random fonts of
-// game dialogue, wrong codes that no single change moves, some by 900 bits,
-// ended alike in at most 4 restarts of 14; right ones mostly in more.
-constexpr std::size_t AgreeingShare = 3;
+// A code is settled where a share of the restarts end on the best
+// solution's symbol for it, a share that grows as the messages shrink, as
+// the noise of their counts does: AgreeingScale over the square root of
+// their character codes (5 restarts of 14 at 16,000 codes, 10 at 4,000).
+// In the tests' images, wrong codes that no single change moves, some by
+// 900 bits, ended alike in at most 4 restarts of 14 at 16,000 codes and 9
+// at 4,000; a scale of 40 left one of them sure.
+constexpr std::uint64_t AgreeingScale = 45;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
 // annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
@@ -832,17 +835,29 @@ const State &bestOf(const std::vector<Solution> &solved)
 }
 
 // Whether code c of the best solution is settled: as many restarts agree
-// on its symbol as AgreeingShare asks, and, where a run placed it, the run
-// agrees too. A code that single changes cannot move may still be wrong
-// with others, whose restarts then end apart.
-bool settled(const std::vector<Solution> &solved, const State &best, unsigned c)
+// on its symbol as AgreeingScale asks of messages of this many character
+// codes, and, where a run placed it, the run agrees too. A code that single
+// changes cannot move may still be wrong with others, whose restarts then
+// end apart.
+bool settled(const std::vector<Solution> &solved, const State &best, std::uint64_t characters, unsigned c)
 {
     if (best.runOf[c] != 0 && best.symbols[c] != best.runSymbol[c])
         return false;
-    const auto agreeing = std::count_if(solved.begin(), solved.end(), [&](const Solution &o) {
-        return o.state.symbols[c] == best.symbols[c];
-    });
-    return static_cast<std::size_t>(agreeing) * AgreeingShare >= solved.size();
+    const auto agreeing =
+        static_cast<std::uint64_t>(std::count_if(solved.begin(), solved.end(), [&](const Solution &o) {
+            return o.state.symbols[c] == best.symbols[c];
+        }));
+    const std::uint64_t asked = AgreeingScale * solved.size();
+    return agreeing * agreeing * characters >= asked * asked;
+}
+
+// The character codes of the messages, each use counted.
+std::uint64_t characterCount(const Messages &m)
+{
+    std::uint64_t n = 0;
+    for (unsigned c = 0; c < 256; ++c)
+        n += static_cast<std::uint64_t>(m.uses[c]);
+    return n;
 }
 
 // How much worse code c of the solution reads with its best other symbol.
@@ -926,15 +941,16 @@ Guess guessCodes(const GuessInput &input)
     const BigramMatrix matrix(m);
     const std::vector<Solution> solved = solutions(m, matrix, placed, input.work);
     const State &best = bestOf(solved);
+    const std::uint64_t characters = characterCount(m);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
     for (unsigned c = 0; c < 256; ++c) {
         const int s = best.symbols[c];
         guess.chars[c] = s > 0 ? kanaCharOf(s) : 0;
         guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
-        guess.margin[c] = best.held[c] || m.uses[c] == 0 ? std::numeric_limits<std::int64_t>::max()
-                          : settled(solved, best, c)     ? marginOf(m, matrix, best, c)
-                                                         : 0;
+        guess.margin[c] = best.held[c] || m.uses[c] == 0         ? std::numeric_limits<std::int64_t>::max()
+                          : settled(solved, best, characters, c) ? marginOf(m, matrix, best, c)
+                                                                 : 0;
     }
     return guess;
 }
