@@ -61,6 +61,10 @@ constexpr std::int64_t RunMargin = 160;
 // 900 bits, ended alike in at most 4 restarts of 14 at 16,000 codes and 9
 // at 4,000; a scale of 40 left one of them sure.
 constexpr std::uint64_t AgreeingScale = 45;
+// Where the best restart reads worse than this (7 bits a character, in
+// eighths of a bit times 10: where guess calls a table poor), the others
+// are not solved and no free code is settled.
+constexpr std::int64_t PoorCost = 560;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
 // annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
@@ -796,58 +800,69 @@ void keepRuns(const Messages &m, State &st)
     }
 }
 
-// A restart: annealed by bigrams, then settled, climbed by trigrams and
-// its runs kept; and how its annealing scored, by which the best is taken.
-struct Solution {
-    State state;
-    std::int64_t annealed = 0;
-};
-
-std::vector<Solution> solutions(const Messages &m, const BigramMatrix &matrix, const State &placed,
-                                const SearchWork &work)
+// A restart annealed by bigrams, then settled, climbed by trigrams and its
+// runs kept.
+void solve(const Messages &m, const BigramMatrix &matrix, State &st, const SearchWork &work)
 {
-    std::vector<Solution> solved;
+    settle(m, matrix, st);
+    climb(m, matrix, st, work.climbSweeps);
+    keepRuns(m, st);
+}
+
+// Whether the messages read as text with the symbols: at most PoorCost.
+bool readsAsText(const Messages &m, const State &st)
+{
+    return -total(m.trigrams, st.symbols, TrigramScore{}) * 10 <=
+           PoorCost * static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
+}
+
+// The restarts, the one whose annealing scored best (the first of equals)
+// first and solved; the others are solved too where it reads as text, to
+// tell its settled codes. (Taken by the trigram score after the climb
+// instead, random7 of the dialogue read 96 % rather than 93, but gojuon at
+// 4,000 codes 71 % of its codes rather than 78.) Messages of random codes,
+// whose every cell of the matrices is full, are not solved 14 times over.
+std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, const State &placed,
+                             const SearchWork &work)
+{
+    std::vector<State> solved;
+    std::size_t best = 0;
+    std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
     for (unsigned r = 0; r < work.restarts; ++r) {
-        State st = placed;
-        anneal(m, matrix, st, work.steps, 0x6B656C646F72u + r);
-        const std::int64_t annealed = total(m.bigrams, st.symbols, BigramScore{});
-        settle(m, matrix, st);
-        climb(m, matrix, st, work.climbSweeps);
-        keepRuns(m, st);
-        solved.push_back({st, annealed});
+        solved.push_back(placed);
+        anneal(m, matrix, solved.back(), work.steps, 0x6B656C646F72u + r);
+        const std::int64_t score = total(m.bigrams, solved.back().symbols, BigramScore{});
+        if (score > bestScore) {
+            bestScore = score;
+            best = r;
+        }
     }
     if (solved.empty())
-        solved.push_back({placed, 0});
+        return {placed};
+    std::rotate(solved.begin(), solved.begin() + static_cast<long>(best),
+                solved.begin() + static_cast<long>(best) + 1);
+    solve(m, matrix, solved[0], work);
+    if (!readsAsText(m, solved[0]))
+        return {solved[0]};
+    for (std::size_t i = 1; i < solved.size(); ++i)
+        solve(m, matrix, solved[i], work);
     return solved;
 }
 
-// The restart whose annealing scored best, the first of equals. (Taken by
-// the trigram score after the climb instead, random7 of the dialogue read
-// 96 % rather than 93, but gojuon at 4,000 codes 71 % of its codes rather
-// than 78.)
-const State &bestOf(const std::vector<Solution> &solved)
-{
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < solved.size(); ++i)
-        if (solved[i].annealed > solved[best].annealed)
-            best = i;
-    return solved[best].state;
-}
-
-// Whether code c of the best solution is settled: as many restarts agree
+// Whether code c of the best solution, the first, is settled: as many of
+// the restarts agree
 // on its symbol as AgreeingScale asks of messages of this many character
 // codes, and, where a run placed it, the run agrees too. A code that single
 // changes cannot move may still be wrong with others, whose restarts then
 // end apart.
-bool settled(const std::vector<Solution> &solved, const State &best, std::uint64_t characters, unsigned c)
+bool settled(const std::vector<State> &solved, std::size_t restarts, std::uint64_t characters, unsigned c)
 {
+    const State &best = solved[0];
     if (best.runOf[c] != 0 && best.symbols[c] != best.runSymbol[c])
         return false;
-    const auto agreeing =
-        static_cast<std::uint64_t>(std::count_if(solved.begin(), solved.end(), [&](const Solution &o) {
-            return o.state.symbols[c] == best.symbols[c];
-        }));
-    const std::uint64_t asked = AgreeingScale * solved.size();
+    const auto agreeing = static_cast<std::uint64_t>(std::count_if(
+        solved.begin(), solved.end(), [&](const State &st) { return st.symbols[c] == best.symbols[c]; }));
+    const std::uint64_t asked = AgreeingScale * restarts;
     return agreeing * agreeing * characters >= asked * asked;
 }
 
@@ -939,8 +954,8 @@ Guess guessCodes(const GuessInput &input)
     // Restarts by bigrams, each climbed by trigrams: the best is the table,
     // and the others tell which of its codes are settled.
     const BigramMatrix matrix(m);
-    const std::vector<Solution> solved = solutions(m, matrix, placed, input.work);
-    const State &best = bestOf(solved);
+    const std::vector<State> solved = solutions(m, matrix, placed, input.work);
+    const State &best = solved[0];
     const std::uint64_t characters = characterCount(m);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
@@ -948,9 +963,9 @@ Guess guessCodes(const GuessInput &input)
         const int s = best.symbols[c];
         guess.chars[c] = s > 0 ? kanaCharOf(s) : 0;
         guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
-        guess.margin[c] = best.held[c] || m.uses[c] == 0         ? std::numeric_limits<std::int64_t>::max()
-                          : settled(solved, best, characters, c) ? marginOf(m, matrix, best, c)
-                                                                 : 0;
+        guess.margin[c] = best.held[c] || m.uses[c] == 0 ? std::numeric_limits<std::int64_t>::max()
+                          : settled(solved, input.work.restarts, characters, c) ? marginOf(m, matrix, best, c)
+                                                                                : 0;
     }
     return guess;
 }
