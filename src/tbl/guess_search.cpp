@@ -65,6 +65,12 @@ constexpr std::uint64_t AgreeingScale = 45;
 // eighths of a bit times 10: where guess calls a table poor), the others
 // are not solved and no free code is settled.
 constexpr std::int64_t PoorCost = 560;
+// The restart whose annealing scored best is the table unless another,
+// climbed, reads better by this much (64 bits over the messages). In the
+// tests' random fonts of dialogue, the restarts that read 134 and 460 bits
+// better were one 3.5 points of occurrences righter, the other 0.5 worse; at 4,000
+// codes of gojuon, one 36 bits better was 7 points of codes worse.
+constexpr std::int64_t ClearGain = 512;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
 // annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
@@ -816,12 +822,27 @@ bool readsAsText(const Messages &m, const State &st)
            PoorCost * static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
 }
 
-// The restarts, the one whose annealing scored best (the first of equals)
-// first and solved; the others are solved too where it reads as text, to
-// tell its settled codes. (Taken by the trigram score after the climb
-// instead, random7 of the dialogue read 96 % rather than 93, but gojuon at
-// 4,000 codes 71 % of its codes rather than 78.) Messages of random codes,
-// whose every cell of the matrices is full, are not solved 14 times over.
+// The solution that reads better by trigrams than the first by more than
+// ClearGain, the best such; else the first.
+std::size_t clearlyBetter(const Messages &m, const std::vector<State> &solved)
+{
+    std::size_t best = 0;
+    std::int64_t bestScore = total(m.trigrams, solved[0].symbols, TrigramScore{}) + ClearGain;
+    for (std::size_t i = 1; i < solved.size(); ++i) {
+        const std::int64_t score = total(m.trigrams, solved[i].symbols, TrigramScore{});
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The restarts, the table first: the one whose annealing scored best (the
+// first of equals), solved; where it reads as text, the others are solved
+// too, to tell its settled codes, and one of them that reads clearly better
+// is the table instead. Messages of random codes, whose every cell of the
+// matrices is full, are not solved 14 times over.
 std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, const State &placed,
                              const SearchWork &work)
 {
@@ -846,6 +867,7 @@ std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, cons
         return {solved[0]};
     for (std::size_t i = 1; i < solved.size(); ++i)
         solve(m, matrix, solved[i], work);
+    std::swap(solved[0], solved[clearlyBetter(m, solved)]);
     return solved;
 }
 
