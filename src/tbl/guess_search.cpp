@@ -68,8 +68,8 @@ constexpr std::int64_t PoorCost = 560;
 // The restart whose annealing scored best is the table unless another,
 // climbed, reads better by this much (64 bits over the messages). In the
 // tests' random fonts of dialogue, the restarts that read 134 and 460 bits
-// better were one 3.5 points of occurrences righter, the other 0.5 worse; at 4,000
-// codes of gojuon, one 36 bits better was 7 points of codes worse.
+// better were one 3.5 points of occurrences righter, the other 0.5 worse;
+// at 4,000 codes of gojuon, one 36 bits better was 7 points of codes worse.
 constexpr std::int64_t ClearGain = 512;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
@@ -871,12 +871,11 @@ std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, cons
     return solved;
 }
 
-// Whether code c of the best solution, the first, is settled: as many of
-// the restarts agree
-// on its symbol as AgreeingScale asks of messages of this many character
-// codes, and, where a run placed it, the run agrees too. A code that single
-// changes cannot move may still be wrong with others, whose restarts then
-// end apart.
+// Whether code c of the table, the first solution, is settled: as many of
+// the restarts agree on its symbol as AgreeingScale asks of messages of
+// this many character codes, and, where a run placed it, the run agrees
+// too. A code that single changes cannot move may still be wrong with
+// others, whose restarts then end apart.
 bool settled(const std::vector<State> &solved, std::size_t restarts, std::uint64_t characters, unsigned c)
 {
     const State &best = solved[0];
