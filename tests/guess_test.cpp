@@ -61,10 +61,16 @@ std::map<char32_t, unsigned> codesOf(const std::u32string &chars)
     return of;
 }
 
+// Text held out of the model: manual prose, or game dialogue of another
+// kind than the model's bulk.
+const char *const Prose = KELDORAX_GUESS_TEXT;
+const char *const Dialogue = KELDORAX_GUESS_DIALOGUE;
+
 // The held-out text, a line of kana each.
-std::vector<std::u32string> heldOut()
+std::vector<std::u32string> heldOut(const char *path = Prose)
 {
-    std::ifstream in(KELDORAX_GUESS_TEXT);
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
     std::vector<std::u32string> lines;
     std::string line;
     while (std::getline(in, line)) {
@@ -135,16 +141,16 @@ const Bytes InLine[] = {"\x04\x02", "\x04\x0B", "\x07", "\x08", "\x02", "\x03", 
 // then, each range holding its share of the messages and then filler to
 // its end. The font's codes that the text does not use stay unused.
 GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size, char filler,
-                      std::uint64_t seed = 5)
+                      std::uint64_t seed = 5, const char *text = Prose)
 {
     Lcg random{seed};
     std::vector<Bytes> messages(1);
     GameImage game;
     std::size_t characters = 0, lines = 0, lineCount = 1 + random.below(4);
-    for (const std::u32string &text : heldOut()) {
+    for (const std::u32string &held : heldOut(text)) {
         if (characters >= size)
             break;
-        const std::u32string line = written(text, font);
+        const std::u32string line = written(held, font);
         if (line.empty())
             continue;
         Bytes &message = messages.back();
@@ -299,6 +305,7 @@ struct AccuracyCase {
     std::uint64_t seed = 28; // of a random order
     int filler = -1;         // of a game's image: the byte its ranges end in; -1 for text packed end to end
     double leastSure = 98;
+    const char *text = Prose;
 };
 
 void PrintTo(const AccuracyCase &c, std::ostream *os)
@@ -468,7 +475,7 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
     if (c.filler < 0)
         game.image = imageOf(font, c.size);
     else
-        game = gameImageOf(font, c.size, static_cast<char>(c.filler));
+        game = gameImageOf(font, c.size, static_cast<char>(c.filler), 5, c.text);
     const std::map<unsigned, std::size_t> uses = c.filler < 0 ? usesOf(game.image) : game.uses;
     writeFile("rom.smc", game.image.data);
     std::vector<std::string> args = {"guess"};
@@ -528,6 +535,19 @@ INSTANTIATE_TEST_SUITE_P(
         // the held-out lines without katakana: some 5,700 codes
         AccuracyCase{"wiwe_hiragana_all_ff", Font::WiWeHiragana, 16000, {}, 95, 85, 28, 0xFF, 95},
         AccuracyCase{"wiwe_hiragana_4000_00", Font::WiWeHiragana, 4000, {}, 95, 85, 28, 0x00}),
+    CaseName());
+
+// Game dialogue, held out of the model's games, in images as games hold
+// it: text of another kind than most of what the model read.
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, GuessAccuracy,
+    ::testing::Values(
+        AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 97, 90, 28, 0xFF, 98, Dialogue},
+        AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 90, 75, 28, 0x00, 98, Dialogue},
+        AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 97, 90, 28, 0x00, 98, Dialogue},
+        AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 90, 75, 28, 0xFF, 98, Dialogue},
+        AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 93, 50, 28, 0xFF, 98, Dialogue},
+        AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 93, 50, 7, 0x00, 98, Dialogue}),
     CaseName());
 
 // Fonts of random order, the test's own shuffle and two more.

@@ -43,12 +43,34 @@ constexpr unsigned SettleSweeps = 2;
 constexpr std::size_t Candidates = 6;
 // The trigram climb may move a placed run's rare codes onto a reading that
 // the model finds a few bits better (ぷ's code taking や, や's taking ゃ, a
-// run's digits swapped): the run stays as placed unless the climb's table
-// reads better by this much for each code of the run that it moved (20 bits,
-// the margin that makes an entry sure). In the tests' built-in orders the
-// moves undone were worth at most 14 bits a code; those kept, in runs placed
-// wrong (random fonts), 68 bits and more.
+// run's digits swapped, katakana names of dialogue read as others): the run
+// stays as placed unless the climb's table reads better by RunWholeMargin
+// for each code of the run that it moved (64 bits). In the tests' built-in
+// orders the moves of runs placed right were worth at most 34 bits a code
+// (katakana at 4,000 codes of dialogue); those of runs placed wrong (random
+// fonts), 68 bits and more, 156 in dialogue. Of a run not kept whole, a
+// code goes back where that costs at most RunMargin (20 bits, the margin
+// that makes an entry sure).
+constexpr std::int64_t RunWholeMargin = 512;
 constexpr std::int64_t RunMargin = 160;
+// A code is settled where a share of the restarts end on the best
+// solution's symbol for it, a share that grows as the messages shrink, as
+// the noise of their counts does: AgreeingScale over the square root of
+// their character codes (5 restarts of 14 at 16,000 codes, 10 at 4,000).
+// In the tests' images, wrong codes that no single change moves, some by
+// 900 bits, ended alike in at most 4 restarts of 14 at 16,000 codes and 9
+// at 4,000; a scale of 40 left one of them sure.
+constexpr std::uint64_t AgreeingScale = 45;
+// Where the best restart reads worse than this (7 bits a character, in
+// eighths of a bit times 10: where guess calls a table poor), the others
+// are not solved and no free code is settled.
+constexpr std::int64_t PoorCost = 560;
+// The restart whose annealing scored best is the table unless another,
+// climbed, reads better by this much (64 bits over the messages). In the
+// tests' random fonts of dialogue, the restarts that read 134 and 460 bits
+// better were one 3.5 points of occurrences righter, the other 0.5 worse;
+// at 4,000 codes of gojuon, one 36 bits better was 7 points of codes worse.
+constexpr std::int64_t ClearGain = 512;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
 // annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
@@ -954,11 +976,108 @@ void keepRuns(const Messages &m, State &st)
             continue;
         const std::int64_t loss =
             total(m.trigrams, st.symbols, TrigramScore{}) - total(m.trigrams, back.symbols, TrigramScore{});
-        if (loss <= RunMargin * moved)
+        if (loss <= RunWholeMargin * moved)
             st = back;
         else
             restoreCodes(m, st, r);
     }
+}
+
+// A restart annealed by bigrams, then settled, climbed by trigrams and its
+// runs kept.
+void solve(const Messages &m, const BigramMatrix &matrix, State &st, const SearchWork &work)
+{
+    settle(m, matrix, st);
+    climb(m, matrix, st, work.climbSweeps);
+    keepRuns(m, st);
+}
+
+// Whether the messages read as text with the symbols: at most PoorCost.
+bool readsAsText(const Messages &m, const State &st)
+{
+    return -total(m.trigrams, st.symbols, TrigramScore{}) * 10 <=
+           PoorCost * static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
+}
+
+// The solution that reads better by trigrams than the first by more than
+// ClearGain, the best such; else the first.
+std::size_t clearlyBetter(const Messages &m, const std::vector<State> &solved)
+{
+    std::size_t best = 0;
+    std::int64_t bestScore = total(m.trigrams, solved[0].symbols, TrigramScore{}) + ClearGain;
+    for (std::size_t i = 1; i < solved.size(); ++i) {
+        const std::int64_t score = total(m.trigrams, solved[i].symbols, TrigramScore{});
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The restarts, the table first: the one whose annealing scored best (the
+// first of equals), solved; where it reads as text, the others are solved
+// too, to tell its settled codes, and one of them that reads clearly better
+// is the table instead. Messages of random codes, whose every cell of the
+// matrices is full, are not solved 14 times over.
+std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, const State &placed,
+                             const SearchWork &work)
+{
+    std::vector<State> solved;
+    std::size_t best = 0;
+    std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
+    for (unsigned r = 0; r < work.restarts; ++r) {
+        solved.push_back(placed);
+        anneal(m, matrix, solved.back(), work.steps, 0x6B656C646F72u + r);
+        const std::int64_t score = total(m.bigrams, solved.back().symbols, BigramScore{});
+        if (score > bestScore) {
+            bestScore = score;
+            best = r;
+        }
+    }
+    if (solved.empty())
+        return {placed};
+    std::rotate(solved.begin(), solved.begin() + static_cast<long>(best),
+                solved.begin() + static_cast<long>(best) + 1);
+    solve(m, matrix, solved[0], work);
+    if (!readsAsText(m, solved[0]))
+        return {solved[0]};
+    for (std::size_t i = 1; i < solved.size(); ++i)
+        solve(m, matrix, solved[i], work);
+    std::swap(solved[0], solved[clearlyBetter(m, solved)]);
+    return solved;
+}
+
+// Whether code c of the table, the first solution, is settled: as many of
+// the restarts agree on its symbol as AgreeingScale asks of messages of
+// this many character codes, and, where a run placed it, the run agrees
+// too. A code that single changes cannot move may still be wrong with
+// others, whose restarts then end apart.
+bool settled(const std::vector<State> &solved, std::size_t restarts, std::uint64_t characters, unsigned c)
+{
+    const State &best = solved[0];
+    if (best.runOf[c] != 0 && best.symbols[c] != best.runSymbol[c])
+        return false;
+    const auto agreeing = static_cast<std::uint64_t>(std::count_if(
+        solved.begin(), solved.end(), [&](const State &st) { return st.symbols[c] == best.symbols[c]; }));
+    const std::uint64_t asked = AgreeingScale * restarts;
+    return agreeing * agreeing * characters >= asked * asked;
+}
+
+// The character codes of the messages, each use counted.
+std::uint64_t characterCount(const Messages &m)
+{
+    std::uint64_t n = 0;
+    for (unsigned c = 0; c < 256; ++c)
+        n += static_cast<std::uint64_t>(m.uses[c]);
+    return n;
+}
+
+// How much worse code c of the solution reads with its best other symbol.
+std::int64_t marginOf(const Messages &m, const BigramMatrix &matrix, State st, unsigned c)
+{
+    const std::int64_t d = bestChange(m, matrix, st, c).second;
+    return d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
 }
 
 } // namespace
@@ -1031,35 +1150,21 @@ Guess guessCodes(const GuessInput &input)
         }
     }
     rankStart(m, placed);
-    // Restarts by bigrams, the best of them climbed by trigrams.
+    // Restarts by bigrams, each climbed by trigrams: the best is the table,
+    // and the others tell which of its codes are settled.
     const BigramMatrix matrix(m);
-    State best = placed;
-    std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
-    for (unsigned r = 0; r < input.work.restarts; ++r) {
-        State st = placed;
-        anneal(m, matrix, st, input.work.steps, 0x6B656C646F72u + r);
-        const std::int64_t score = total(m.bigrams, st.symbols, BigramScore{});
-        if (score > bestScore) {
-            bestScore = score;
-            best = st;
-        }
-    }
-    settle(m, matrix, best);
-    climb(m, matrix, best, input.work.climbSweeps);
-    keepRuns(m, best);
+    const std::vector<State> solved = solutions(m, matrix, placed, input.work);
+    const State &best = solved[0];
+    const std::uint64_t characters = characterCount(m);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
     for (unsigned c = 0; c < 256; ++c) {
         const int s = best.symbols[c];
         guess.chars[c] = s > 0 ? kanaCharOf(s) : 0;
         guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
-        if (m.uses[c] > 0 && !best.held[c]) {
-            const std::int64_t d = bestChange(m, matrix, best, c).second;
-            guess.margin[c] =
-                d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
-        } else {
-            guess.margin[c] = std::numeric_limits<std::int64_t>::max();
-        }
+        guess.margin[c] = best.held[c] || m.uses[c] == 0 ? std::numeric_limits<std::int64_t>::max()
+                          : settled(solved, input.work.restarts, characters, c) ? marginOf(m, matrix, best, c)
+                                                                                : 0;
     }
     return guess;
 }

@@ -55,7 +55,8 @@ struct Guess {
     std::size_t order = 0;             // the one taken
     std::vector<Placement> placements; // one a run of that order
     char32_t chars[256] = {};          // 0 for none
-    std::int64_t margin[256] = {};     // how much worse the second-best character scores, in 1/8 bit
+    std::int64_t margin[256] = {};     // how much worse the second-best character scores, in 1/8 bit;
+                                       // 0 where the restarts or the code's run disagree
     std::uint32_t uses[256] = {};      // in the messages
     std::int64_t cost = 0;             // eighths of a bit a character that the messages read at, times 10
 };
