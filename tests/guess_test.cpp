@@ -533,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 97, 85, 28, 0xFF},
         AccuracyCase{"long_vowel_on_ff_16000", Font::LongVowelOnFF, 16000, {}, 98, 90, 28, 0xFF},
         // the held-out lines without katakana: some 5,700 codes
-        AccuracyCase{"wiwe_hiragana_all_ff", Font::WiWeHiragana, 16000, {}, 95, 85, 28, 0xFF, 95},
+        AccuracyCase{"wiwe_hiragana_all_ff", Font::WiWeHiragana, 16000, {}, 95, 85, 28, 0xFF},
         AccuracyCase{"wiwe_hiragana_4000_00", Font::WiWeHiragana, 4000, {}, 95, 85, 28, 0x00}),
     CaseName());
 

@@ -931,19 +931,28 @@ void climb(const Messages &m, const BigramMatrix &matrix, State &st, unsigned sw
     }
 }
 
+// The change that gives code u back what run r put on it, with count 0
+// where u is not such a code, holds it already, or the change would move a
+// held code.
+Change restoring(const State &st, unsigned u, int r)
+{
+    if (st.runOf[u] != r || st.symbols[u] == st.runSymbol[u])
+        return {{u, 0}, {0, 0}, 0};
+    const Change c = changeTo(st, u, st.runSymbol[u]);
+    return c.count == 2 && st.held[c.unit[1]] ? Change{{u, 0}, {0, 0}, 0} : c;
+}
+
 // Run r's codes given back the run's symbols, each holder of one taking the
 // code's: how many codes that moved.
 std::int64_t restoreRun(State &st, int r)
 {
     std::int64_t moved = 0;
     for (unsigned u = 0; u < Edge; ++u) {
-        if (st.runOf[u] != r || st.symbols[u] == st.runSymbol[u])
-            continue;
-        const Change c = changeTo(st, u, st.runSymbol[u]);
-        if (c.count == 2 && st.held[c.unit[1]])
-            continue;
-        apply(st, c);
-        ++moved;
+        const Change c = restoring(st, u, r);
+        if (c.count > 0) {
+            apply(st, c);
+            ++moved;
+        }
     }
     return moved;
 }
@@ -953,12 +962,8 @@ std::int64_t restoreRun(State &st, int r)
 void restoreCodes(const Messages &m, State &st, int r)
 {
     for (unsigned u = 0; u < Edge; ++u) {
-        if (st.runOf[u] != r || st.symbols[u] == st.runSymbol[u])
-            continue;
-        const Change c = changeTo(st, u, st.runSymbol[u]);
-        if (c.count == 2 && st.held[c.unit[1]])
-            continue;
-        if (delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore{}) >= -RunMargin)
+        const Change c = restoring(st, u, r);
+        if (c.count > 0 && delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore{}) >= -RunMargin)
             apply(st, c);
     }
 }
