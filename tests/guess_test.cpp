@@ -526,15 +526,15 @@ INSTANTIATE_TEST_SUITE_P(
 // and font is tried with one of them.
 INSTANTIATE_TEST_SUITE_P(
     GameImages, GuessAccuracy,
-    ::testing::Values(
-        AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 98, 90, 28, 0xFF},
-        AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 97, 85, 28, 0x00},
-        AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 98, 90, 28, 0x00},
-        AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 97, 85, 28, 0xFF},
-        AccuracyCase{"long_vowel_on_ff_16000", Font::LongVowelOnFF, 16000, {}, 98, 90, 28, 0xFF},
-        // the held-out lines without katakana: some 5,700 codes
-        AccuracyCase{"wiwe_hiragana_all_ff", Font::WiWeHiragana, 16000, {}, 95, 85, 28, 0xFF},
-        AccuracyCase{"wiwe_hiragana_4000_00", Font::WiWeHiragana, 4000, {}, 95, 85, 28, 0x00}),
+    ::testing::Values(AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 98, 90, 28, 0xFF},
+                      AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 97, 85, 28, 0x00},
+                      AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 98, 90, 28, 0x00},
+                      AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 97, 85, 28, 0xFF},
+                      AccuracyCase{
+                          "long_vowel_on_ff_16000", Font::LongVowelOnFF, 16000, {}, 98, 90, 28, 0xFF},
+                      // the held-out lines without katakana: some 5,700 codes
+                      AccuracyCase{"wiwe_hiragana_all_ff", Font::WiWeHiragana, 16000, {}, 95, 85, 28, 0xFF},
+                      AccuracyCase{"wiwe_hiragana_4000_00", Font::WiWeHiragana, 4000, {}, 95, 85, 28, 0x00}),
     CaseName());
 
 // Game dialogue, held out of the model's games, in images as games hold
