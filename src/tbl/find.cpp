@@ -839,20 +839,18 @@ struct NearHit {
 };
 
 // The base that all the letters of the run at at but one give, and that one: false where none.
-bool nearHitAt(const Stretches &s, std::size_t at, const std::vector<int> &places, NearHit &near)
+// known holds the word's letters of the run, by their place in the word.
+bool nearHitAt(const Stretches &s, std::size_t at, const std::vector<int> &places,
+               const std::vector<std::size_t> &known, NearHit &near)
 {
-    std::vector<std::size_t> known;
-    for (std::size_t k = 0; k < places.size(); ++k)
-        if (places[k] >= 0)
-            known.push_back(k);
     for (std::size_t candidate = 0; candidate < 2; ++candidate) {
         const Base base = s.slots[at + known[candidate]] - places[known[candidate]];
-        std::vector<std::size_t> off;
-        for (std::size_t k : known)
-            if (s.slots[at + k] - places[k] != base)
-                off.push_back(k);
-        if (off.size() == 1) {
-            near = {base, off[0], s.codes[at + off[0]]};
+        std::size_t off = 0, offs = 0;
+        for (std::size_t i = 0; i < known.size() && offs < 2; ++i)
+            if (s.slots[at + known[i]] - places[known[i]] != base && offs++ == 0)
+                off = known[i];
+        if (offs == 1) {
+            near = {base, off, s.codes[at + off]};
             return true;
         }
     }
@@ -869,11 +867,15 @@ std::string nearHits(const Search &search, const std::vector<Word> &words, const
     if (!p.refusal.empty() || !search.hits[w].empty() ||
         std::count_if(p.places.begin(), p.places.end(), [](int place) { return place >= 0; }) < 4)
         return "";
+    std::vector<std::size_t> known;
+    for (std::size_t k = 0; k < p.places.size(); ++k)
+        if (p.places[k] >= 0)
+            known.push_back(k);
     std::map<NearHit, std::pair<std::size_t, std::uint32_t>> found; // places, the first's offset
     for (const auto &[begin, end] : s.spans)
         for (std::size_t at = begin; at + p.places.size() <= end; ++at) {
             NearHit near{};
-            if (nearHitAt(s, at, p.places, near) && found[near].first++ == 0)
+            if (nearHitAt(s, at, p.places, known, near) && found[near].first++ == 0)
                 found[near].second = s.offsets[at];
         }
     if (found.empty())
