@@ -70,6 +70,18 @@ inline void quietOutput(int *argc, char ***argv)
     ++*argc;
 }
 
+// An input whose byte 0, bit 0, says Shift-JIS (--sjis) and whose rest is
+// a file: false for an empty input.
+inline bool encodedFile(const std::uint8_t *data, std::size_t size, TextEncoding &encoding,
+                        std::string_view &bytes)
+{
+    if (size == 0)
+        return false;
+    encoding = (data[0] & 1) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8;
+    bytes = std::string_view(reinterpret_cast<const char *>(data + 1), size - 1);
+    return true;
+}
+
 // What a find or guess input names: its image, order and table written to
 // files in memory, and the arguments of the command's request.
 struct TblFiles {

@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const MemoryFile file;
-    if (size == 0)
+    TextEncoding encoding{};
+    std::string_view bytes;
+    if (!encodedFile(data, size, encoding, bytes))
         return 0;
-    const TextEncoding encoding = (data[0] & 1) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8;
-    file.assign(std::string_view(reinterpret_cast<const char *>(data + 1), size - 1));
+    file.assign(bytes);
     const int status = dumpGrid(file.path(), encoding);
     if (status != 0 && status != 1)
         std::abort();

@@ -1,7 +1,7 @@
 // libFuzzer target for the tables that scan, find and guess take with -t:
-// any file is read either as a binary table (512 bytes) or as a text table,
-// the same table that build would make of it, or is refused. Byte 0, bit 0:
-// Shift-JIS (--sjis); the rest is the file.
+// any file is read either as a binary table (512 bytes that are no text
+// table) or as a text table, the same table that build would make of it,
+// or is refused. Byte 0, bit 0: Shift-JIS (--sjis); the rest is the file.
 #include <cstdlib>
 #include <string_view>
 
@@ -17,16 +17,16 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const MemoryFile file;
-    if (size == 0)
+    TextEncoding encoding{};
+    std::string_view bytes;
+    if (!encodedFile(data, size, encoding, bytes))
         return 0;
-    const TextEncoding encoding = (data[0] & 1) != 0 ? TextEncoding::Sjis : TextEncoding::Utf8;
-    const std::string_view bytes(reinterpret_cast<const char *>(data + 1), size - 1);
     file.assign(bytes);
     TableBytes table{};
     std::string what;
     if (!readTableFile(file.path(), encoding, table, what))
         return 0;
-    const bool binary = bytes.size() == table.size();
+    const bool binary = isBinaryTable(bytes, encoding);
     if (what.rfind(binary ? "table " : "text table ", 0) != 0)
         std::abort();
     if (!binary && parseTextTable(bytes, encoding).bytes != table)

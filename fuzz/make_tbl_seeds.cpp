@@ -12,6 +12,7 @@
 
 #include "tbl_input.h"
 #include "texttable/cp932.h"
+#include "texttable/text_table.h"
 
 namespace {
 
@@ -115,10 +116,15 @@ int main(int argc, char *argv[])
     };
     const std::string unsure = "# unsure, check these first: 0A, 0C-0E\n0A=\xE3\x81\x82\n0C=\xE3\x81\x84\n"
                                "0D=\xE3\x81\x86\n0E=\xE3\x81\x88\n";
+    // A text table of exactly a binary table's size, which is read as text.
+    std::string text512;
+    for (unsigned code = 0x09; text512.size() + 5 <= 500; ++code)
+        text512 += hexDigits(code, 2) + "=a\n";
+    text512 += "#" + std::string(510 - text512.size(), 'x') + "\n";
     const std::map<std::string, std::string> tables = {
         {"text", U + text},     {"text-sjis", S + textSjis}, {"text-utf16", U + utf16(text)},
         {"binary", U + table},  {"found", U + found},        {"found-sjis", S + foundSjis},
-        {"unsure", U + unsure},
+        {"unsure", U + unsure}, {"text-512", U + text512},
     };
 
     const std::string battle = image.substr(BattleRange.first, BattleRange.last - BattleRange.first + 1);
