@@ -140,14 +140,41 @@ const Bytes InLine[] = {"\x04\x02", "\x04\x0B", "\x07", "\x08", "\x02", "\x03", 
 // messages of one to four lines, a control code inside a line now and
 // then, each range holding its share of the messages and then filler to
 // its end. The font's codes that the text does not use stay unused.
+// A number as a game's money, damage and counts have it: one to four
+// digits, the first 1 most often, round numbers common.
+std::u32string gameNumber(Lcg &random)
+{
+    static const unsigned FirstWeights[] = {0, 30, 18, 12, 10, 8, 7, 6, 5, 4};
+    std::size_t pick = random.below(100), first = 1;
+    while (pick >= FirstWeights[first])
+        pick -= FirstWeights[first++];
+    const std::size_t length = 1 + random.below(4);
+    const std::size_t zeros = random.below(2) == 0 ? random.below(length) : 0; // 50, 200, 1000
+    std::u32string number(1, Digits[first]);
+    for (std::size_t i = 1; i < length; ++i)
+        number += i + zeros >= length ? Digits[0] : Digits[random.below(10)];
+    return number;
+}
+
+// The held-out lines, a game's number put into one in every few of them.
+std::vector<std::u32string> withNumbers(std::vector<std::u32string> lines, std::uint64_t seed)
+{
+    Lcg random{seed};
+    for (std::u32string &line : lines)
+        if (!line.empty() && random.below(4) == 0)
+            line.insert(random.below(line.size()), gameNumber(random));
+    return lines;
+}
+
 GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size, char filler,
-                      std::uint64_t seed = 5, const char *text = Prose)
+                      std::uint64_t seed = 5, const char *text = Prose, bool numbers = false)
 {
     Lcg random{seed};
     std::vector<Bytes> messages(1);
     GameImage game;
     std::size_t characters = 0, lines = 0, lineCount = 1 + random.below(4);
-    for (const std::u32string &held : heldOut(text)) {
+    const std::vector<std::u32string> held0 = numbers ? withNumbers(heldOut(text), seed) : heldOut(text);
+    for (const std::u32string &held : held0) {
         if (characters >= size)
             break;
         const std::u32string line = written(held, font);
@@ -562,6 +589,57 @@ INSTANTIATE_TEST_SUITE_P(
 class Guess : public ToolTest {};
 
 // A table's entries are facts: written as they stand, a kanji one too, and the rest guessed around them.
+struct DigitCase {
+    const char *name;
+    Font font;
+    std::size_t size;
+    std::uint64_t seed;
+};
+
+void PrintTo(const DigitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GuessDigits : public ToolTest, public ::testing::WithParamInterface<DigitCase> {};
+
+// Numbers in the text as games have them: every digit's entry right, or
+// listed as unsure.
+TEST_P(GuessDigits, PlacesTheDigitsByTheirNumbers)
+{
+    const DigitCase &c = GetParam();
+    const std::map<char32_t, unsigned> font = codesOf(layout(c.font, c.seed));
+    const GameImage game = gameImageOf(font, c.size, '\xFF', 5, Dialogue, true);
+    writeFile("rom.smc", game.image.data);
+    const Result r = runTbl({"guess", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::map<unsigned, std::string> guessed = entriesOf(r.out);
+    const std::vector<unsigned> unsure = unsureOf(r.out);
+    std::size_t right = 0, open = 0, wrong = 0;
+    for (const char32_t d : Digits) {
+        const unsigned code = font.at(d);
+        if (game.uses.count(code) == 0)
+            continue;
+        std::string text;
+        appendUtf8(text, d);
+        const auto g = guessed.find(code);
+        const bool ok = g != guessed.end() && g->second == native(text);
+        const bool isUnsure = std::count(unsure.begin(), unsure.end(), code) > 0;
+        right += ok ? 1 : 0;
+        open += !ok && isUnsure ? 1 : 0;
+        wrong += !ok && !isUnsure ? 1 : 0;
+    }
+    std::cout << c.name << ": digits " << right << " right, " << open << " unsure, " << wrong << " wrong\n";
+    EXPECT_EQ(wrong, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, GuessDigits,
+                         ::testing::Values(DigitCase{"kana_16000", Font::Kana, 16000, 28},
+                                           DigitCase{"kana_4000", Font::Kana, 4000, 28},
+                                           DigitCase{"gojuon_16000", Font::Gojuon, 16000, 28},
+                                           DigitCase{"gojuon_4000", Font::Gojuon, 4000, 28},
+                                           DigitCase{"random7_16000", Font::Random, 16000, 7}));
+
 TEST_F(Guess, KeepsTheTablesEntries)
 {
     const std::map<char32_t, unsigned> font = codesOf(layout(Font::Gojuon));

@@ -286,6 +286,130 @@ TableBytes factsOf(const TableBytes &table, const std::vector<unsigned> &unsure,
     return facts;
 }
 
+// In game text numbers are money, damage and counts: 1 leads them most
+// often, 0 never leads one of two digits or more and ends many (10, 50,
+// 200). Fewer numbers than this, or a margin less than this in their
+// score, cannot tell the digits' order.
+constexpr std::int64_t LeastNumbers = 20;
+constexpr std::int64_t DigitMargin = 8;
+
+// How often each code leads and ends a number of two digits or more, a
+// number being a stretch of the digit codes between other units.
+struct Numbers {
+    std::int64_t leads[256] = {};
+    std::int64_t ends[256] = {};
+    std::int64_t count = 0;
+};
+
+bool isDigit(char32_t c)
+{
+    return c >= Digits.front() && c <= Digits.back();
+}
+
+Numbers numbersOf(const std::vector<unsigned> &units, const bool (&digit)[256])
+{
+    Numbers n;
+    std::size_t start = 0, length = 0;
+    for (std::size_t i = 0; i <= units.size(); ++i) {
+        if (i < units.size() && units[i] < 256 && digit[units[i]]) {
+            start = length == 0 ? i : start;
+            ++length;
+            continue;
+        }
+        if (length >= 2) {
+            ++n.leads[units[start]];
+            ++n.ends[units[i - 1]];
+            ++n.count;
+        }
+        length = 0;
+    }
+    return n;
+}
+
+// How well 0 on code zero and 1 on code one fit the numbers.
+std::int64_t digitScore(const Numbers &n, unsigned zero, unsigned one)
+{
+    return 2 * n.ends[zero] + n.leads[one] - 8 * n.leads[zero];
+}
+
+std::size_t slotOf(unsigned code)
+{
+    const std::vector<unsigned> &slots = characterSlots();
+    return static_cast<std::size_t>(std::find(slots.begin(), slots.end(), code) - slots.begin());
+}
+
+// The digits' codes as the search left them, a run in the font if they lie
+// within ten slots: the base, in slots, that fits the numbers best among
+// those that hold them all, and how much better than the next; or -1.
+std::pair<long, std::int64_t> bestDigitBase(const Numbers &n, const bool (&digit)[256])
+{
+    const std::vector<unsigned> &slots = characterSlots();
+    long low = -1, high = -1;
+    for (std::size_t j = 0; j < slots.size(); ++j)
+        if (digit[slots[j]]) {
+            low = low < 0 ? static_cast<long>(j) : low;
+            high = static_cast<long>(j);
+        }
+    if (low < 0 || high - low >= 10)
+        return {-1, 0};
+    // Against each other, and against no digit leading or ending any number.
+    long best = -1;
+    std::int64_t most = 0, next = 0;
+    for (long b = std::max(0L, high - 9); b <= low && b + 9 < static_cast<long>(slots.size()); ++b) {
+        const std::int64_t s =
+            digitScore(n, slots[static_cast<std::size_t>(b)], slots[static_cast<std::size_t>(b) + 1]);
+        if (best < 0 || s > most) {
+            next = best < 0 ? 0 : std::max<std::int64_t>(most, 0);
+            best = b;
+            most = s;
+        } else {
+            next = std::max(next, s);
+        }
+    }
+    return {best, best < 0 ? 0 : most - next};
+}
+
+// The used codes that the search left without a character among the
+// digits' codes: the digits that it could not tell from one another.
+void addUnread(const Guess &guess, const bool (&factual)[256], bool (&digit)[256])
+{
+    const std::vector<unsigned> &slots = characterSlots();
+    std::size_t low = slots.size(), high = 0;
+    for (std::size_t j = 0; j < slots.size(); ++j)
+        if (digit[slots[j]]) {
+            low = std::min(low, j);
+            high = j;
+        }
+    for (std::size_t j = low; j < high; ++j) {
+        const unsigned c = slots[j];
+        digit[c] = digit[c] || (!factual[c] && guess.uses[c] > 0 && guess.chars[c] == 0);
+    }
+}
+
+// The digit run placed by the numbers: the search's codes of the digits
+// read from the base that fits the numbers best, sure only where the
+// numbers tell. Gives whether they told.
+bool placeDigits(Guess &guess, const std::vector<unsigned> &units, const bool (&factual)[256])
+{
+    bool digit[256] = {};
+    for (unsigned c = 0; c < 256; ++c)
+        digit[c] = !factual[c] && guess.uses[c] > 0 && isDigit(guess.chars[c]);
+    addUnread(guess, factual, digit);
+    const Numbers n = numbersOf(units, digit);
+    const auto [base, margin] = bestDigitBase(n, digit);
+    const bool told = base >= 0 && n.count >= LeastNumbers && margin >= DigitMargin;
+    if (base >= 0 && !guess.placements.empty()) {
+        for (unsigned c = 0; c < 256; ++c)
+            if (digit[c])
+                guess.chars[c] = Digits[slotOf(c) - static_cast<std::size_t>(base)];
+        guess.placements[0].stretches = {{0, Digits.size() - 1, static_cast<int>(base)}};
+    }
+    for (unsigned c = 0; c < 256; ++c)
+        if (digit[c] && !told)
+            guess.margin[c] = 0;
+    return told;
+}
+
 } // namespace
 
 int guessTable(const GuessRequest &request)
@@ -320,8 +444,9 @@ int guessTable(const GuessRequest &request)
         input.facts[code] = c != NoCharacter && kanaSymbolOf(c) > 0 ? c : 0;
     }
     input.units = text.units;
-    const Guess guess = guessCodes(input);
+    Guess guess = guessCodes(input);
     const RunList &order = input.orders[guess.order];
+    const bool digitsTold = placeDigits(guess, input.units, input.factual);
     const std::vector<Entry> entries = entriesOf(guess, facts);
     char32_t written[256] = {};
     for (const Entry &e : entries)
@@ -332,8 +457,12 @@ int guessTable(const GuessRequest &request)
                                   (tableGiven ? ", " + what : ""),
                               request.encoding) +
                       "\n" + fillerLines(text, request.encoding);
-    for (std::size_t r = 0; r < order.size(); ++r)
-        out += comment(placementLine(order[r], guess.placements[r], written), request.encoding) + "\n";
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        std::string line = placementLine(order[r], guess.placements[r], written);
+        if (r == 0 && !digitsTold && line.find("not placed") == std::string::npos)
+            line += " (too few numbers to tell their order or no run of ten)";
+        out += comment(line, request.encoding) + "\n";
+    }
     out += comment(coverLine(guess, entries, text.characters), request.encoding) + "\n";
     out += entryLines(entries, request.encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
