@@ -631,6 +631,9 @@ TEST_P(GuessDigits, PlacesTheDigitsByTheirNumbers)
     }
     std::cout << c.name << ": digits " << right << " right, " << open << " unsure, " << wrong << " wrong\n";
     EXPECT_EQ(wrong, 0U);
+    if (c.font != Font::Random) { // numbers enough to tell the order: no word that they cannot
+        EXPECT_EQ(r.out.find("too few numbers"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, GuessDigits,
@@ -639,6 +642,32 @@ INSTANTIATE_TEST_SUITE_P(Numbers, GuessDigits,
                                            DigitCase{"gojuon_16000", Font::Gojuon, 16000, 28},
                                            DigitCase{"gojuon_4000", Font::Gojuon, 4000, 28},
                                            DigitCase{"random7_16000", Font::Random, 16000, 7}));
+
+// Too few numbers to tell the digits' order: the run's comment says so,
+// and every digit that the text uses is unsure.
+TEST_F(Guess, DigitsOfTooFewNumbers)
+{
+    const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
+    const GameImage game = gameImageOf(font, 4000, '\xFF', 5, Dialogue);
+    writeFile("rom.smc", game.image.data);
+    const Result r = runTbl({"guess", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.out.find(native("# digits: "));
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_NE(line.find(" (too few numbers to tell their order or no run of ten)"), std::string::npos)
+        << line;
+    const std::vector<unsigned> unsure = unsureOf(r.out);
+    std::size_t used = 0;
+    for (const char32_t d : Digits) {
+        const unsigned code = font.at(d);
+        if (game.uses.count(code) == 0)
+            continue;
+        ++used;
+        EXPECT_EQ(std::count(unsure.begin(), unsure.end(), code), 1) << hexDigits(code, 2);
+    }
+    EXPECT_GT(used, 0U);
+}
 
 TEST_F(Guess, KeepsTheTablesEntries)
 {
