@@ -120,13 +120,6 @@ struct Search {
     std::size_t score = 0;                   // hits of the bases taken, those of words of their runs
 };
 
-std::string utf8Of(char32_t c)
-{
-    std::string text;
-    appendUtf8(text, c);
-    return text;
-}
-
 std::string quoted(const std::string &word)
 {
     return "'" + shownText(word, 200) + "'";

@@ -122,13 +122,6 @@ std::string entryOf(const TableBytes &table, unsigned code)
     return {bytes, strnlen(bytes, 2)};
 }
 
-std::string utf8Of(char32_t c)
-{
-    std::string text;
-    appendUtf8(text, c);
-    return text;
-}
-
 // The pieces of a run's placement that the entries written keep: each
 // stretch cut where a code of it has another entry, and a piece from the
 // first entry that it keeps to the last. A code with no entry (a glyph that

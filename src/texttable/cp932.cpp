@@ -95,6 +95,13 @@ void appendUtf8(std::string &out, char32_t c)
     out.append(bytes, length);
 }
 
+std::string utf8Of(char32_t c)
+{
+    std::string text;
+    appendUtf8(text, c);
+    return text;
+}
+
 bool validUtf8(std::string_view text)
 {
     char32_t c = 0;

@@ -38,6 +38,8 @@ bool toUtf8(std::string_view cp932, std::string &out);
 // at the end of text.
 bool nextUtf8(std::string_view text, std::size_t &i, char32_t &c);
 void appendUtf8(std::string &out, char32_t c);
+// The character c alone, in UTF-8.
+std::string utf8Of(char32_t c);
 
 // True when text is well-formed UTF-8, whatever code page 932 can hold of it.
 bool validUtf8(std::string_view text);
