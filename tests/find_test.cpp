@@ -72,8 +72,7 @@ TEST_F(Find, KanaOrderAcrossTheControlCodes)
     const Result r = find({"rom.smc", KougekiWord});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0, gojuon "
-                       "(\xE3\x82\x90\xE3\x82\x91 in the run) 0)\n"
+    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, the 5 others 0)\n"
                        "# " +
                        KougekiWord +
                        ": 1 hit: 00080400 (hiragana from 09)\n"
@@ -158,7 +157,8 @@ TEST_F(Find, TheBaseWithTheMostHits)
                       "10 (at 00080400), hiragana from 20 (at 00080409), which cannot both hold: give "
                       "a longer word, or another word of that run\n"));
     EXPECT_EQ(tie.out,
-              native("# keldor-tbl find rom.smc, order kana\n# " + KougekiWord +
+              native("# keldor-tbl find rom.smc, order kana (the most hits: kana 1, the other 0)\n# " +
+                     KougekiWord +
                      ": 2 hits: 00080400 (hiragana from 10), 00080409 (hiragana from 20); hiragana left "
                      "unfilled: a tie\n"));
     EXPECT_EQ(tie.status, 0);
@@ -173,9 +173,9 @@ TEST_F(Find, WordsWithoutAHit)
     EXPECT_NE(one.out.find(native("# " + NoharaWord + ": no hit\n")), Bytes::npos);
 
     const Result none = find({"rom.smc", NoharaWord});
-    EXPECT_EQ(none.out, native("# keldor-tbl find rom.smc, order kana (the most hits: kana 0, gojuon 0, "
-                               "gojuon (\xE3\x82\x90\xE3\x82\x91 in the run) 0)\n# " +
-                               NoharaWord + ": no hit\n"));
+    EXPECT_EQ(none.out,
+              native("# keldor-tbl find rom.smc, order kana (the most hits: kana 0, the 5 others 0)\n# " +
+                     NoharaWord + ": no hit\n"));
     EXPECT_EQ(none.err, message("keldor-tbl: rom.smc: no word was found\n"));
     EXPECT_EQ(none.status, 1);
 }
@@ -261,8 +261,9 @@ TEST_F(Find, TableEntriesWin)
                                 "32=\xE3\x81\x84\n")),
               Bytes::npos);
     EXPECT_NE(r.out.find(native("F0=HP\n")), Bytes::npos);
-    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, gojuon 0, gojuon "
-                       "(\xE3\x82\x90\xE3\x82\x91 in the run) 0), table t.tbl\n";
+    // A word without voiced letters hits the font of marks alike: the plain order is taken.
+    const Bytes head = "# keldor-tbl find rom.smc, order kana (the most hits: kana 1, kana "
+                       "(\xE3\x82\x9B\xE3\x82\x9C codes) 1, the 4 others 0), table t.tbl\n";
     EXPECT_EQ(r.out.substr(0, native(head).size()), native(head));
 }
 
@@ -421,6 +422,12 @@ Font gojuonFont()
             0};
 }
 
+// Code page 932's order, hiragana then katakana, from 09.
+Font kanaFont()
+{
+    return {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6), 0};
+}
+
 // Code page 932's order with four unused codes after ぢ.
 Font gapFont()
 {
@@ -526,9 +533,11 @@ TEST_F(FindFonts, GojuonWithoutAnOrder)
     EXPECT_EQ(r.err, message("keldor-tbl: word '" + utf8(Damage) +
                              "' skipped: fewer than three different letters of one run of the order gojuon: "
                              "give a longer word\n"));
-    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
-              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 4, gojuon "
-                     "(\xE3\x82\x90\xE3\x82\x91 in the run) 4)\n"));
+    EXPECT_EQ(
+        r.out.substr(0, r.out.find('\n') + 1),
+        native("# keldor-tbl find rom.smc, order gojuon (the most hits: gojuon 4, gojuon "
+               "(\xE3\x82\x90\xE3\x82\x91 in the run) 4, gojuon (\xE3\x82\x9B\xE3\x82\x9C codes) 2, gojuon "
+               "(\xE3\x82\x90\xE3\x82\x91 in the run, \xE3\x82\x9B\xE3\x82\x9C codes) 2, the 2 others 0)\n"));
     EXPECT_NE(r.out.find(native("# " + utf8(Kougeki32) + ": 1 hit: 00080400 (hiragana from 13); " +
                                 utf8(U"\u3052") + " on 44\n")),
               Bytes::npos);
@@ -601,17 +610,16 @@ TEST_F(FindFonts, WiWeInTheRun)
     const Font font = wiWeFont();
     std::u32string text;
     writeFile("rom.smc", at1(wiWeMessages(font, text)).data);
-    const Bytes wiWe = "\xE3\x82\x90\xE3\x82\x91"; // ゐゑ
+    const Bytes wiWe = "\xE3\x82\x90\xE3\x82\x91", marks = "\xE3\x82\x9B\xE3\x82\x9C"; // ゐゑ, ゛゜
+    const Bytes hits = "order gojuon (" + wiWe + " in the run) (the most hits: gojuon 2, gojuon (" + wiWe +
+                       " in the run) 3, gojuon (" + marks + " codes) 1, gojuon (" + wiWe + " in the run, " +
+                       marks + " codes) 2";
     const struct {
         std::vector<std::string> args;
         Bytes head;
     } cases[] = {
-        {{},
-         "order gojuon (" + wiWe + " in the run) (the most hits: kana 0, gojuon 2, gojuon (" + wiWe +
-             " in the run) 3)"},
-        {{"--order", "gojuon"},
-         "order gojuon (" + wiWe + " in the run) (the most hits: gojuon 2, gojuon (" + wiWe +
-             " in the run) 3)"},
+        {{}, hits + ", the 2 others 0)"},
+        {{"--order", "gojuon"}, hits + ")"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -633,33 +641,327 @@ TEST_F(FindFonts, WiWeInTheRun)
               native("# keldor-tbl find rom.smc, order gojuon (\x82\xEE\x82\xEF in the run)"));
 }
 
-// --show-order writes an order file that gives the same search.
+const char32_t Dakuten = U'\u309B', Handakuten = U'\u309C'; // ゛ ゜
+
+// The text as a font of marks writes it: が as か ゛, ぱ as は ゜, ヴ as ウ ゛.
+std::u32string withMarks(const std::u32string &text)
+{
+    std::u32string out;
+    for (char32_t c : text) {
+        const std::size_t v = VoicedKana.find(c >= 0x30A1 && c <= 0x30F6 ? c - 0x60 : c);
+        if (c == U'\u30F4')
+            out += {U'\u30A6', Dakuten};
+        else if (v == std::u32string::npos)
+            out += c;
+        else
+            out += {c - (v < 20 ? 1 : 2), v < 20 ? Dakuten : Handakuten};
+    }
+    return out;
+}
+
+// The characters that are no voiced kana.
+std::u32string withoutVoiced(const std::u32string &chars)
+{
+    std::u32string out;
+    for (char32_t c : chars)
+        if (withMarks({c}).size() == 1)
+            out += c;
+    return out;
+}
+
+// A gojūon font of marks: digits, the letters and small kana of hiragana and
+// of katakana, three unused codes, ゛ ゜, ー and punctuation.
+Font gojuonMarksFont()
+{
+    return {charRange(0xFF10, 0xFF19) + GojuonLetters + SmallKana + katakanaOf(GojuonLetters) +
+                katakanaOf(SmallKana) + std::u32string(3, 0) + Dakuten + Handakuten + U"\u30FC\uFF01\u3000",
+            0};
+}
+
+// Code page 932's order without the voiced kana, then ー and punctuation;
+// ゛ and ゜ far off, on the codes numbered 200 and 206.
+Font kanaMarksFont()
+{
+    std::u32string chars =
+        withoutVoiced(charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6)) + U"\u30FC\uFF01\u3000";
+    chars.resize(200, 0);
+    chars += Dakuten + std::u32string(5, 0) + Handakuten;
+    return {chars, 0};
+}
+
+const std::u32string Kudasai = U"\u304F\u3060\u3055\u3044";       // ください
+const std::u32string Deshou = U"\u3067\u3057\u3087\u3046";        // でしょう
+const std::u32string Potion = U"\u30DD\u30FC\u30B7\u30E7\u30F3";  // ポーション
+const std::u32string Dungeon = U"\u30C0\u30F3\u30B8\u30E7\u30F3"; // ダンジョン
+const std::u32string Party = U"\u30D1\u30FC\u30C6\u30A3";         // パーティ
+
+// Dialogue in a font of marks, the hero's name (04 02) inside every other
+// line, the range's rest FF; with absent, こうげき is nowhere, but こうのき
+// and こうてき stand where it would. text is what the font holds, a line a message.
+Bytes marksMessages(const Font &font, bool absent, std::u32string &text)
+{
+    const std::u32string lines[] = {
+        U"\u3069\u3046\u3050\u3092\u3000\u304F\u3060\u3055\u3044\uFF01", // どうぐを　ください！
+        U"\u3042\u3057\u305F\u306F\u3000\u306F\u308C\u3067\u3057\u3087\u3046", // あしたは　はれでしょう
+        absent ? U"\u307E\u3082\u306E\u306E\u3000\u3053\u3046\u306E\u304D\uFF01" // まものの　こうのき！
+               : U"\u307E\u3082\u306E\u306E\u3000\u3053\u3046\u3052\u304D\uFF01", // まものの　こうげき！
+        U"\u3053\u3053\u3067\u3000\u3084\u3059\u3093\u3067\u3000\u304F\u3060\u3055\u3044", // ここで　やすんで　ください
+        std::u32string(U"\u30C0\u30F3\u30B8\u30E7\u30F3\u306E\u3000\u304A\u304F\u3067\u3000\u30DD\u30FC\u30B7"
+                       U"\u30E7\u30F3") +
+            U"\u3092\u3000\u307F\u3064\u3051\u305F", // ダンジョンの　おくで　ポーションを　みつけた
+        U"\u305D\u308C\u306F\u3000\u307B\u3093\u3068\u3046\u3067\u3057\u3087\u3046\u304B", // それは　ほんとうでしょうか
+        absent
+            ? U"\u3053\u3046\u3066\u304D\u3092\u3000\u304B\u308F\u3057\u305F\uFF01" // こうてきを　かわした！
+            : U"\u3053\u3046\u3052\u304D\u3092\u3000\u304B\u308F\u3057\u305F\uFF01", // こうげきを　かわした！
+        std::u32string(U"\u3086\u3046\u3057\u3083\u306E\u3000\u30D1\u30FC\u30C6\u30A3\u306F\u3000\u305C\u3093"
+                       U"\u3081\u3064") +
+            U"\u3057\u305F", // ゆうしゃの　パーティは　ぜんめつした
+        U"\u30DD\u30FC\u30B7\u30E7\u30F3\u3092\u3000\u304F\u3060\u3055\u3044", // ポーションを　ください
+        U"\u30C0\u30F3\u30B8\u30E7\u30F3\u306B\u3000\u306F\u3044\u308A\u307E\u3059\u304B", // ダンジョンに　はいりますか
+    };
+    text.clear();
+    Bytes messages;
+    unsigned n = 0;
+    for (const std::u32string &line : lines) {
+        const std::u32string written = withMarks(line);
+        const std::size_t name = n++ % 2 == 0 ? written.find(U'\u3000') + 1 : written.size();
+        text += written + U"\n";
+        messages += font.encode(written.substr(0, name)) + (name < written.size() ? "\x04\x02" : "") +
+                    font.encode(written.substr(name)) + Bytes(1, '\x00');
+    }
+    return messages + Bytes(2000, '\xFF');
+}
+
+// Words with voiced letters in a font of marks, with no --order: each voiced
+// letter is searched as its letter and ゛ or ゜, whose codes the hits fix,
+// and the variant of marks is taken. Every entry is the font's; only the
+// punctuation, in no word, is left unread.
+TEST_F(FindFonts, WordsInAFontOfMarks)
+{
+    const Bytes marks = "(" + utf8(U"\u309B\u309C") + " codes)";
+    const Bytes dakuten = utf8({Dakuten}), handakuten = utf8({Handakuten});
+    const struct {
+        const char *name;
+        Font font;
+        std::vector<std::u32string> words;
+        Bytes head;
+        std::vector<Bytes> lines; // of each word, after it
+        unsigned dakuten, handakuten;
+    } cases[] = {
+        {"gojuon",
+         gojuonMarksFont(),
+         {Kudasai, Deshou, Kougeki32, Potion, Dungeon},
+         "order gojuon " + marks + " (the most hits: gojuon " + marks + " 5, gojuon (" +
+             utf8(U"\u3090\u3091") + " in the run, " + utf8(U"\u309B\u309C") + " codes) 3, the 4 others 0)",
+         {": 3 hits: 00080409 (hiragana from 13), 00080436 (hiragana from 13), 00080496 (hiragana from "
+          "13); " +
+              dakuten + " on 85\n",
+          ": 2 hits: 00080417 (hiragana from 13), 00080461 (hiragana from 13); " + dakuten + " on 85; " +
+              utf8(U"\u3087") + " on 4A\n",
+          ": 2 hits: 00080424 (hiragana from 13), 00080468 (hiragana from 13); " + dakuten + " on 85\n",
+          ": 2 hits: 0008044C (katakana from 4B), 0008048C (katakana from 4B); " + handakuten + " on 86; " +
+              utf8(U"\u30FC") + " on 87; " + utf8(U"\u30E7") + " on 81\n",
+          ": 2 hits: 0008043C (katakana from 4B), 0008049C (katakana from 4B); " + dakuten + " on 85; " +
+              utf8(U"\u30E7") + " on 81\n"},
+         0x85,
+         0x86},
+        {"kana",
+         kanaMarksFont(),
+         {Kudasai, Deshou, Kougeki32, Party, Dungeon},
+         "order kana " + marks + " (the most hits: kana " + marks + " 5, the 5 others 0)",
+         {": 3 hits: 00080409 (hiragana from 09), 00080436 (hiragana from 09), 00080496 (hiragana from "
+          "09); " +
+              dakuten + " on D2\n",
+          ": 2 hits: 00080417 (hiragana from 09), 00080461 (hiragana from 09); " + dakuten + " on D2\n",
+          ": 2 hits: 00080424 (hiragana from 09), 00080468 (hiragana from 09); " + dakuten + " on D2\n",
+          ": 1 hit: 0008047D (katakana from 43); " + handakuten + " on D8; " + utf8(U"\u30FC") + " on 80\n",
+          ": 2 hits: 0008043C (katakana from 43), 0008049C (katakana from 43); " + dakuten + " on D2\n"},
+         0xD2,
+         0xD8},
+    };
+    for (const auto &c : cases) {
+        std::u32string text;
+        writeFile("rom.smc", at1(marksMessages(c.font, false, text)).data);
+        const Result r = find({"rom.smc"}, c.words);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+                  native("# keldor-tbl find rom.smc, " + c.head + "\n"));
+        for (std::size_t w = 0; w < c.words.size(); ++w)
+            EXPECT_NE(r.out.find(native("\n# " + utf8(c.words[w]) + c.lines[w])), Bytes::npos)
+                << c.name << ": " << r.out;
+        const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+        EXPECT_EQ(entries.at(c.dakuten), dakuten) << c.name;
+        EXPECT_EQ(entries.at(c.handakuten), handakuten) << c.name;
+        EXPECT_EQ(inferredOf(r.out).count(c.dakuten) + inferredOf(r.out).count(c.handakuten), 0U) << c.name;
+        EXPECT_EQ(wrongEntries(entries, c.font), std::vector<unsigned>{}) << c.name;
+        EXPECT_EQ(utf8(unread(text, entries, c.font)), utf8(U"\u3000\uFF01")) << c.name;
+        writeFile("found.txt", r.out);
+        EXPECT_EQ(runTbl({"build", "-o", "found.tbl", "found.txt"}).status, 0) << c.name;
+    }
+}
+
+// In a font of marks, こうげき is こ う け ゛ き: where the text holds こうのき
+// and こうてき but never that, no order finds it, and the table from the other
+// words is still the font's.
+TEST_F(FindFonts, NoFalseHitsInAFontOfMarks)
+{
+    for (const Font &font : {gojuonMarksFont(), kanaMarksFont()}) {
+        std::u32string text;
+        writeFile("rom.smc", at1(marksMessages(font, true, text)).data);
+        const Result alone = find({"rom.smc"}, {Kougeki32});
+        EXPECT_EQ(alone.out,
+                  native("# keldor-tbl find rom.smc, order kana (the most hits: kana 0, the 5 others "
+                         "0)\n# " +
+                         utf8(Kougeki32) + ": no hit\n"));
+        EXPECT_EQ(alone.err, message("keldor-tbl: rom.smc: no word was found\n"));
+        EXPECT_EQ(alone.status, 1);
+
+        const Result others = find({"rom.smc"}, {Kudasai, Kougeki32, Dungeon});
+        EXPECT_EQ(others.status, 0);
+        EXPECT_NE(others.out.find(native("\n# " + utf8(Kougeki32) + ": no hit\n# ")), Bytes::npos)
+            << others.out;
+        EXPECT_EQ(wrongEntries(entriesOf(others.out), font), std::vector<unsigned>{});
+    }
+}
+
+// A word without voiced letters hits a font of marks and its plain twin
+// alike: of as many hits the plain order is taken, unless a hit shows the
+// code of ゛ or ゜.
+TEST_F(FindFonts, TiesWithAFontOfMarks)
+{
+    const Font font = gojuonMarksFont();
+    const Bytes wiWe = "(" + utf8(U"\u3090\u3091") + " in the run", marks = utf8(U"\u309B\u309C") + " codes)";
+    std::u32string text;
+    const struct {
+        const char *name;
+        Bytes codes;
+        std::vector<std::u32string> words;
+        Bytes head;
+    } cases[] = {
+        {"no mark shown",
+         marksMessages(font, true, text),
+         {U"\u307B\u3093\u3068\u3046", U"\u307F\u3064\u3051\u305F"}, // ほんとう, みつけた
+         "order gojuon (the most hits: gojuon 2, gojuon " + wiWe + ") 1, gojuon (" + marks + " 2, gojuon " +
+             wiWe + ", " + marks + " 1, the 2 others 0)"},
+        // ください in the font, and a stray こ う ゛ き that the plain order reads as こうげき
+        {"a mark shown",
+         font.encode(withMarks(Kudasai) + U"\n\u3053\u3046" + Dakuten + U"\u304D"),
+         {Kudasai, Kougeki32},
+         "order gojuon (" + marks + " (the most hits: gojuon 1, gojuon " + wiWe + ") 1, gojuon (" + marks +
+             " 1, gojuon " + wiWe + ", " + marks + " 1, the 2 others 0)"},
+    };
+    for (const auto &c : cases) {
+        writeFile("rom.smc", at1(c.codes).data);
+        const Result r = find({"rom.smc"}, c.words);
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+                  native("# keldor-tbl find rom.smc, " + c.head + "\n"))
+            << c.name;
+        EXPECT_EQ(wrongEntries(entriesOf(r.out), font), std::vector<unsigned>{}) << c.name;
+    }
+}
+
+// The Shift-JIS of text, as code page 932 has it.
+Bytes sjisOf(const std::u32string &text)
+{
+    Bytes out;
+    for (char32_t c : text) {
+        const unsigned code = c < 0x80 ? c : cp932Code(c);
+        if (code > 0xFF)
+            out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+    return out;
+}
+
+// An order file's line "voiced as ゛゜" makes its order one of marks, in
+// UTF-8 and in Shift-JIS; without it, neither word is one of the font's.
+TEST_F(FindFonts, OrderFileOfMarks)
+{
+    std::u32string text;
+    writeFile("rom.smc", at1(marksMessages(gojuonMarksFont(), false, text)).data);
+    const std::u32string runs = GojuonLetters + U"\n" + SmallKana + U"\n";
+    const std::u32string order = U"# hiragana of a font of marks\nvoiced as \u309B\u309C\n" + runs;
+    writeFile("order.txt", utf8(order));
+    writeFile("order.sjis", sjisOf(order));
+    writeFile("plain.txt", utf8(runs));
+    const std::u32string found =
+        U"\n# " + Kougeki32 + U": 2 hits: 00080424 (run 1 from 13), 00080468 (run 1 from 13); \u309B on 85\n";
+    const struct {
+        std::vector<std::string> args;
+        Bytes kougeki;
+        Bytes dakuten; // 85's entry, empty for none
+        int status;
+    } cases[] = {
+        {{"--order", "order.txt"}, utf8(found), utf8({Dakuten}), 0},
+        {{"--sjis", "--order", "order.sjis"}, sjisOf(found), sjisOf({Dakuten}), 0},
+        {{"--order", "plain.txt"}, "\n# " + utf8(Kougeki32) + ": no hit\n", "", 1},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("rom.smc");
+        const Result r = find(args, {Kudasai, Kougeki32});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(native(c.kougeki)), Bytes::npos) << r.out;
+        EXPECT_EQ(entriesOf(r.out)[0x85], c.dakuten);
+    }
+}
+
+// The first line of find's output, the order's name there as order.txt's: its account of the orders.
+Bytes accountAs(const Bytes &out, const Bytes &order)
+{
+    const Bytes file = "order.txt";
+    Bytes line = out.substr(0, out.find('\n'));
+    for (std::size_t at = line.find(order); at != Bytes::npos; at = line.find(order, at + file.size()))
+        line.replace(at, order.size(), file);
+    return line;
+}
+
+// --show-order writes an order file that gives the same search, in fonts of
+// marks too: the same entries, and the same variant taken on as many hits.
 TEST_F(FindFonts, ShownOrderReadBack)
 {
-    const Font font = gojuonFont();
-    writeFile("rom.smc", at1(font.encode(Kougeki32 + U"\n" + Daijoubu + U"\n" + Item32)).data);
-    for (const char *encoding : {"", "--sjis"}) {
-        std::vector<std::string> flags;
-        if (encoding[0] != '\0')
-            flags.push_back(encoding);
-        std::vector<std::string> show = {"find", "--show-order", "gojuon"};
-        show.insert(show.begin() + 1, flags.begin(), flags.end());
-        const Result shown = runTbl(show);
-        ASSERT_EQ(shown.status, 0) << shown.err;
-        writeFile("gojuon.txt", shown.out);
-        std::vector<std::string> builtIn = flags, fromFile = flags;
-        builtIn.insert(builtIn.end(), {"--order", "gojuon", "rom.smc"});
-        fromFile.insert(fromFile.end(), {"--order", "gojuon.txt", "rom.smc"});
-        const Result a = find(builtIn, {Kougeki32, Daijoubu, Item32});
-        const Result b = find(fromFile, {Kougeki32, Daijoubu, Item32});
-        EXPECT_EQ(a.status, 0);
-        EXPECT_EQ(b.status, 0) << b.err;
-        EXPECT_EQ(entriesOf(a.out), entriesOf(b.out));
-        EXPECT_EQ(inferredOf(a.out), inferredOf(b.out));
-        EXPECT_FALSE(entriesOf(a.out).empty());
+    std::u32string text;
+    const struct {
+        const char *order;
+        Bytes codes;
+        std::vector<std::u32string> words;
+    } cases[] = {
+        {"gojuon",
+         gojuonFont().encode(Kougeki32 + U"\n" + Daijoubu + U"\n" + Item32),
+         {Kougeki32, Daijoubu, Item32}},
+        {"gojuon", marksMessages(gojuonMarksFont(), false, text), {Kudasai, Kougeki32, Dungeon}},
+        {"kana",
+         kanaFont().encode(Kougeki32 + U"\n" + Daijoubu + U"\n" + Item32),
+         {Kougeki32, Daijoubu, Item32}},
+        {"kana", marksMessages(kanaMarksFont(), false, text), {Kudasai, Kougeki32, Party}},
+    };
+    for (const auto &c : cases) {
+        writeFile("rom.smc", at1(c.codes).data);
+        for (const char *encoding : {"", "--sjis"}) {
+            std::vector<std::string> flags;
+            if (encoding[0] != '\0')
+                flags.push_back(encoding);
+            std::vector<std::string> show = {"find", "--show-order", c.order};
+            show.insert(show.begin() + 1, flags.begin(), flags.end());
+            const Result shown = runTbl(show);
+            ASSERT_EQ(shown.status, 0) << shown.err;
+            writeFile("order.txt", shown.out);
+            std::vector<std::string> builtIn = flags, fromFile = flags;
+            builtIn.insert(builtIn.end(), {"--order", c.order, "rom.smc"});
+            fromFile.insert(fromFile.end(), {"--order", "order.txt", "rom.smc"});
+            const Result a = find(builtIn, c.words);
+            const Result b = find(fromFile, c.words);
+            EXPECT_EQ(a.status, 0);
+            EXPECT_EQ(b.status, 0) << b.err;
+            EXPECT_EQ(accountAs(a.out, c.order), b.out.substr(0, b.out.find('\n')));
+            EXPECT_EQ(entriesOf(a.out), entriesOf(b.out));
+            EXPECT_EQ(inferredOf(a.out), inferredOf(b.out));
+            EXPECT_FALSE(entriesOf(a.out).empty());
+        }
     }
     // The variant with ゐ ゑ, read back from its "variant" line, finds what the built-in one finds.
-    std::u32string text;
     writeFile("rom.smc", at1(wiWeMessages(wiWeFont(), text)).data);
     const Result shown = runTbl({"find", "--show-order", "gojuon"});
     EXPECT_NE(shown.out.find(native("\xE3\x83\xA7\nvariant \xE3\x82\x90\xE3\x82\x91 in the run\n")),
@@ -673,7 +975,8 @@ TEST_F(FindFonts, ShownOrderReadBack)
     const Result hiragana = runTbl({"find", "--show-order", "kana"});
     EXPECT_EQ(
         hiragana.out.substr(0, hiragana.out.find('\n', hiragana.out.find('\n') + 1) + 1),
-        native("# keldor-tbl order kana: a run a line, its characters in the order of the font's codes\n"
+        native("# keldor-tbl order kana: a run a line, its characters in the order of the font's codes; each "
+               "variant after its \"variant\" line\n"
                "# hiragana, 83 characters\n"));
     const Result unknown = runTbl({"find", "--show-order", "iroha"});
     EXPECT_EQ(unknown.err,
@@ -753,12 +1056,6 @@ TEST_F(FindFonts, NoiseAndALongerWord)
     EXPECT_EQ(wrongEntries(entriesOf(longer.out), font), std::vector<unsigned>{});
 }
 
-// Code page 932's order, hiragana then katakana, from 09.
-Font kanaFont()
-{
-    return {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6), 0};
-}
-
 // The character code numbered n, as two hex digits.
 std::string codeHex(int n)
 {
@@ -784,9 +1081,11 @@ TEST_F(FindFonts, TieWithoutAnOrder)
                       "a longer word, or another word of that run\n"));
     EXPECT_EQ(left.err, given.err);
     const std::size_t head = left.out.find('\n') + 1;
-    EXPECT_EQ(left.out.substr(0, head),
-              native("# keldor-tbl find rom.smc, order gojuon (the most hits: kana 0, gojuon 1, gojuon "
-                     "(\xE3\x82\x90\xE3\x82\x91 in the run) 1)\n"));
+    EXPECT_EQ(
+        left.out.substr(0, head),
+        native("# keldor-tbl find rom.smc, order gojuon (the most hits: gojuon 1, gojuon "
+               "(\xE3\x82\x90\xE3\x82\x91 in the run) 1, gojuon (\xE3\x82\x9B\xE3\x82\x9C codes) 1, gojuon "
+               "(\xE3\x82\x90\xE3\x82\x91 in the run, \xE3\x82\x9B\xE3\x82\x9C codes) 1, the 2 others 0)\n"));
     EXPECT_EQ(left.out.substr(head), given.out.substr(given.out.find('\n') + 1));
 }
 
@@ -1054,7 +1353,8 @@ TEST_F(FindFonts, TextTableGiven)
     writeFile("codes.txt", "# being edited\n31=" + utf8(U"\u3042") + "\n32=" + utf8(U"\u3044") + "\nF0=HP\n");
     const Result r = find({"--order", "kana", "-t", "codes.txt", "rom.smc"}, {word});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find(native("# keldor-tbl find rom.smc, order kana, text table codes.txt\n")),
+    EXPECT_NE(r.out.find(native("# keldor-tbl find rom.smc, order kana (the most hits: kana 1, kana "
+                                "(\xE3\x82\x9B\xE3\x82\x9C codes) 1), text table codes.txt\n")),
               Bytes::npos);
     EXPECT_NE(r.out.find(native("# 32: hiragana would put " + utf8(U"\u3043") +
                                 " here; the table's entry is kept\n32=" + utf8(U"\u3044") + "\n")),
@@ -1121,6 +1421,11 @@ TEST_F(FindFonts, OrderFiles)
          "order.txt:2: U+1F600 \xF0\x9F\x98\x80 has no code in Shift-JIS\n"},
         {"variant a\n\xE3\x81\x82\nvariant b\n",
          "order.txt: a variant without a run: give a line of characters in the font's order after it\n"},
+        {utf8(U"voiced as \u309B\u309C\n\u3042\u3044\u3046\nvoiced as \u309B\u309C\n"),
+         utf8(U"order.txt:3: \"voiced as \u309B\u309C\" given twice for the order\n")},
+        {utf8(U"voiced as \u309B\u309C\n\u3042\nvariant a\nvoiced as \u309B\u309C\n\u3044\nvoiced as "
+              U"\u309B\u309C\n"),
+         utf8(U"order.txt:6: \"voiced as \u309B\u309C\" given twice for variant 'a'\n")},
     };
     for (const auto &[content, err] : bad) {
         writeFile("order.txt", content);

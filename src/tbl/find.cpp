@@ -52,10 +52,12 @@ struct Word {
     std::string refusal;           // why it cannot be searched for in any order
 };
 
-// A word in one order: the run that holds most of its different letters,
-// and the place there of each letter, -1 for one that matches any code.
+// A word in one order: its letters as the order's font writes them, the
+// run that holds most of the different ones, and the place there of each
+// letter, -1 for one that matches any code.
 struct Placed {
     std::string refusal; // empty where it is searched for
+    std::vector<char32_t> letters;
     std::size_t run = 0;
     std::vector<int> places;
     std::size_t runLetters = 0; // letters of the run, repeats included
@@ -177,6 +179,21 @@ void refuseTooFar(Placed &placed, const Order &order)
     placed.places.clear();
 }
 
+// The letters as a font of the order writes them: in a font of marks, が
+// as か and ゛, so that the mark is a letter that no run holds and the
+// hits fix its code.
+std::vector<char32_t> lettersIn(const Word &word, const Order &order)
+{
+    std::vector<char32_t> letters;
+    for (char32_t c : word.letters) {
+        const auto [letter, mark] = order.marks ? splitVoiced(c) : std::make_pair(c, char32_t{0});
+        letters.push_back(letter);
+        if (mark != 0)
+            letters.push_back(mark);
+    }
+    return letters;
+}
+
 // Three different letters of one run tell one base from another; fewer
 // match by chance, and a repeated letter tells nothing more.
 Placed placedIn(const Word &word, const Order &order)
@@ -186,10 +203,11 @@ Placed placedIn(const Word &word, const Order &order)
         placed.refusal = word.refusal;
         return placed;
     }
+    placed.letters = lettersIn(word, order);
     std::size_t most = 0;
     for (std::size_t r = 0; r < order.runs.size(); ++r) {
         std::set<char32_t> different;
-        for (char32_t c : word.letters)
+        for (char32_t c : placed.letters)
             if (placeIn(order.runs[r], c) >= 0)
                 different.insert(c);
         if (different.size() > most) {
@@ -203,7 +221,7 @@ Placed placedIn(const Word &word, const Order &order)
         placed.refusal = "fewer than three different letters of one run of the order " + order.name +
                          ": give a longer word";
     } else {
-        for (char32_t c : word.letters) {
+        for (char32_t c : placed.letters) {
             placed.places.push_back(placeIn(order.runs[placed.run], c));
             if (placed.places.back() >= 0)
                 ++placed.runLetters;
@@ -431,7 +449,8 @@ bool isTaken(const Settled &settled, Base base)
 }
 
 // The letters that a word's run lacks, where every hit at a taken base puts
-// under them the one code that the hits of every word agree on (ー of ダメージ).
+// under them the one code that the hits of every word agree on (ー of ダメージ);
+// a letter twice in the word (゛ of ダンジョン) is one fill, its hits counted once.
 std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &words, const Stretches &s)
 {
     std::vector<WordFill> fills;
@@ -442,8 +461,10 @@ std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &w
             if (isTaken(search.settled[p.run], hit.base))
                 taken.push_back(hit);
         for (std::size_t k = 0; k < p.places.size() && !taken.empty(); ++k) {
-            const char32_t c = words[w].letters[k];
-            if (p.places[k] >= 0 || c == UnknownPlace || cp932Code(c) == NoCode)
+            const char32_t c = p.letters[k];
+            const bool again = std::any_of(fills.begin(), fills.end(),
+                                           [&](const WordFill &f) { return f.word == w && f.c == c; });
+            if (p.places[k] >= 0 || c == UnknownPlace || cp932Code(c) == NoCode || again)
                 continue;
             const unsigned char code = s.codes[taken[0].at + k];
             const auto agreed = search.otherCodes.find(c);
@@ -459,12 +480,12 @@ std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &w
 // Whether the letters of a hit that its run lacks can be the word's: none on
 // a code that the run gives another letter at the hit's base, no letter on
 // two codes and no code for two letters.
-bool othersFit(const Run &run, const Word &word, const Placed &p, const Stretches &s, const Hit &hit)
+bool othersFit(const Run &run, const Placed &p, const Stretches &s, const Hit &hit)
 {
     std::map<char32_t, unsigned char> codeOf;
     std::map<unsigned char, char32_t> letterOf;
     for (std::size_t k = 0; k < p.places.size(); ++k) {
-        const char32_t c = word.letters[k];
+        const char32_t c = p.letters[k];
         if (p.places[k] >= 0 || c == UnknownPlace)
             continue;
         const unsigned char code = s.codes[hit.at + k];
@@ -499,8 +520,8 @@ std::map<char32_t, unsigned> otherLetterCodes(const Search &search, const std::v
         const Placed &p = search.placed[w];
         for (const Hit &hit : search.hits[w])
             for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], hit.base); ++k)
-                if (p.places[k] < 0 && words[w].letters[k] != UnknownPlace)
-                    ++claims[words[w].letters[k]][s.codes[hit.at + k]];
+                if (p.places[k] < 0 && p.letters[k] != UnknownPlace)
+                    ++claims[p.letters[k]][s.codes[hit.at + k]];
     }
     std::map<unsigned, std::pair<char32_t, std::size_t>> holder; // code: the letter with most hits there
     std::set<unsigned> tied;
@@ -529,13 +550,12 @@ std::map<char32_t, unsigned> otherLetterCodes(const Search &search, const std::v
 
 // Whether a hit, where it is at a taken base, puts each letter that its run
 // lacks on the code that the hits agree on for it, and on no other letter's.
-bool agreesWithTheRest(const Search &search, const Word &word, std::size_t w, const Stretches &s,
-                       const Hit &h)
+bool agreesWithTheRest(const Search &search, std::size_t w, const Stretches &s, const Hit &h)
 {
     const Placed &p = search.placed[w];
     const std::map<char32_t, unsigned> &codes = search.otherCodes;
     for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], h.base); ++k) {
-        const char32_t c = word.letters[k];
+        const char32_t c = p.letters[k];
         if (p.places[k] >= 0 || c == UnknownPlace)
             continue;
         const unsigned code = s.codes[h.at + k];
@@ -579,13 +599,13 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
         if (p.refusal.empty())
-            dropHits(search, w, [&](const Hit &h) { return othersFit(runs[p.run], words[w], p, s, h); });
+            dropHits(search, w, [&](const Hit &h) { return othersFit(runs[p.run], p, s, h); });
     }
     weighAll(search, words, s);
     search.otherCodes = otherLetterCodes(search, words, s);
     const std::vector<std::size_t> dropped = search.notTheWord;
     for (std::size_t w = 0; w < words.size(); ++w)
-        dropHits(search, w, [&](const Hit &h) { return agreesWithTheRest(search, words[w], w, s, h); });
+        dropHits(search, w, [&](const Hit &h) { return agreesWithTheRest(search, w, s, h); });
     if (dropped != search.notTheWord)
         weighAll(search, words, s);
     for (const WordFill &fill : wordFills(search, words, s)) {
@@ -854,7 +874,7 @@ bool nearHitAt(const Stretches &s, std::size_t at, const std::vector<int> &place
 // where all of them but one lie as the run says, the most alike first, as
 // a comment; a gap or a letter out of place in the font shows so. Empty
 // where there are none.
-std::string nearHits(const Search &search, const std::vector<Word> &words, const Stretches &s, std::size_t w)
+std::string nearHits(const Search &search, const Stretches &s, std::size_t w)
 {
     const Placed &p = search.placed[w];
     if (!p.refusal.empty() || !search.hits[w].empty() ||
@@ -882,7 +902,7 @@ std::string nearHits(const Search &search, const std::vector<Word> &words, const
     const Base own = near.base + p.places[near.letter];
     const std::vector<unsigned> &codes = slots().codes;
     return "near hit at " + hexDigits(most->second.second, 8) + " (" + baseName(run, near.base) +
-           "): " + utf8Of(words[w].letters[near.letter]) + " on " + hexDigits(near.code, 2) +
+           "): " + utf8Of(p.letters[near.letter]) + " on " + hexDigits(near.code, 2) +
            ", where the run has " +
            (own >= 0 && own < static_cast<Base>(codes.size())
                 ? "it on " + hexDigits(codes[static_cast<std::size_t>(own)], 2)
@@ -1012,19 +1032,42 @@ void refusals(const Search &search, const std::vector<Word> &words, std::vector<
                 fileMessage(true, "word " + quoted(words[w].text) + " skipped: " + search.placed[w].refusal));
 }
 
-// The order with the most hits, the first of a tie; the first comment's
-// account of the choice. A filled letter's hit counts for its run, not for
-// its order: it is the same hit again, and would count a chance hit twice.
+// Whether a hit of a font of marks shows the code of ゛ or ゜: then that
+// font, and not its plain twin, is what the hits read.
+bool showsMarks(const Search &search)
+{
+    return search.order.marks && std::any_of(search.fills.begin(), search.fills.end(), [](const WordFill &f) {
+               return f.c == VoicedMark || f.c == SemiVoicedMark;
+           });
+}
+
+// Of two orders, the one with more hits; of as many, the one whose hits
+// show a mark's code, else the plain one: a word without voiced letters hits
+// a font of marks and its twin alike.
+bool better(const Search &a, const Search &b)
+{
+    return std::make_tuple(a.score, showsMarks(a), !a.order.marks) >
+           std::make_tuple(b.score, showsMarks(b), !b.order.marks);
+}
+
+// The best order, the first of a tie; the first comment's account of the
+// choice, naming the orders with hits and the one taken, the rest counted.
+// A filled letter's hit counts for its run, not for its order: it is the
+// same hit again, and would count a chance hit twice.
 std::size_t chosen(const std::vector<Search> &searches, std::string &why)
 {
     std::size_t best = 0;
-    for (std::size_t i = 0; i < searches.size(); ++i) {
-        why += (i == 0 ? " (the most hits: " : ", ") + orderTitle(searches[i].order) + " " +
-               std::to_string(searches[i].score);
-        if (searches[i].score > searches[best].score)
+    for (std::size_t i = 1; i < searches.size(); ++i)
+        if (better(searches[i], searches[best]))
             best = i;
-    }
-    why += ")";
+    std::vector<std::string> named;
+    for (std::size_t i = 0; i < searches.size(); ++i)
+        if (i == best || searches[i].score > 0)
+            named.push_back(orderTitle(searches[i].order) + " " + std::to_string(searches[i].score));
+    const std::size_t others = searches.size() - named.size();
+    if (others > 0)
+        named.push_back(others == 1 ? "the other 0" : "the " + std::to_string(others) + " others 0");
+    why = " (the most hits: " + listed(named, named.size()) + ")";
     return best;
 }
 
@@ -1073,7 +1116,7 @@ int findWords(const FindRequest &request)
     for (std::size_t w = 0; w < words.size(); ++w) {
         found = found || !search.hits[w].empty();
         out += comment(wordLine(search, words, stretches, w), request.encoding) + "\n";
-        const std::string near = nearHits(search, words, stretches, w);
+        const std::string near = nearHits(search, stretches, w);
         if (!near.empty())
             out += comment(near, request.encoding) + "\n";
     }

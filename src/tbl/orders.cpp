@@ -57,16 +57,21 @@ Run lettersOf(const char *name, char32_t shift, bool wiWe)
     return run;
 }
 
-// The runs of one script: its letters, its voiced and its small kana. Fonts
-// that put the small kana before the letters need no variant of their own:
-// find and guess place each run by its own hits, wherever it stands.
-std::vector<Run> scriptRuns(const std::string &script, char32_t shift, bool wiWe)
+// The runs of one script: its letters, its voiced and its small kana; a
+// font of marks has no voiced letters. Fonts that put the small kana before
+// the letters need no variant of their own: find and guess place each run
+// by its own hits, wherever it stands.
+std::vector<Run> scriptRuns(const std::string &script, char32_t shift, bool wiWe, bool marks)
 {
-    return {lettersOf(script.c_str(), shift, wiWe), runOf(("voiced " + script).c_str(), Voiced, shift),
-            runOf(("small " + script).c_str(), Small, shift)};
+    std::vector<Run> runs{lettersOf(script.c_str(), shift, wiWe)};
+    if (!marks)
+        runs.push_back(runOf(("voiced " + script).c_str(), Voiced, shift));
+    runs.push_back(runOf(("small " + script).c_str(), Small, shift));
+    return runs;
 }
 
-Order gojuonOf(bool wiWe)
+// How a variant of a built-in order differs: "ゐゑ in the run, ゛゜ codes".
+std::string variantName(bool wiWe, bool marks)
 {
     std::string variant;
     if (wiWe) {
@@ -74,12 +79,44 @@ Order gojuonOf(bool wiWe)
         appendUtf8(variant, We);
         variant += " in the run";
     }
-    Order order{"gojuon", variant, scriptRuns("hiragana", 0, wiWe)};
-    for (Run &run : scriptRuns("katakana", KatakanaOfHiragana, wiWe)) {
+    if (marks) {
+        variant += variant.empty() ? "" : ", ";
+        appendUtf8(variant, VoicedMark);
+        appendUtf8(variant, SemiVoicedMark);
+        variant += " codes";
+    }
+    return variant;
+}
+
+Order gojuonOf(bool wiWe, bool marks)
+{
+    Order order{"gojuon", variantName(wiWe, marks), scriptRuns("hiragana", 0, wiWe, marks), marks};
+    for (Run &run : scriptRuns("katakana", KatakanaOfHiragana, wiWe, marks)) {
         if (run.name == "voiced katakana")
             run.chars.push_back(Vu);
         order.runs.push_back(run);
     }
+    return order;
+}
+
+// The run without the voiced kana, for a font of marks.
+Run withoutVoiced(Run run)
+{
+    run.chars.erase(std::remove_if(run.chars.begin(), run.chars.end(),
+                                   [](char32_t c) { return splitVoiced(c).second != 0; }),
+                    run.chars.end());
+    return run;
+}
+
+Order kanaOf(bool marks)
+{
+    Order order{"kana",
+                variantName(false, marks),
+                {{"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}},
+                marks};
+    if (marks)
+        for (Run &run : order.runs)
+            run = withoutVoiced(run);
     return order;
 }
 
@@ -139,6 +176,25 @@ bool startVariant(std::string_view rest, TextSource source, std::vector<Order> &
     return true;
 }
 
+bool isMarksLine(std::string_view line, TextSource source)
+{
+    std::string utf8(line);
+    return (source != TextSource::Sjis || toUtf8(line, utf8)) && utf8 == MarksLine;
+}
+
+// The marks line for the order or variant that it stands in, or false with
+// why where that has one already.
+bool setMarks(Order &order, std::string &why)
+{
+    if (order.marks) {
+        why = "\"" + std::string(MarksLine) + "\" given twice for " +
+              (order.variant.empty() ? "the order" : "variant '" + shownText(order.variant, 200) + "'");
+        return false;
+    }
+    order.marks = true;
+    return true;
+}
+
 // The run of one line that is no comment, or false with why.
 bool runOfLine(std::string_view line, TextSource source, Run &run, std::string &why)
 {
@@ -156,6 +212,24 @@ bool runOfLine(std::string_view line, TextSource source, Run &run, std::string &
 }
 
 } // namespace
+
+const char MarksLine[] = "voiced as \xE3\x82\x9B\xE3\x82\x9C"; // ゛゜ in UTF-8
+
+std::pair<char32_t, char32_t> splitVoiced(char32_t c)
+{
+    constexpr char32_t Hu = 0x3046, Gu = 0x3094; // う ゔ
+    for (const char32_t shift : {char32_t{0}, KatakanaOfHiragana}) {
+        const char32_t *voiced = std::find(std::begin(Voiced), std::end(Voiced), c - shift);
+        const std::size_t i = static_cast<std::size_t>(voiced - std::begin(Voiced));
+        if (i < 20)
+            return {c - 1, VoicedMark};
+        if (i < 25)
+            return {c - 2, SemiVoicedMark};
+        if (c == Gu + shift)
+            return {Hu + shift, VoicedMark};
+    }
+    return {c, 0};
+}
 
 const std::vector<std::string> &builtInOrderNames()
 {
@@ -180,13 +254,12 @@ bool builtInOrder(const std::string &name, std::vector<Order> &variants)
 {
     variants.clear();
     if (name == "kana")
-        variants.push_back(
-            {name,
-             "",
-             {{"hiragana", charactersOf(0x829F, 0x82F1)}, {"katakana", charactersOf(0x8340, 0x8396)}}});
+        for (const bool marks : {false, true})
+            variants.push_back(kanaOf(marks));
     else if (name == "gojuon")
-        for (const bool wiWe : {false, true})
-            variants.push_back(gojuonOf(wiWe));
+        for (const bool marks : {false, true})
+            for (const bool wiWe : {false, true})
+                variants.push_back(gojuonOf(wiWe, marks));
     else
         return false;
     return true;
@@ -223,6 +296,12 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
         if (isBlank(line) || isComment(line))
             continue;
         std::string why;
+        if (isMarksLine(line, source)) {
+            ok = setMarks(variants.back(), why) && ok;
+            if (!why.empty())
+                diagnostics.push_back({number, true, why, Unfit::None, "variant lines", false, ""});
+            continue;
+        }
         if (line.substr(0, VariantLine.size()) == VariantLine) {
             ok = startVariant(line.substr(VariantLine.size()), source, variants, why) && ok;
             if (!why.empty())
@@ -300,6 +379,6 @@ std::string orderFileText(const std::vector<Order> &variants, TextEncoding encod
         out +=
             (order.variant.empty() ? ""
                                    : inEncoding(std::string(VariantLine) + order.variant, encoding) + "\n") +
-            runsText(order, encoding);
+            (order.marks ? inEncoding(MarksLine, encoding) + "\n" : "") + runsText(order, encoding);
     return out;
 }

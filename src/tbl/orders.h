@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "texttable/cp932.h"
@@ -26,9 +27,17 @@ struct Run {
 
 struct Order {
     std::string name;    // "kana", "gojuon", or an order file's name as given
-    std::string variant; // empty, or how this variant of the order differs: "small kana first"
+    std::string variant; // empty, or how this variant of the order differs: "ゐゑ in the run"
     std::vector<Run> runs;
+    bool marks = false; // voiced kana written as the letter and a code of its own for ゛ or ゜
 };
+
+// The marks of a font without voiced codes: が is か then ゛, ぱ is は then ゜.
+constexpr char32_t VoicedMark = 0x309B, SemiVoicedMark = 0x309C;
+
+// What such a font writes c as: the letter and its mark (が: か ゛; ヴ: ウ ゛),
+// or c and 0 for a character that is no voiced kana.
+std::pair<char32_t, char32_t> splitVoiced(char32_t c);
 
 // The name and the variant, as comments say it: "gojuon (small kana first)".
 std::string orderTitle(const Order &order);
@@ -41,20 +50,27 @@ std::string builtInOrderList();
 
 // The built-in order of that name, exactly, in each of its variants; false
 // for any other name. gojuon's fonts may keep ゐ ゑ in the run (わゐゑをん);
-// a font without katakana is one whose katakana runs stay empty, and one
-// with the small kana before the letters one whose runs stand in another
-// order: neither needs a variant of its own.
+// the fonts of either order may have no voiced kana but codes for ゛ and ゜
+// (a variant of marks, without the voiced letters); a font without katakana
+// is one whose katakana runs stay empty, and one with the small kana before
+// the letters one whose runs stand in another order: neither needs a
+// variant of its own.
 bool builtInOrder(const std::string &name, std::vector<Order> &variants);
 
 // The built-in name that name differs from in case only ("KANA"), or empty.
 std::string builtInCaseOf(const std::string &name);
+
+// The line of an order file that sets Order::marks.
+extern const char MarksLine[];
 
 // The order of an order file's text, as build reads a text table's: UTF-8,
 // UTF-16 with its byte-order mark, Shift-JIS with Sjis; "#", ";" and "//"
 // lines and lines of blanks are comments; a run a line, '?' for a place not
 // known. An ASCII blank or a CR inside a line is an error, but for a line
 // "variant NAME", which starts a variant of the order: the runs before the
-// first such line are the order as it stands, without a variant name. False
+// first such line are the order as it stands, without a variant name; and
+// for the line "voiced as ゛゜" (MarksLine), which says that the order's
+// font, or the variant's, writes voiced kana with codes for the marks. False
 // with the errors (line numbers from 1, 0 for the file) added to diagnostics.
 // The variants are named name.
 bool parseOrder(std::string_view data, TextEncoding encoding, const std::string &name,
