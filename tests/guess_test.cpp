@@ -17,7 +17,7 @@ const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
 constexpr char32_t Gap = 0; // a code that the font leaves unused
 
-enum class Font { Kana, Gojuon, Random, LongVowelOnFF, WiWeHiragana };
+enum class Font { Kana, Gojuon, Random, LongVowelOnFF, WiWeHiragana, MarksGojuon, MarksKana };
 
 // The test's own random numbers, the same everywhere.
 struct Lcg {
@@ -32,10 +32,19 @@ struct Lcg {
 // The font's characters from code 09 on: the digits, then the kana in code
 // page 932's order; or gojūon with a gap of four after ち and the voiced and
 // small kana in runs of their own; or hiragana alone, gojūon with ゐ ゑ in
-// the run and the small kana first; or a shuffle of the first, by seed.
+// the run and the small kana first; or a font of marks, with no voiced kana
+// but ゛ ゜ after the hiragana, in gojūon or in code page 932's order; or a
+// shuffle of the first, by seed.
 std::u32string layout(Font font, std::uint64_t seed = 28)
 {
-    std::u32string kana = Digits + charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6) + Punctuation;
+    const std::u32string hiragana = charRange(0x3041, 0x3093), katakana = charRange(0x30A1, 0x30F6);
+    const std::u32string kana = Digits + hiragana + katakana + Punctuation;
+    const std::u32string marks = {VoicedMark, SemiVoicedMark};
+    if (font == Font::MarksGojuon)
+        return Digits + GojuonLetters + marks + SmallKana + Punctuation + katakanaOf(GojuonLetters) +
+               katakanaOf(SmallKana);
+    if (font == Font::MarksKana)
+        return Digits + withoutVoiced(hiragana) + marks + withoutVoiced(katakana) + Punctuation;
     if (font == Font::WiWeHiragana)
         return Digits + SmallKana + WiWeLetters + VoicedKana + Punctuation;
     if (font == Font::Gojuon)
@@ -88,8 +97,10 @@ std::vector<std::u32string> heldOut(const char *path = Prose)
 
 // The line, or none where the font lacks a character of it: the lines
 // without katakana, for a font without them.
-std::u32string written(const std::u32string &line, const std::map<char32_t, unsigned> &font)
+std::u32string written(std::u32string line, const std::map<char32_t, unsigned> &font)
 {
+    if (font.count(VoicedMark) == 1)
+        line = withMarks(line);
     const bool all = std::all_of(line.begin(), line.end(), [&](char32_t c) { return font.count(c) == 1; });
     return all ? line : U"";
 }
@@ -342,14 +353,31 @@ void PrintTo(const AccuracyCase &c, std::ostream *os)
 
 // The runs of the built-in orders, by the name that guess's comments give
 // them; order is the first comment from the order's name on.
+// A font of marks has no voiced runs, and its ゛ and ゜ lines are marksLine's.
+const std::string MarksVariant = "\xE3\x82\x9B\xE3\x82\x9C codes)"; // ゛゜
+
+bool ofMarks(const std::string &order)
+{
+    return order.find(MarksVariant) != std::string::npos;
+}
+
 std::map<std::string, std::u32string> runsOf(const std::string &order)
 {
-    if (order.compare(0, 5, "kana ") == 0 || order == "kana")
+    const bool marks = ofMarks(order);
+    if (order.compare(0, 5, "kana ") == 0 || order == "kana") {
+        const std::u32string hiragana = charRange(0x3041, 0x3093), katakana = charRange(0x30A1, 0x30F6);
         return {{"digits", Digits},
-                {"hiragana", charRange(0x3041, 0x3093)},
-                {"katakana", charRange(0x30A1, 0x30F6)}};
-    const std::string wiWe = "gojuon (\xE3\x82\x90\xE3\x82\x91 in the run)"; // ゐゑ
+                {"hiragana", marks ? withoutVoiced(hiragana) : hiragana},
+                {"katakana", marks ? withoutVoiced(katakana) : katakana}};
+    }
+    const std::string wiWe = "gojuon (\xE3\x82\x90\xE3\x82\x91 in the run"; // ゐゑ
     const std::u32string letters = order.compare(0, wiWe.size(), wiWe) == 0 ? WiWeLetters : GojuonLetters;
+    if (marks)
+        return {{"digits", Digits},
+                {"hiragana", letters},
+                {"small hiragana", SmallKana},
+                {"katakana", katakanaOf(letters)},
+                {"small katakana", katakanaOf(SmallKana)}};
     return {{"digits", Digits},
             {"hiragana", letters},
             {"voiced hiragana", VoicedKana},
@@ -528,6 +556,17 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
     if (c.font != Font::Random) { // the hiragana and the katakana, at least
         EXPECT_GE(placed, 2U);
     }
+    const bool marks = font.count(VoicedMark) == 1;
+    EXPECT_EQ(ofMarks(linesOf(r.out)[0]), marks) << linesOf(r.out)[0];
+    EXPECT_EQ(r.out.find(native("\n# voiced kana written as the letter and \xE3\x82\x9B or \xE3\x82\x9C (codes "
+                                "of their own): the messages read better so than with voiced letters\n")) !=
+                  std::string::npos,
+              marks);
+    for (const char32_t mark : {VoicedMark, SemiVoicedMark}) // on their codes, which their lines name
+        if (marks && uses.count(font.at(mark)) == 1) {
+            EXPECT_NE(r.out.find(native(utf8Of(mark) + ": on " + hexDigits(font.at(mark), 2) + "\n")),
+                      std::string::npos);
+        }
     if (c.font == Font::Kana) { // the whole of each kana run, where the font has it
         for (const char32_t first : {U'\u3041', U'\u30A1'})
             EXPECT_NE(r.out.find(native(std::string(first == U'\u3041' ? "# hiragana" : "# katakana") +
@@ -575,6 +614,17 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 90, 75, 28, 0xFF, 98, Dialogue},
         AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 93, 50, 28, 0xFF, 98, Dialogue},
         AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 93, 50, 7, 0x00, 98, Dialogue}),
+    CaseName());
+
+// Fonts without voiced kana, whose text has ゛ and ゜ on codes of their
+// own: guess reads them with the model of marks, and says so.
+INSTANTIATE_TEST_SUITE_P(
+    Marks, GuessAccuracy,
+    ::testing::Values(
+        AccuracyCase{"gojuon_16000_ff", Font::MarksGojuon, 16000, {}, 93, 85, 28, 0xFF, 98, Dialogue},
+        AccuracyCase{"gojuon_4000_00", Font::MarksGojuon, 4000, {}, 85, 70, 28, 0x00, 98, Dialogue},
+        AccuracyCase{"kana_16000_00", Font::MarksKana, 16000, {}, 93, 85, 28, 0x00, 98},
+        AccuracyCase{"kana_4000_ff", Font::MarksKana, 4000, {}, 85, 70, 28, 0xFF, 98, Dialogue}),
     CaseName());
 
 // Fonts of random order, the test's own shuffle and two more.

@@ -567,6 +567,38 @@ const std::u32string VoicedKana =
 const std::u32string SmallKana = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
 const std::u32string WiWeLetters = GojuonLetters.substr(0, 44) + U"\u3090\u3091" + GojuonLetters.substr(44);
 
+// The letter and the mark of c, or c and 0: VoicedKana's first 20 take ゛, the rest ゜.
+static std::pair<char32_t, char32_t> splitVoiced(char32_t c)
+{
+    for (const char32_t shift : {U'\0', U'\x60'}) {
+        const std::size_t i = VoicedKana.find(static_cast<char32_t>(c - shift));
+        if (i != std::u32string::npos)
+            return i < 20 ? std::pair{c - 1, VoicedMark} : std::pair{c - 2, SemiVoicedMark};
+    }
+    return c == U'\u30F4' ? std::pair{U'\u30A6', VoicedMark} : std::pair{c, char32_t{0}};
+}
+
+std::u32string withMarks(const std::u32string &text)
+{
+    std::u32string out;
+    for (const char32_t c : text) {
+        const auto [letter, mark] = splitVoiced(c);
+        out += letter;
+        if (mark != 0)
+            out += mark;
+    }
+    return out;
+}
+
+std::u32string withoutVoiced(const std::u32string &from)
+{
+    std::u32string out;
+    for (const char32_t c : from)
+        if (splitVoiced(c).second == 0)
+            out += c;
+    return out;
+}
+
 char32_t nextUtf8Char(const Bytes &utf8, std::size_t &i)
 {
     const auto b = static_cast<unsigned char>(utf8[i]);

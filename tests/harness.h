@@ -34,6 +34,13 @@ extern const std::u32string VoicedKana;
 extern const std::u32string SmallKana;
 // The gojuon letters with ゐ ゑ after わ, as some old fonts keep them.
 extern const std::u32string WiWeLetters;
+constexpr char32_t VoicedMark = 0x309B, SemiVoicedMark = 0x309C; // ゛ ゜
+
+// The text as a font without voiced kana writes it: が as か ゛, ぱ as は ゜, ヴ as ウ ゛.
+std::u32string withMarks(const std::u32string &text);
+
+// The characters of from that are no voiced kana.
+std::u32string withoutVoiced(const std::u32string &from);
 
 // The character at i of UTF-8 text, with i moved past it.
 char32_t nextUtf8Char(const Bytes &utf8, std::size_t &i);

@@ -36,19 +36,34 @@ constexpr std::size_t LeastKinds = 20;
 constexpr std::uint64_t PoorReading = 70;
 
 // The model cannot tell digits apart; their order can. guess adds them as
-// a run of their own to every order.
+// a run of their own to every order; and to an order of marks, ゛ and ゜,
+// each a run of one, so that the font's choice of order weighs their
+// codes too: the text reads far better with them than without.
 const std::u32string Digits = U"\uFF10\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\uFF19";
+const std::u32string MarkRuns[] = {{VoicedMark}, {SemiVoicedMark}};
 
-RunList searchOrder(const Order &order)
+SearchOrder searchOrder(const Order &order)
 {
-    RunList runs = {{"digits", Digits}};
+    SearchOrder search{{{"digits", Digits}}, order.marks};
     for (const Run &run : order.runs)
-        runs.push_back({run.name, std::u32string(run.chars.begin(), run.chars.end())});
-    return runs;
+        search.runs.push_back({run.name, std::u32string(run.chars.begin(), run.chars.end())});
+    for (const std::u32string &mark : MarkRuns)
+        if (order.marks)
+            search.runs.push_back({utf8Of(mark[0]), mark});
+    return search;
+}
+
+// Where orders of both kinds were tried and one of marks was taken.
+const char MarksComment[] = "voiced kana written as the letter and \xE3\x82\x9B or \xE3\x82\x9C (codes of their "
+                            "own): the messages read better so than with voiced letters";
+
+bool isMarkRun(const OrderRun &run)
+{
+    return std::find(std::begin(MarkRuns), std::end(MarkRuns), run.chars) != std::end(MarkRuns);
 }
 
 // The orders to try, each variant an order: the one named, or every built-in one.
-bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<RunList> &orders,
+bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<SearchOrder> &orders,
               std::vector<std::string> &names)
 {
     std::vector<Order> variants;
@@ -66,7 +81,9 @@ bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<RunLis
         return false;
     for (const Order &order : variants) {
         std::vector<std::string> dropped;
-        orders.push_back(placeableRuns(searchOrder(order), dropped));
+        SearchOrder search = searchOrder(order);
+        search.runs = placeableRuns(search.runs, dropped);
+        orders.push_back(search);
         for (const std::string &why : dropped)
             fileWarning(name, "not placed: " + (order.variant.empty() ? "" : order.variant + ": ") + why);
         names.push_back(orderTitle(order));
@@ -187,6 +204,17 @@ std::string placementLine(const OrderRun &run, const Placement &p, const char32_
         separator = ", ";
     }
     return line;
+}
+
+// "゛: on C4", for a mark of a font of marks, from the entries written:
+// wherever the search put it, and on as many codes as it did.
+std::string markLine(char32_t mark, const char32_t (&written)[256])
+{
+    std::vector<unsigned> codes;
+    for (unsigned code = 0; code < 256; ++code)
+        if (written[code] == mark)
+            codes.push_back(code);
+    return utf8Of(mark) + ": " + (codes.empty() ? "no code reads as it" : "on " + codeList(codes));
 }
 
 struct Entry {
@@ -434,11 +462,11 @@ int guessTable(const GuessRequest &request)
             continue;
         input.factual[code] = true;
         const char32_t c = charOf(entry);
-        input.facts[code] = c != NoCharacter && kanaSymbolOf(c) > 0 ? c : 0;
+        input.facts[code] = c != NoCharacter && searchHas(c) ? c : 0;
     }
     input.units = text.units;
     Guess guess = guessCodes(input);
-    const RunList &order = input.orders[guess.order];
+    const RunList &order = input.orders[guess.order].runs;
     const bool digitsTold = placeDigits(guess, input.units, input.factual);
     const std::vector<Entry> entries = entriesOf(guess, facts);
     char32_t written[256] = {};
@@ -450,12 +478,17 @@ int guessTable(const GuessRequest &request)
                                   (tableGiven ? ", " + what : ""),
                               request.encoding) +
                       "\n" + fillerLines(text, request.encoding);
+
     for (std::size_t r = 0; r < order.size(); ++r) {
-        std::string line = placementLine(order[r], guess.placements[r], written);
+        std::string line = isMarkRun(order[r]) ? markLine(order[r].chars[0], written)
+                                               : placementLine(order[r], guess.placements[r], written);
         if (r == 0 && !digitsTold && line.find("not placed") == std::string::npos)
             line += " (too few numbers to tell their order or no run of ten)";
         out += comment(line, request.encoding) + "\n";
     }
+    if (input.orders[guess.order].marks && std::any_of(input.orders.begin(), input.orders.end(),
+                                                       [](const SearchOrder &o) { return !o.marks; }))
+        out += comment(MarksComment, request.encoding) + "\n";
     out += comment(coverLine(guess, entries, text.characters), request.encoding) + "\n";
     out += entryLines(entries, request.encoding);
     (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end

@@ -15,12 +15,12 @@
 #include <unordered_map>
 
 #include "decode/range_walker.h"
-#include "kana_model.h"
+#include "guess_model.h"
 #include "texttable/cp932.h"
 
 namespace {
 
-constexpr int N = KanaSymbols;
+constexpr int N = SearchSymbols;
 constexpr int Unknown = -1; // a code that the runs' phase has not placed
 constexpr unsigned Units = 257;
 
@@ -93,48 +93,6 @@ struct Random {
     std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
 };
 
-// log2 P(c | a b) * 8 for every a, b, c: the trigrams kept, the rest backed off.
-const std::vector<std::int16_t> &trigramTable()
-{
-    static const std::vector<std::int16_t> table = [] {
-        std::vector<std::int16_t> t(static_cast<std::size_t>(N) * N * N);
-        for (int a = 0; a < N; ++a)
-            for (int b = 0; b < N; ++b)
-                for (int c = 0; c < N; ++c)
-                    t[(static_cast<std::size_t>(a) * N + static_cast<std::size_t>(b)) * N +
-                      static_cast<std::size_t>(c)] =
-                        static_cast<std::int16_t>(int{KanaBackoff[a][b]} + int{KanaBigram[b][c]});
-        for (std::size_t i = 0; i < KanaTrigramCount; ++i) {
-            const std::uint32_t k = KanaTrigramKeys[i];
-            t[(std::size_t{k >> 16} * N + std::size_t{k >> 8 & 0xFF}) * N + std::size_t{k & 0xFF}] =
-                static_cast<std::int16_t>(static_cast<int>(KanaTrigramValues[i]));
-        }
-        return t;
-    }();
-    return table;
-}
-
-// 8 log2 n for n > 0, in integers: the integer part, then three bits of the
-// fraction by squaring.
-std::int64_t log2x8(std::uint64_t n)
-{
-    int whole = 0;
-    while ((n >> whole) > 1)
-        ++whole;
-    // n / 2^whole in [1, 2) as a fraction of 2^30
-    std::uint64_t x = whole >= 30 ? n >> (whole - 30) : n << (30 - whole);
-    int fraction = 0;
-    for (int bit = 0; bit < 3; ++bit) {
-        x = (x * x) >> 30;
-        fraction <<= 1;
-        if (x >= (std::uint64_t{1} << 31)) {
-            x >>= 1;
-            fraction |= 1;
-        }
-    }
-    return whole * 8 + fraction;
-}
-
 struct Gram {
     unsigned x, y, z; // x unused in a bigram
     std::int64_t n;
@@ -149,6 +107,7 @@ struct Messages {
     std::array<std::int64_t, Units> frequency{}; // 8 log2 of the share of each unit
     std::vector<unsigned> occurrences;           // every character code's, for picks by frequency
     std::vector<unsigned> used;                  // the character codes used, in order
+    const SearchModel *model = &kanaModel();     // that they are read with
 };
 
 std::vector<std::vector<std::uint32_t>> incidence(const std::vector<Gram> &grams, bool trigram)
@@ -225,18 +184,18 @@ int symbolAfter(const Symbols &s, const Change &c, unsigned u)
 
 // What a bigram of two known units adds while others are still unknown:
 // how much likelier the model finds the second after the first than alone.
-std::int64_t pairTerm(const Gram &g, int y, int z)
+std::int64_t pairTerm(const SearchModel &model, const Gram &g, int y, int z)
 {
     if (y == Unknown || z == Unknown)
         return 0;
-    return g.n * (KanaBigram[y][z] - KanaUnigram[z]);
+    return g.n * (model.bi(y, z) - model.unigram[static_cast<std::size_t>(z)]);
 }
 
 // What a code placed costs by frequency alone: half of how far the share of
 // its uses is from its character's in the model.
 std::int64_t shareTerm(const Messages &m, unsigned u, int symbol)
 {
-    const std::int64_t apart = KanaUnigram[symbol] - m.frequency[u];
+    const std::int64_t apart = m.model->unigram[static_cast<std::size_t>(symbol)] - m.frequency[u];
     return -m.uses[u] * (apart < 0 ? -apart : apart) / 2;
 }
 
@@ -250,15 +209,17 @@ std::int64_t nonePenalty(const Gram &g, int z)
 }
 
 struct BigramScore {
+    const SearchModel &model;
     template <class Of>
     std::int64_t operator()(const Gram &g, Of of) const
     {
-        return g.n * KanaBigram[of(g.y)][of(g.z)] - nonePenalty(g, of(g.z));
+        return g.n * model.bi(of(g.y), of(g.z)) - nonePenalty(g, of(g.z));
     }
 };
 
 struct TrigramScore {
-    const std::int16_t *table = trigramTable().data();
+    const std::int16_t *table;
+    explicit TrigramScore(const Messages &m) : table(m.model->trigram.data()) {}
     template <class Of>
     std::int64_t operator()(const Gram &g, Of of) const
     {
@@ -470,7 +431,7 @@ class RunPlacer {
     {
         symbols_.clear();
         for (const char32_t c : run.chars) {
-            const int symbol = c == NoCharacter ? -1 : kanaSymbolOf(c);
+            const int symbol = c == NoCharacter ? -1 : searchSymbolOf(c);
             symbols_.push_back(symbol > 0 && st_->owner[static_cast<std::size_t>(symbol)] < 0 ? symbol : 0);
         }
     }
@@ -511,7 +472,8 @@ class RunPlacer {
         std::int64_t gain = shareTerm(m_, u, symbol);
         for (std::size_t k = knownFrom_[j]; k < knownFrom_[j + 1]; ++k) {
             const Gram &g = m_.bigrams[known_[k]];
-            gain += pairTerm(g, g.y == u ? symbol : st_->symbols[g.y], g.z == u ? symbol : st_->symbols[g.z]);
+            gain += pairTerm(*m_.model, g, g.y == u ? symbol : st_->symbols[g.y],
+                             g.z == u ? symbol : st_->symbols[g.z]);
         }
         return gain;
     }
@@ -559,7 +521,7 @@ class RunPlacer {
     {
         if (symbols_[p] == 0 || symbols_[q] == 0)
             return;
-        const std::int64_t gain = pairTerm(g, symbols_[p], symbols_[q]);
+        const std::int64_t gain = pairTerm(*m_.model, g, symbols_[p], symbols_[q]);
         const std::size_t row = (jy + length - 1 - p) * width_;
         heads_[row + std::max(p, q) + 1] += gain;
         tails_[row + std::min(p, q)] += gain;
@@ -626,7 +588,7 @@ class RunPlacer {
         for (const Stretch &st : stretches)
             for (std::size_t p = st.first; p <= st.last; ++p) {
                 const int slot = st.base + static_cast<int>(p);
-                const int symbol = run.chars[p] == NoCharacter ? -1 : kanaSymbolOf(run.chars[p]);
+                const int symbol = run.chars[p] == NoCharacter ? -1 : searchSymbolOf(run.chars[p]);
                 if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
                     continue;
                 const unsigned code = slots[static_cast<std::size_t>(slot)];
@@ -662,7 +624,7 @@ class RunPlacer {
         std::int64_t gain = shares;
         for (std::uint32_t id : grams_) {
             const Gram &g = m_.bigrams[id];
-            gain += pairTerm(g, s[g.y], s[g.z]) - pairTerm(g, st_->symbols[g.y], st_->symbols[g.z]);
+            gain += pairTerm(*m_.model, g, s[g.y], s[g.z]) - pairTerm(*m_.model, g, st_->symbols[g.y], st_->symbols[g.z]);
         }
         return gain;
     }
@@ -695,7 +657,7 @@ State knownState(const GuessInput &input)
     for (unsigned c = 0; c < 256; ++c) {
         if (!input.factual[c])
             continue;
-        const int s = input.facts[c] == 0 ? -1 : kanaSymbolOf(input.facts[c]);
+        const int s = input.facts[c] == 0 ? -1 : searchSymbolOf(input.facts[c]);
         st.symbols[c] = std::max(s, 0);
         st.held[c] = true;
         if (s > 0)
@@ -714,11 +676,13 @@ void rankStart(const Messages &m, State &st)
     std::stable_sort(codes.begin(), codes.end(),
                      [&](unsigned a, unsigned b) { return m.uses[a] > m.uses[b]; });
     std::vector<int> symbols;
-    for (int s = 1; s < N; ++s)
+    for (int s = 1; s < m.model->symbols; ++s)
         if (st.owner[static_cast<std::size_t>(s)] < 0)
             symbols.push_back(s);
-    std::stable_sort(symbols.begin(), symbols.end(),
-                     [](int a, int b) { return KanaUnigram[a] > KanaUnigram[b]; });
+    const auto &unigram = m.model->unigram;
+    std::stable_sort(symbols.begin(), symbols.end(), [&](int a, int b) {
+        return unigram[static_cast<std::size_t>(a)] > unigram[static_cast<std::size_t>(b)];
+    });
     for (std::size_t i = 0; i < codes.size(); ++i)
         apply(st, {{codes[i], 0}, {i < symbols.size() ? symbols[i] : 0, 0}, 1});
 }
@@ -728,26 +692,14 @@ bool movable(const State &st, unsigned u, bool runsToo)
     return !st.held[u] && (runsToo || st.runOf[u] == 0);
 }
 
-// The symbols, each as often as the model has it (to 1 in 4096), for
-// proposals that are likely to matter.
-const std::vector<int> &likelySymbols()
-{
-    static const std::vector<int> symbols = [] {
-        std::vector<int> out;
-        for (int s = 1; s < N; ++s)
-            out.insert(out.end(), static_cast<std::size_t>(4096 >> std::min(12, -KanaUnigram[s] / 8)), s);
-        return out;
-    }();
-    return symbols;
-}
-
 // The messages' bigrams as rows and columns of a matrix of counts, kept
 // sparse: a change of one code's symbol changes the score over its row and
 // its column only, and a swap of two codes over two of each (Jakobsen's
 // method), with no decoding of the messages.
 class BigramMatrix {
   public:
-    explicit BigramMatrix(const Messages &m) : after_(Units), before_(Units), self_(Units, 0), uses_(m.uses)
+    explicit BigramMatrix(const Messages &m)
+        : model_(*m.model), after_(Units), before_(Units), self_(Units, 0), uses_(m.uses)
     {
         for (const Gram &g : m.bigrams) {
             const auto n = static_cast<std::int32_t>(g.n);
@@ -763,8 +715,10 @@ class BigramMatrix {
     // The score's change when code a, of symbol from, takes symbol to, the rest as in s.
     std::int64_t deltaOne(const Symbols &s, unsigned a, int from, int to) const
     {
-        const std::int32_t *toAfter = model().after[to], *fromAfter = model().after[from];
-        const std::int32_t *toBefore = model().before[to], *fromBefore = model().before[from];
+        const std::int32_t *toAfter = &model_.bigram[static_cast<std::size_t>(to * N)];
+        const std::int32_t *fromAfter = &model_.bigram[static_cast<std::size_t>(from * N)];
+        const std::int32_t *toBefore = &model_.before[static_cast<std::size_t>(to * N)];
+        const std::int32_t *fromBefore = &model_.before[static_cast<std::size_t>(from * N)];
         std::int64_t d = 0;
         for (const Cell &c : after_[a])
             d += std::int64_t{c.n} * (toAfter[s[c.unit]] - fromAfter[s[c.unit]]);
@@ -796,25 +750,7 @@ class BigramMatrix {
         unsigned unit;
         std::int32_t n;
     };
-    // The model's bigrams, log2 P(y | x) * 8, by x and by y.
-    struct Model {
-        std::int32_t after[N][N];
-        std::int32_t before[N][N];
-    };
-    static const Model &model()
-    {
-        static const Model table = [] {
-            Model t{};
-            for (int x = 0; x < N; ++x)
-                for (int y = 0; y < N; ++y) {
-                    t.after[x][y] = int{KanaBigram[x][y]};
-                    t.before[y][x] = int{KanaBigram[x][y]};
-                }
-            return t;
-        }();
-        return table;
-    }
-
+    const SearchModel &model_;
     std::vector<std::vector<Cell>> after_, before_;
     std::vector<std::int32_t> self_;
     std::array<std::int64_t, Units> uses_;
@@ -832,7 +768,7 @@ void anneal(const Messages &m, const BigramMatrix &matrix, State &st, unsigned s
     if (picks.empty())
         return;
     Random random{seed};
-    const std::vector<int> &likely = likelySymbols();
+    const std::vector<int> &likely = m.model->likely;
     const std::int64_t start = static_cast<std::int64_t>(m.occurrences.size()) / CodesPerEighth;
     std::uint64_t work = 0;
     for (unsigned step = 0; step < steps && work < WorkPerRestart; ++step) {
@@ -843,7 +779,7 @@ void anneal(const Messages &m, const BigramMatrix &matrix, State &st, unsigned s
         case 0:
         case 1: s = st.symbols[picks[(r >> 2) % picks.size()]]; break;
         case 2: s = likely[(r >> 2) % likely.size()]; break;
-        default: s = 1 + static_cast<int>((r >> 2) % (N - 1));
+        default: s = 1 + static_cast<int>((r >> 2) % static_cast<std::uint64_t>(m.model->symbols - 1));
         }
         if (s <= 0)
             continue;
@@ -869,7 +805,7 @@ void settle(const Messages &m, const BigramMatrix &matrix, State &st)
         for (unsigned a : m.used) {
             if (!movable(st, a, false))
                 continue;
-            for (int s = 1; s < N; ++s) {
+            for (int s = 1; s < m.model->symbols; ++s) {
                 if (s == st.symbols[a])
                     continue;
                 const Change c = changeTo(st, a, s);
@@ -892,7 +828,7 @@ std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix
                                            unsigned a)
 {
     std::vector<std::pair<std::int64_t, int>> byBigrams;
-    for (int s = 0; s < N; ++s) {
+    for (int s = 0; s < m.model->symbols; ++s) {
         if (s == st.symbols[a])
             continue;
         const Change c = changeTo(st, a, s);
@@ -905,7 +841,7 @@ std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix
     std::pair<Change, std::int64_t> best{{{a, 0}, {0, 0}, 0}, std::numeric_limits<std::int64_t>::min()};
     for (std::size_t i = 0; i < k; ++i) {
         const Change c = changeTo(st, a, byBigrams[i].second);
-        const std::int64_t d = delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore{});
+        const std::int64_t d = delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore(m));
         if (d > best.second)
             best = {c, d};
     }
@@ -963,7 +899,7 @@ void restoreCodes(const Messages &m, State &st, int r)
 {
     for (unsigned u = 0; u < Edge; ++u) {
         const Change c = restoring(st, u, r);
-        if (c.count > 0 && delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore{}) >= -RunMargin)
+        if (c.count > 0 && delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore(m)) >= -RunMargin)
             apply(st, c);
     }
 }
@@ -980,7 +916,7 @@ void keepRuns(const Messages &m, State &st)
         if (moved == 0)
             continue;
         const std::int64_t loss =
-            total(m.trigrams, st.symbols, TrigramScore{}) - total(m.trigrams, back.symbols, TrigramScore{});
+            total(m.trigrams, st.symbols, TrigramScore(m)) - total(m.trigrams, back.symbols, TrigramScore(m));
         if (loss <= RunWholeMargin * moved)
             st = back;
         else
@@ -1000,7 +936,7 @@ void solve(const Messages &m, const BigramMatrix &matrix, State &st, const Searc
 // Whether the messages read as text with the symbols: at most PoorCost.
 bool readsAsText(const Messages &m, const State &st)
 {
-    return -total(m.trigrams, st.symbols, TrigramScore{}) * 10 <=
+    return -total(m.trigrams, st.symbols, TrigramScore(m)) * 10 <=
            PoorCost * static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
 }
 
@@ -1009,9 +945,9 @@ bool readsAsText(const Messages &m, const State &st)
 std::size_t clearlyBetter(const Messages &m, const std::vector<State> &solved)
 {
     std::size_t best = 0;
-    std::int64_t bestScore = total(m.trigrams, solved[0].symbols, TrigramScore{}) + ClearGain;
+    std::int64_t bestScore = total(m.trigrams, solved[0].symbols, TrigramScore(m)) + ClearGain;
     for (std::size_t i = 1; i < solved.size(); ++i) {
-        const std::int64_t score = total(m.trigrams, solved[i].symbols, TrigramScore{});
+        const std::int64_t score = total(m.trigrams, solved[i].symbols, TrigramScore(m));
         if (score > bestScore) {
             bestScore = score;
             best = i;
@@ -1034,7 +970,7 @@ std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, cons
     for (unsigned r = 0; r < work.restarts; ++r) {
         solved.push_back(placed);
         anneal(m, matrix, solved.back(), work.steps, 0x6B656C646F72u + r);
-        const std::int64_t score = total(m.bigrams, solved.back().symbols, BigramScore{});
+        const std::int64_t score = total(m.bigrams, solved.back().symbols, BigramScore{*m.model});
         if (score > bestScore) {
             bestScore = score;
             best = r;
@@ -1135,9 +1071,29 @@ RunList placeableRuns(const RunList &order, std::vector<std::string> &dropped)
     return runs;
 }
 
+namespace {
+
+// Whether the runs put ゛ on a code. Without such a code, the messages hold
+// no marks: the model of marks reads them no better, and the gain of its
+// order, from other runs, only seems to.
+bool placesVoicedMark(const RunList &runs, const std::vector<Placement> &placements)
+{
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (runs[r].chars == std::u32string(1, searchCharOf(VoicedSymbol)))
+            return !placements[r].stretches.empty();
+    return false;
+}
+
+} // namespace
+
+bool searchHas(char32_t c)
+{
+    return searchSymbolOf(c) > 0;
+}
+
 Guess guessCodes(const GuessInput &input)
 {
-    const Messages m = messagesOf(input.units);
+    Messages m = messagesOf(input.units);
     const State known = knownState(input);
     Guess guess;
     State placed = known;
@@ -1146,7 +1102,10 @@ Guess guessCodes(const GuessInput &input)
     for (std::size_t o = 0; o < input.orders.size(); ++o) {
         State st = known;
         std::vector<Placement> placements;
-        const std::int64_t gain = placer.placeAll(input.orders[o], st, placements);
+        m.model = input.orders[o].marks ? &marksModel() : &kanaModel();
+        const std::int64_t gain = placer.placeAll(input.orders[o].runs, st, placements);
+        if (input.orders[o].marks && !placesVoicedMark(input.orders[o].runs, placements))
+            continue;
         if (o == 0 || gain > bestGain) {
             bestGain = gain;
             guess.order = o;
@@ -1154,6 +1113,8 @@ Guess guessCodes(const GuessInput &input)
             placed = st;
         }
     }
+    if (!input.orders.empty())
+        m.model = input.orders[guess.order].marks ? &marksModel() : &kanaModel();
     rankStart(m, placed);
     // Restarts by bigrams, each climbed by trigrams: the best is the table,
     // and the others tell which of its codes are settled.
@@ -1161,11 +1122,11 @@ Guess guessCodes(const GuessInput &input)
     const std::vector<State> solved = solutions(m, matrix, placed, input.work);
     const State &best = solved[0];
     const std::uint64_t characters = characterCount(m);
-    guess.cost = -total(m.trigrams, best.symbols, TrigramScore{}) * 10 /
+    guess.cost = -total(m.trigrams, best.symbols, TrigramScore(m)) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
     for (unsigned c = 0; c < 256; ++c) {
         const int s = best.symbols[c];
-        guess.chars[c] = s > 0 ? kanaCharOf(s) : 0;
+        guess.chars[c] = s > 0 ? searchCharOf(s) : 0;
         guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
         guess.margin[c] = best.held[c] || m.uses[c] == 0 ? std::numeric_limits<std::int64_t>::max()
                           : settled(solved, input.work.restarts, characters, c) ? marginOf(m, matrix, best, c)

@@ -71,15 +71,23 @@ struct SearchWork {
 };
 
 // What the messages are and what is known: the units in the order of the
-// walk, a table's entries (factual; 0 for an entry the model lacks, a kanji
-// say) and the orders to try.
+// walk, a table's entries (factual; 0 for an entry that searchHas not, a
+// kanji say) and the orders to try.
+struct SearchOrder {
+    RunList runs;
+    bool marks = false; // a font that writes voiced kana as the letter and ゛ or ゜
+};
+
 struct GuessInput {
     std::vector<unsigned> units;
     char32_t facts[256] = {};
     bool factual[256] = {};
-    std::vector<RunList> orders;
+    std::vector<SearchOrder> orders;
     SearchWork work;
 };
+
+// Whether the search has a symbol for c: a kana model character, ゛ or ゜.
+bool searchHas(char32_t c);
 
 // The order whose runs fit the messages best, placed, and then every code
 // that the messages use.
