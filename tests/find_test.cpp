@@ -641,40 +641,12 @@ TEST_F(FindFonts, WiWeInTheRun)
               native("# keldor-tbl find rom.smc, order gojuon (\x82\xEE\x82\xEF in the run)"));
 }
 
-const char32_t Dakuten = U'\u309B', Handakuten = U'\u309C'; // ゛ ゜
-
-// The text as a font of marks writes it: が as か ゛, ぱ as は ゜, ヴ as ウ ゛.
-std::u32string withMarks(const std::u32string &text)
-{
-    std::u32string out;
-    for (char32_t c : text) {
-        const std::size_t v = VoicedKana.find(c >= 0x30A1 && c <= 0x30F6 ? c - 0x60 : c);
-        if (c == U'\u30F4')
-            out += {U'\u30A6', Dakuten};
-        else if (v == std::u32string::npos)
-            out += c;
-        else
-            out += {c - (v < 20 ? 1 : 2), v < 20 ? Dakuten : Handakuten};
-    }
-    return out;
-}
-
-// The characters that are no voiced kana.
-std::u32string withoutVoiced(const std::u32string &chars)
-{
-    std::u32string out;
-    for (char32_t c : chars)
-        if (withMarks({c}).size() == 1)
-            out += c;
-    return out;
-}
-
 // A gojūon font of marks: digits, the letters and small kana of hiragana and
 // of katakana, three unused codes, ゛ ゜, ー and punctuation.
 Font gojuonMarksFont()
 {
     return {charRange(0xFF10, 0xFF19) + GojuonLetters + SmallKana + katakanaOf(GojuonLetters) +
-                katakanaOf(SmallKana) + std::u32string(3, 0) + Dakuten + Handakuten + U"\u30FC\uFF01\u3000",
+                katakanaOf(SmallKana) + std::u32string(3, 0) + VoicedMark + SemiVoicedMark + U"\u30FC\uFF01\u3000",
             0};
 }
 
@@ -685,7 +657,7 @@ Font kanaMarksFont()
     std::u32string chars =
         withoutVoiced(charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6)) + U"\u30FC\uFF01\u3000";
     chars.resize(200, 0);
-    chars += Dakuten + std::u32string(5, 0) + Handakuten;
+    chars += VoicedMark + std::u32string(5, 0) + SemiVoicedMark;
     return {chars, 0};
 }
 
@@ -739,7 +711,7 @@ Bytes marksMessages(const Font &font, bool absent, std::u32string &text)
 TEST_F(FindFonts, WordsInAFontOfMarks)
 {
     const Bytes marks = "(" + utf8(U"\u309B\u309C") + " codes)";
-    const Bytes dakuten = utf8({Dakuten}), handakuten = utf8({Handakuten});
+    const Bytes dakuten = utf8({VoicedMark}), handakuten = utf8({SemiVoicedMark});
     const struct {
         const char *name;
         Font font;
@@ -846,7 +818,7 @@ TEST_F(FindFonts, TiesWithAFontOfMarks)
              wiWe + ", " + marks + " 1, the 2 others 0)"},
         // ください in the font, and a stray こ う ゛ き that the plain order reads as こうげき
         {"a mark shown",
-         font.encode(withMarks(Kudasai) + U"\n\u3053\u3046" + Dakuten + U"\u304D"),
+         font.encode(withMarks(Kudasai) + U"\n\u3053\u3046" + VoicedMark + U"\u304D"),
          {Kudasai, Kougeki32},
          "order gojuon (" + marks + " (the most hits: gojuon 1, gojuon " + wiWe + ") 1, gojuon (" + marks +
              " 1, gojuon " + wiWe + ", " + marks + " 1, the 2 others 0)"},
@@ -894,8 +866,8 @@ TEST_F(FindFonts, OrderFileOfMarks)
         Bytes dakuten; // 85's entry, empty for none
         int status;
     } cases[] = {
-        {{"--order", "order.txt"}, utf8(found), utf8({Dakuten}), 0},
-        {{"--sjis", "--order", "order.sjis"}, sjisOf(found), sjisOf({Dakuten}), 0},
+        {{"--order", "order.txt"}, utf8(found), utf8({VoicedMark}), 0},
+        {{"--sjis", "--order", "order.sjis"}, sjisOf(found), sjisOf({VoicedMark}), 0},
         {{"--order", "plain.txt"}, "\n# " + utf8(Kougeki32) + ": no hit\n", "", 1},
     };
     for (const auto &c : cases) {
