@@ -344,6 +344,7 @@ struct AccuracyCase {
     int filler = -1;         // of a game's image: the byte its ranges end in; -1 for text packed end to end
     double leastSure = 98;
     const char *text = Prose;
+    std::vector<std::string> placedRuns = {}; // whose comment names where they are
 };
 
 void PrintTo(const AccuracyCase &c, std::ostream *os)
@@ -556,6 +557,12 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
     if (c.font != Font::Random) { // the hiragana and the katakana, at least
         EXPECT_GE(placed, 2U);
     }
+    for (const std::string &run : c.placedRuns) {
+        const std::size_t at = r.out.find(native("# " + run + ": "));
+        EXPECT_TRUE(at != std::string::npos && r.out.compare(at, r.out.find('\n', at) - at,
+                                                                native("# " + run + ": not placed")) != 0)
+            << run;
+    }
     const bool marks = font.count(VoicedMark) == 1;
     EXPECT_EQ(ofMarks(linesOf(r.out)[0]), marks) << linesOf(r.out)[0];
     EXPECT_EQ(r.out.find(native("\n# voiced kana written as the letter and \xE3\x82\x9B or \xE3\x82\x9C (codes "
@@ -609,9 +616,20 @@ INSTANTIATE_TEST_SUITE_P(
     Dialogue, GuessAccuracy,
     ::testing::Values(
         AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 97, 90, 28, 0xFF, 98, Dialogue},
-        AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 90, 75, 28, 0x00, 98, Dialogue},
+        AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 97, 90, 28, 0x00, 98, Dialogue},
         AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 97, 90, 28, 0x00, 98, Dialogue},
-        AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 90, 75, 28, 0xFF, 98, Dialogue},
+        // katakana, too rare here to gain on its own, placed beside the voiced hiragana
+        AccuracyCase{"gojuon_4000_ff",
+                     Font::Gojuon,
+                     4000,
+                     {},
+                     97,
+                     90,
+                     28,
+                     0xFF,
+                     98,
+                     Dialogue,
+                     {"hiragana", "voiced hiragana", "small hiragana", "katakana", "voiced katakana"}},
         AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 93, 50, 28, 0xFF, 98, Dialogue},
         AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 93, 50, 7, 0x00, 98, Dialogue}),
     CaseName());

@@ -28,6 +28,9 @@ constexpr unsigned Units = 257;
 // and a run this much for each use of a code that it places (half a bit).
 constexpr std::int64_t SplitGain = 160;
 constexpr std::int64_t GainPerUse = 4;
+// A run beside a placed one, on its reading alone, an eighth of a bit a use:
+// katakana in 4,000 codes of dialogue gained 1.5 at its place.
+constexpr std::int64_t GainBeside = 1;
 constexpr std::size_t LargestGap = 8;
 // The annealing's start temperature, an eighth of a bit for every this many
 // character codes of the messages (a code's change weighs more in longer
@@ -301,25 +304,28 @@ class RunPlacer {
     }
 
     // Places the run that gains most, then again among the rest with what
-    // it placed known, until none gains; gives the total gain.
+    // it placed known, until none gains, and then a run that fonts would
+    // put beside one placed; gives the total gain.
     std::int64_t placeAll(const RunList &order, State &st, std::vector<Placement> &placements)
     {
         st_ = &st;
         placements.assign(order.size(), {});
-        std::vector<Placement> best(order.size());
+        std::vector<Placement> best(order.size()), alone(order.size());
         std::vector<bool> stale(order.size(), true), placed(order.size(), false);
         std::int64_t gain = 0;
-        for (;;) {
+        for (bool first = true;; first = false) {
             std::size_t take = order.size();
             for (std::size_t r = 0; r < order.size(); ++r) {
                 if (placed[r] || !unplaceable(order, r).empty())
                     continue;
                 if (stale[r])
-                    best[r] = place(order[r]);
+                    best[r] = place(order[r], first ? &alone[r] : nullptr);
                 stale[r] = false;
                 if (!best[r].stretches.empty() && (take == order.size() || best[r].gain > best[take].gain))
                     take = r;
             }
+            if (take == order.size())
+                take = besidePlaced(order, alone, placed, placements, best);
             if (take == order.size())
                 return gain;
             for (const auto &[u, s] : changes(order[take], best[take].stretches))
@@ -343,10 +349,47 @@ class RunPlacer {
     static constexpr std::int64_t BlockedGain = -(std::int64_t{1} << 40);
     static constexpr std::int64_t NoGain = -(std::int64_t{1} << 60); // less than any, twice over too
 
+    // Of the runs not placed, the first whose reading on its own, with
+    // nothing but the table known, was best whole at a base beside a placed
+    // run's stretch (starting where it ends or ending where it starts) or at
+    // the font's first code, and gained GainBeside a use there; its place
+    // taken as best, adding nothing to the order's gain. So fonts lay their
+    // runs out, and in a small image the rarer script's run, whose gains
+    // the known runs' codes turn to losses (katakana beside hiragana read
+    // less likely than alone), is placed all the same.
+    std::size_t besidePlaced(const RunList &order, const std::vector<Placement> &alone,
+                             const std::vector<bool> &placed, const std::vector<Placement> &placements,
+                             std::vector<Placement> &best)
+    {
+        for (std::size_t r = 0; r < order.size(); ++r) {
+            if (placed[r] || alone[r].stretches.size() != 1 || !unplaceable(order, r).empty())
+                continue;
+            const Stretch &s = alone[r].stretches[0];
+            const int first = s.base, end = s.base + static_cast<int>(order[r].chars.size());
+            bool beside = first == 0;
+            for (std::size_t q = 0; q < order.size(); ++q)
+                for (const Stretch &p : placements[q].stretches)
+                    beside = beside || (placed[q] && (first == p.base + static_cast<int>(p.last) + 1 ||
+                                                      end == p.base + static_cast<int>(p.first)));
+            std::int64_t uses = 0;
+            bool open = first >= 0 && end <= static_cast<int>(characterSlots().size());
+            for (const auto &[u, symbol] : changes(order[r], alone[r].stretches)) {
+                open = open && symbol >= 0;
+                uses += symbol > 0 ? m_.uses[u] : 0;
+            }
+            if (beside && open && uses > 0 && alone[r].gain >= GainBeside * uses) {
+                best[r] = {alone[r].stretches, 0};
+                return r;
+            }
+        }
+        return order.size();
+    }
+
     // The run at the base that gains most, or in two stretches where a gap
     // in the font reads better: the gains of every head and every tail of
-    // the run at every base, added.
-    Placement place(const OrderRun &run)
+    // the run at every base, added. Alone, where asked, the run whole at
+    // the base that gains most, whatever it gains.
+    Placement place(const OrderRun &run, Placement *alone)
     {
         sweepAll(run);
         const std::size_t length = run.chars.size(), last = length - 1;
@@ -357,6 +400,8 @@ class RunPlacer {
             if (head(b, length) > head(whole, length))
                 whole = b;
         Placement best{{{0, last, baseOf(whole)}}, head(whole, length)};
+        if (alone != nullptr)
+            *alone = best;
         const std::vector<Stretch> split = bestSplit(length, best.gain);
         if (!split.empty()) {
             const std::int64_t g = gainOf(run, split);
