@@ -646,7 +646,8 @@ TEST_F(FindFonts, WiWeInTheRun)
 Font gojuonMarksFont()
 {
     return {charRange(0xFF10, 0xFF19) + GojuonLetters + SmallKana + katakanaOf(GojuonLetters) +
-                katakanaOf(SmallKana) + std::u32string(3, 0) + VoicedMark + SemiVoicedMark + U"\u30FC\uFF01\u3000",
+                katakanaOf(SmallKana) + std::u32string(3, 0) + VoicedMark + SemiVoicedMark +
+                U"\u30FC\uFF01\u3000",
             0};
 }
 

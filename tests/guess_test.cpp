@@ -38,7 +38,7 @@ struct Lcg {
 std::u32string layout(Font font, std::uint64_t seed = 28)
 {
     const std::u32string hiragana = charRange(0x3041, 0x3093), katakana = charRange(0x30A1, 0x30F6);
-    const std::u32string kana = Digits + hiragana + katakana + Punctuation;
+    std::u32string kana = Digits + hiragana + katakana + Punctuation;
     const std::u32string marks = {VoicedMark, SemiVoicedMark};
     if (font == Font::MarksGojuon)
         return Digits + GojuonLetters + marks + SmallKana + Punctuation + katakanaOf(GojuonLetters) +
@@ -559,16 +559,17 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
     }
     for (const std::string &run : c.placedRuns) {
         const std::size_t at = r.out.find(native("# " + run + ": "));
-        EXPECT_TRUE(at != std::string::npos && r.out.compare(at, r.out.find('\n', at) - at,
-                                                                native("# " + run + ": not placed")) != 0)
+        EXPECT_TRUE(at != std::string::npos &&
+                    r.out.compare(at, r.out.find('\n', at) - at, native("# " + run + ": not placed")) != 0)
             << run;
     }
     const bool marks = font.count(VoicedMark) == 1;
     EXPECT_EQ(ofMarks(linesOf(r.out)[0]), marks) << linesOf(r.out)[0];
-    EXPECT_EQ(r.out.find(native("\n# voiced kana written as the letter and \xE3\x82\x9B or \xE3\x82\x9C (codes "
-                                "of their own): the messages read better so than with voiced letters\n")) !=
-                  std::string::npos,
-              marks);
+    EXPECT_EQ(
+        r.out.find(native("\n# voiced kana written as the letter and \xE3\x82\x9B or \xE3\x82\x9C (codes "
+                          "of their own): the messages read better so than with voiced letters\n")) !=
+            std::string::npos,
+        marks);
     for (const char32_t mark : {VoicedMark, SemiVoicedMark}) // on their codes, which their lines name
         if (marks && uses.count(font.at(mark)) == 1) {
             EXPECT_NE(r.out.find(native(utf8Of(mark) + ": on " + hexDigits(font.at(mark), 2) + "\n")),

@@ -54,8 +54,9 @@ SearchOrder searchOrder(const Order &order)
 }
 
 // Where orders of both kinds were tried and one of marks was taken.
-const char MarksComment[] = "voiced kana written as the letter and \xE3\x82\x9B or \xE3\x82\x9C (codes of their "
-                            "own): the messages read better so than with voiced letters";
+const char MarksComment[] =
+    "voiced kana written as the letter and \xE3\x82\x9B or \xE3\x82\x9C (codes of their "
+    "own): the messages read better so than with voiced letters";
 
 bool isMarkRun(const OrderRun &run)
 {
@@ -486,8 +487,8 @@ int guessTable(const GuessRequest &request)
             line += " (too few numbers to tell their order or no run of ten)";
         out += comment(line, request.encoding) + "\n";
     }
-    if (input.orders[guess.order].marks && std::any_of(input.orders.begin(), input.orders.end(),
-                                                       [](const SearchOrder &o) { return !o.marks; }))
+    if (input.orders[guess.order].marks &&
+        std::any_of(input.orders.begin(), input.orders.end(), [](const SearchOrder &o) { return !o.marks; }))
         out += comment(MarksComment, request.encoding) + "\n";
     out += comment(coverLine(guess, entries, text.characters), request.encoding) + "\n";
     out += entryLines(entries, request.encoding);

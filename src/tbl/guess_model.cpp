@@ -24,14 +24,17 @@ std::vector<int> likelyOf(const SearchModel &model)
 {
     std::vector<int> out;
     for (int s = 1; s < model.symbols; ++s)
-        out.insert(out.end(), static_cast<std::size_t>(4096 >> std::min(12, -model.unigram[static_cast<std::size_t>(s)] / 8)), s);
+        out.insert(
+            out.end(),
+            static_cast<std::size_t>(4096 >> std::min(12, -model.unigram[static_cast<std::size_t>(s)] / 8)),
+            s);
     return out;
 }
 
 void setBigram(SearchModel &model, int b, int c, int value)
 {
-    model.bigram[static_cast<std::size_t>(b * S + c)] = value;
-    model.before[static_cast<std::size_t>(c * S + b)] = value;
+    model.bigram[SearchModel::pair(b, c)] = value;
+    model.before[SearchModel::pair(c, b)] = value;
 }
 
 SearchModel makeKanaModel()
@@ -43,16 +46,18 @@ SearchModel makeKanaModel()
     model.before.assign(static_cast<std::size_t>(S) * S, NeverSeen);
     model.trigram.assign(static_cast<std::size_t>(S) * S * S, Impossible);
     for (int a = 0; a < K; ++a) {
-        model.unigram[static_cast<std::size_t>(a)] = KanaUnigram[a];
+        model.unigram[static_cast<std::size_t>(a)] = int{KanaUnigram[a]};
         for (int b = 0; b < K; ++b) {
-            setBigram(model, a, b, KanaBigram[a][b]);
+            setBigram(model, a, b, int{KanaBigram[a][b]});
             for (int c = 0; c < K; ++c)
-                model.trigram[cell(a, b, c)] = static_cast<std::int16_t>(int{KanaBackoff[a][b]} + int{KanaBigram[b][c]});
+                model.trigram[cell(a, b, c)] =
+                    static_cast<std::int16_t>(int{KanaBackoff[a][b]} + int{KanaBigram[b][c]});
         }
     }
     for (std::size_t i = 0; i < KanaTrigramCount; ++i) {
         const std::uint32_t k = KanaTrigramKeys[i];
-        model.trigram[cell(static_cast<int>(k >> 16), static_cast<int>(k >> 8 & 0xFF), static_cast<int>(k & 0xFF))] =
+        model.trigram[cell(static_cast<int>(k >> 16), static_cast<int>(k >> 8 & 0xFF),
+                           static_cast<int>(k & 0xFF))] =
             static_cast<std::int16_t>(static_cast<int>(KanaTrigramValues[i]));
     }
     model.likely = likelyOf(model);
@@ -160,10 +165,12 @@ void marksBigrams(const SearchModel &kana, const Splits &sp, SearchModel &model)
 // The row of context (x, y) of the text with marks: after a mark, the kana
 // symbol that it ends; after a letter, its mark, where the kana symbol is
 // voiced, or the next symbol's letter, where it is not.
-void marksRow(const SearchModel &kana, const Splits &sp, const std::vector<std::uint64_t> &behind, int x, int y,
-              std::uint64_t (&row)[S])
+void marksRow(const SearchModel &kana, const Splits &sp, const std::vector<std::uint64_t> &behind, int x,
+              int y, std::uint64_t (&row)[S])
 {
-    const auto sumBehind = [&](int b, int c) { return behind[static_cast<std::size_t>(b * K + c)]; };
+    const auto sumBehind = [&](int b, int c) {
+        return behind[static_cast<std::size_t>(b) * K + static_cast<std::size_t>(c)];
+    };
     if (y >= K) {
         const int b = x < K ? sp.voiced[x][y - K] : -1;
         for (int c = 0; b >= 0 && c < K; ++c)
@@ -187,14 +194,15 @@ void marksTrigrams(const SearchModel &kana, const Splits &sp, SearchModel &model
     for (int a = 0; a < K; ++a)
         for (int b = 0; b < K; ++b)
             for (int c = 0; c < K; ++c)
-                behind[static_cast<std::size_t>(b * K + c)] += joint(kana, a, b, c);
+                behind[static_cast<std::size_t>(b) * K + static_cast<std::size_t>(c)] += joint(kana, a, b, c);
     for (int x = 0; x < S; ++x)
         for (int y = 0; y < S; ++y) {
             if (sp.isVoiced(x) || sp.isVoiced(y) || (y == 0 && x != 0))
                 continue; // no text with marks has it; after an edge a line starts afresh
             std::uint64_t row[S] = {};
             marksRow(kana, sp, behind, x, y, row);
-            conditional(row, Impossible, [&](int z, int v) { model.trigram[cell(x, y, z)] = static_cast<std::int16_t>(v); });
+            conditional(row, Impossible,
+                        [&](int z, int v) { model.trigram[cell(x, y, z)] = static_cast<std::int16_t>(v); });
         }
     // An edge after a character: the search never reads one, as the model's lines start afresh.
     for (int x = 1; x < S; ++x)
@@ -258,5 +266,7 @@ int searchSymbolOf(char32_t c)
 
 char32_t searchCharOf(int symbol)
 {
-    return symbol == VoicedSymbol ? VoicedMark : symbol == SemiVoicedSymbol ? SemiVoicedMark : kanaCharOf(symbol);
+    return symbol == VoicedSymbol       ? VoicedMark
+           : symbol == SemiVoicedSymbol ? SemiVoicedMark
+                                        : kanaCharOf(symbol);
 }

@@ -26,7 +26,13 @@ struct SearchModel {
     std::vector<std::int16_t> trigram; // [(a * SearchSymbols + b) * SearchSymbols + c]
     std::vector<int> likely;           // each symbol as often as the model has it, to 1 in 4096
 
-    int bi(int b, int c) const { return bigram[static_cast<std::size_t>(b * SearchSymbols + c)]; }
+    int bi(int b, int c) const { return bigram[pair(b, c)]; }
+
+    // The place of (b, c) in bigram, of (c, b) in before.
+    static std::size_t pair(int b, int c)
+    {
+        return static_cast<std::size_t>(b) * SearchSymbols + static_cast<std::size_t>(c);
+    }
 };
 
 // The kana model, which has no ゛ or ゜.

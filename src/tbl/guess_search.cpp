@@ -669,7 +669,8 @@ class RunPlacer {
         std::int64_t gain = shares;
         for (std::uint32_t id : grams_) {
             const Gram &g = m_.bigrams[id];
-            gain += pairTerm(*m_.model, g, s[g.y], s[g.z]) - pairTerm(*m_.model, g, st_->symbols[g.y], st_->symbols[g.z]);
+            gain += pairTerm(*m_.model, g, s[g.y], s[g.z]) -
+                    pairTerm(*m_.model, g, st_->symbols[g.y], st_->symbols[g.z]);
         }
         return gain;
     }
@@ -760,10 +761,10 @@ class BigramMatrix {
     // The score's change when code a, of symbol from, takes symbol to, the rest as in s.
     std::int64_t deltaOne(const Symbols &s, unsigned a, int from, int to) const
     {
-        const std::int32_t *toAfter = &model_.bigram[static_cast<std::size_t>(to * N)];
-        const std::int32_t *fromAfter = &model_.bigram[static_cast<std::size_t>(from * N)];
-        const std::int32_t *toBefore = &model_.before[static_cast<std::size_t>(to * N)];
-        const std::int32_t *fromBefore = &model_.before[static_cast<std::size_t>(from * N)];
+        const std::int32_t *toAfter = &model_.bigram[SearchModel::pair(to, 0)];
+        const std::int32_t *fromAfter = &model_.bigram[SearchModel::pair(from, 0)];
+        const std::int32_t *toBefore = &model_.before[SearchModel::pair(to, 0)];
+        const std::int32_t *fromBefore = &model_.before[SearchModel::pair(from, 0)];
         std::int64_t d = 0;
         for (const Cell &c : after_[a])
             d += std::int64_t{c.n} * (toAfter[s[c.unit]] - fromAfter[s[c.unit]]);

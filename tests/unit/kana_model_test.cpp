@@ -80,9 +80,10 @@ double searchBits(const SearchModel &model, const char *path, bool marks)
         }
         int a = 0, b = 0;
         for (const int s : symbols) {
-            eighths -= model.trigram[(static_cast<std::size_t>(a) * SearchSymbols + static_cast<std::size_t>(b)) *
-                                         SearchSymbols +
-                                     static_cast<std::size_t>(s)];
+            eighths -=
+                model.trigram[(static_cast<std::size_t>(a) * SearchSymbols + static_cast<std::size_t>(b)) *
+                                  SearchSymbols +
+                              static_cast<std::size_t>(s)];
             a = b;
             b = s;
         }
@@ -96,7 +97,8 @@ double searchBits(const SearchModel &model, const char *path, bool marks)
 TEST(MarksModel, ReadsTextWithMarksAsTheKanaModelReadsItWithout)
 {
     for (const char *path : {KELDORAX_GUESS_DIALOGUE, KELDORAX_GUESS_TEXT}) {
-        const double kana = searchBits(kanaModel(), path, false), marks = searchBits(marksModel(), path, true);
+        const double kana = searchBits(kanaModel(), path, false),
+                     marks = searchBits(marksModel(), path, true);
         std::cout << path << ": " << kana << " bits a character, with marks " << marks << "\n";
         EXPECT_GE(marks, kana);
         EXPECT_LE(marks, kana + 0.3);
