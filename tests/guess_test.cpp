@@ -1018,7 +1018,7 @@ TEST_F(Guess, SameTableOnEveryPlatform)
 {
     if (!hasPeerTbl())
         GTEST_SKIP() << "no other build to compare with (--peer-tbl=)";
-    for (const Font font : {Font::Gojuon, Font::Random}) {
+    for (const Font font : {Font::Gojuon, Font::Random, Font::MarksGojuon}) {
         writeFile("rom.smc", imageOf(codesOf(layout(font)), 16000).data);
         const Result here = runTbl({"guess", "--sjis", "rom.smc"});
         const Result peer = runPeerTbl({"guess", "--sjis", "rom.smc"});
