@@ -209,7 +209,7 @@ void marksTrigrams(const SearchModel &kana, const Splits &sp, SearchModel &model
         std::copy_n(&model.trigram[cell(0, 0, 0)], S, &model.trigram[cell(x, 0, 0)]);
 }
 
-SearchModel makeMarksModel()
+SearchModel makeMarksPairs()
 {
     const SearchModel &kana = kanaModel();
     const Splits sp;
@@ -218,11 +218,17 @@ SearchModel makeMarksModel()
     model.unigram.fill(NeverSeen);
     model.bigram.assign(static_cast<std::size_t>(S) * S, NeverSeen);
     model.before.assign(static_cast<std::size_t>(S) * S, NeverSeen);
-    model.trigram.assign(static_cast<std::size_t>(S) * S * S, Impossible);
     marksUnigrams(kana, sp, model);
     marksBigrams(kana, sp, model);
-    marksTrigrams(kana, sp, model);
     model.likely = likelyOf(model);
+    return model;
+}
+
+SearchModel makeMarksModel(const SearchModel &pairs)
+{
+    SearchModel model = pairs;
+    model.trigram.assign(static_cast<std::size_t>(S) * S * S, Impossible);
+    marksTrigrams(kanaModel(), Splits(), model);
     return model;
 }
 
@@ -230,9 +236,10 @@ SearchModel makeMarksModel()
 
 std::int64_t log2x8(std::uint64_t n)
 {
-    int whole = 0;
-    while ((n >> whole) > 1)
-        ++whole;
+    int whole = 0; // the highest bit set, found in six halvings
+    for (int step = 32; step > 0; step /= 2)
+        if ((n >> (whole + step)) != 0)
+            whole += step;
     // n / 2^whole in [1, 2) as a fraction of 2^30
     std::uint64_t x = whole >= 30 ? n >> (whole - 30) : n << (30 - whole);
     int fraction = 0;
@@ -253,9 +260,12 @@ const SearchModel &kanaModel()
     return model;
 }
 
-const SearchModel &marksModel()
+const SearchModel &marksModel(bool trigrams)
 {
-    static const SearchModel model = makeMarksModel();
+    static const SearchModel pairs = makeMarksPairs();
+    if (!trigrams)
+        return pairs;
+    static const SearchModel model = makeMarksModel(pairs);
     return model;
 }
 

@@ -40,8 +40,9 @@ const SearchModel &kanaModel();
 
 // The model of the same text written with ゛ and ゜ after the letters, made
 // from the kana model on first use: its lines' trigrams taken as a chain,
-// each voiced kana split in two.
-const SearchModel &marksModel();
+// each voiced kana split in two. Its trigrams, most of the work, are made
+// only where asked: placing runs reads unigrams and bigrams alone.
+const SearchModel &marksModel(bool trigrams = true);
 
 // 8 log2 n for n > 0, in integers, the same on every platform.
 std::int64_t log2x8(std::uint64_t n);

@@ -1148,7 +1148,7 @@ Guess guessCodes(const GuessInput &input)
     for (std::size_t o = 0; o < input.orders.size(); ++o) {
         State st = known;
         std::vector<Placement> placements;
-        m.model = input.orders[o].marks ? &marksModel() : &kanaModel();
+        m.model = input.orders[o].marks ? &marksModel(false) : &kanaModel();
         const std::int64_t gain = placer.placeAll(input.orders[o].runs, st, placements);
         if (input.orders[o].marks && !placesVoicedMark(input.orders[o].runs, placements))
             continue;
