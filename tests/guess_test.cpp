@@ -17,7 +17,7 @@ const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
 constexpr char32_t Gap = 0; // a code that the font leaves unused
 
-enum class Font { Kana, Gojuon, Random, LongVowelOnFF, WiWeHiragana, MarksGojuon, MarksKana };
+enum class Font { Kana, Gojuon, KatakanaFirst, Random, LongVowelOnFF, WiWeHiragana, MarksGojuon, MarksKana };
 
 // The test's own random numbers, the same everywhere.
 struct Lcg {
@@ -31,7 +31,7 @@ struct Lcg {
 
 // The font's characters from code 09 on: the digits, then the kana in code
 // page 932's order; or gojūon with a gap of four after ち and the voiced and
-// small kana in runs of their own; or hiragana alone, gojūon with ゐ ゑ in
+// small kana in runs of their own, hiragana first or katakana; or hiragana alone, gojūon with ゐ ゑ in
 // the run and the small kana first; or a font of marks, with no voiced kana
 // but ゛ ゜ after the hiragana, in gojūon or in code page 932's order; or a
 // shuffle of the first, by seed.
@@ -51,6 +51,10 @@ std::u32string layout(Font font, std::uint64_t seed = 28)
         return Digits + GojuonLetters.substr(0, 18) + std::u32string(4, Gap) + GojuonLetters.substr(18) +
                Punctuation + katakanaOf(GojuonLetters) + VoicedKana + SmallKana + katakanaOf(VoicedKana) +
                U"\u30F4" + katakanaOf(SmallKana);
+    if (font == Font::KatakanaFirst)
+        return Digits + katakanaOf(GojuonLetters) + katakanaOf(VoicedKana) + U"\u30F4" +
+               katakanaOf(SmallKana) + Punctuation + GojuonLetters.substr(0, 18) + std::u32string(4, Gap) +
+               GojuonLetters.substr(18) + VoicedKana + SmallKana;
     if (font == Font::Kana)
         return kana;
     std::u32string shuffled = kana;
@@ -631,6 +635,9 @@ INSTANTIATE_TEST_SUITE_P(
                      98,
                      Dialogue,
                      {"hiragana", "voiced hiragana", "small hiragana", "katakana", "voiced katakana"}},
+        AccuracyCase{
+            "katakana_first_16000_ff", Font::KatakanaFirst, 16000, {}, 97, 90, 28, 0xFF, 98, Dialogue},
+        AccuracyCase{"katakana_first_4000_00", Font::KatakanaFirst, 4000, {}, 97, 90, 28, 0x00, 98, Dialogue},
         AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 93, 50, 28, 0xFF, 98, Dialogue},
         AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 93, 50, 7, 0x00, 98, Dialogue}),
     CaseName());
