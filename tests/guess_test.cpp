@@ -1006,6 +1006,42 @@ TEST_F(Guess, VariantsOfAnOrderFile)
     EXPECT_EQ(r.out.substr(0, head.size()), head);
 }
 
+// An order file whose every variant is of marks: the best is taken, the
+// text's marks or not, with no word on orders of voiced letters, which were
+// not tried; each mark's line names the codes that its entries have, or none.
+TEST_F(Guess, OrderFileOfMarksAlone)
+{
+    Bytes order = "voiced as \xE3\x82\x9B\xE3\x82\x9C\n";
+    for (char32_t c : GojuonLetters + U"\n" + katakanaOf(GojuonLetters) + U"\n")
+        appendUtf8(order, c);
+    writeFile("m.txt", order);
+    for (const Font font : {Font::MarksGojuon, Font::Random}) {
+        const std::map<char32_t, unsigned> codes = codesOf(layout(font));
+        writeFile("rom.smc", gameImageOf(codes, 16000, '\xFF', 5, Dialogue).image.data);
+        const Result r = runTbl({"guess", "--order", "m.txt", "rom.smc"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find(native("# voiced kana written as")), std::string::npos);
+        const std::map<unsigned, std::string> entries = entriesOf(r.out);
+        for (const char32_t mark : {VoicedMark, SemiVoicedMark}) {
+            std::vector<unsigned> on;
+            for (const auto &[code, text] : entries)
+                if (charsOf(text) == std::u32string(1, mark))
+                    on.push_back(code);
+            std::string line = "# " + utf8Of(mark) + ": ";
+            for (std::size_t i = 0; i < on.size(); ++i)
+                line += (i == 0 ? "on " : ", ") + hexDigits(on[i], 2);
+            EXPECT_NE(r.out.find(native(line + (on.empty() ? "no code reads as it" : "") + "\n")),
+                      std::string::npos)
+                << line;
+        }
+        if (font == Font::MarksGojuon) {
+            EXPECT_NE(r.out.find(native("# " + utf8Of(VoicedMark) + ": on " +
+                                        hexDigits(codes.at(VoicedMark), 2) + "\n")),
+                      std::string::npos);
+        }
+    }
+}
+
 TEST_F(Guess, BadCommandLines)
 {
     for (const std::vector<std::string> &args : {std::vector<std::string>{"guess"},

@@ -1130,6 +1130,26 @@ bool placesVoicedMark(const RunList &runs, const std::vector<Placement> &placeme
     return false;
 }
 
+// An order with its runs placed, and whether it can be taken.
+struct PlacedOrder {
+    State st;
+    std::vector<Placement> placements;
+    std::int64_t gain;
+    bool fits; // an order of marks that places ゛, or any other
+};
+
+// The order whose runs gain most, the first of equals, of those that fit;
+// of all, where none does.
+std::size_t bestOrder(const std::vector<PlacedOrder> &tried)
+{
+    const bool anyFits = std::any_of(tried.begin(), tried.end(), [](const PlacedOrder &p) { return p.fits; });
+    std::size_t best = tried.size();
+    for (std::size_t o = 0; o < tried.size(); ++o)
+        if ((tried[o].fits || !anyFits) && (best == tried.size() || tried[o].gain > tried[best].gain))
+            best = o;
+    return best;
+}
+
 } // namespace
 
 bool searchHas(char32_t c)
@@ -1143,24 +1163,21 @@ Guess guessCodes(const GuessInput &input)
     const State known = knownState(input);
     Guess guess;
     State placed = known;
-    std::int64_t bestGain = 0;
+    std::vector<PlacedOrder> tried;
     RunPlacer placer(m); // its buffers kept from order to order
-    for (std::size_t o = 0; o < input.orders.size(); ++o) {
-        State st = known;
-        std::vector<Placement> placements;
-        m.model = input.orders[o].marks ? &marksModel(false) : &kanaModel();
-        const std::int64_t gain = placer.placeAll(input.orders[o].runs, st, placements);
-        if (input.orders[o].marks && !placesVoicedMark(input.orders[o].runs, placements))
-            continue;
-        if (o == 0 || gain > bestGain) {
-            bestGain = gain;
-            guess.order = o;
-            guess.placements = placements;
-            placed = st;
-        }
+    for (const SearchOrder &order : input.orders) {
+        PlacedOrder p{known, {}, 0, false};
+        m.model = order.marks ? &marksModel(false) : &kanaModel();
+        p.gain = placer.placeAll(order.runs, p.st, p.placements);
+        p.fits = !order.marks || placesVoicedMark(order.runs, p.placements);
+        tried.push_back(p);
     }
-    if (!input.orders.empty())
+    if (!tried.empty()) {
+        guess.order = bestOrder(tried);
+        guess.placements = tried[guess.order].placements;
+        placed = tried[guess.order].st;
         m.model = input.orders[guess.order].marks ? &marksModel() : &kanaModel();
+    }
     rankStart(m, placed);
     // Restarts by bigrams, each climbed by trigrams: the best is the table,
     // and the others tell which of its codes are settled.
