@@ -479,7 +479,6 @@ int guessTable(const GuessRequest &request)
                                   (tableGiven ? ", " + what : ""),
                               request.encoding) +
                       "\n" + fillerLines(text, request.encoding);
-
     for (std::size_t r = 0; r < order.size(); ++r) {
         std::string line = isMarkRun(order[r]) ? markLine(order[r].chars[0], written)
                                                : placementLine(order[r], guess.placements[r], written);
