@@ -10,8 +10,8 @@
 #include <iterator>
 
 #include "decode/range_walker.h"
+#include "guess_model.h"
 #include "guess_search.h"
-#include "kana_model.h"
 #include "messages.h"
 #include "orders.h"
 #include "table_file.h"
@@ -463,7 +463,7 @@ int guessTable(const GuessRequest &request)
             continue;
         input.factual[code] = true;
         const char32_t c = charOf(entry);
-        input.facts[code] = c != NoCharacter && searchHas(c) ? c : 0;
+        input.facts[code] = c != NoCharacter && searchSymbolOf(c) > 0 ? c : 0;
     }
     input.units = text.units;
     Guess guess = guessCodes(input);

@@ -128,10 +128,9 @@ void conditional(const std::uint64_t (&row)[S], int floor, Set set)
     std::uint64_t sum = 0;
     for (std::uint64_t n : row)
         sum += n;
+    const std::int64_t whole = sum == 0 ? 0 : log2x8(sum);
     for (int z = 0; z < S; ++z)
-        set(z, row[z] == 0 || sum == 0
-                   ? floor
-                   : static_cast<int>(std::max<std::int64_t>(log2x8(row[z]) - log2x8(sum), floor)));
+        set(z, row[z] == 0 ? floor : static_cast<int>(std::max<std::int64_t>(log2x8(row[z]) - whole, floor)));
 }
 
 void marksUnigrams(const SearchModel &kana, const Splits &sp, SearchModel &model)

@@ -362,7 +362,7 @@ class RunPlacer {
                              std::vector<Placement> &best)
     {
         for (std::size_t r = 0; r < order.size(); ++r) {
-            if (placed[r] || alone[r].stretches.size() != 1 || !unplaceable(order, r).empty())
+            if (placed[r] || alone[r].stretches.size() != 1) // an unplaceable run has no reading alone
                 continue;
             const Stretch &s = alone[r].stretches[0];
             const int first = s.base, end = s.base + static_cast<int>(order[r].chars.size());
@@ -1151,11 +1151,6 @@ std::size_t bestOrder(const std::vector<PlacedOrder> &tried)
 }
 
 } // namespace
-
-bool searchHas(char32_t c)
-{
-    return searchSymbolOf(c) > 0;
-}
 
 Guess guessCodes(const GuessInput &input)
 {

@@ -71,8 +71,8 @@ struct SearchWork {
 };
 
 // What the messages are and what is known: the units in the order of the
-// walk, a table's entries (factual; 0 for an entry that searchHas not, a
-// kanji say) and the orders to try.
+// walk, a table's entries (factual; 0 for an entry without a symbol of the
+// search's, a kanji say) and the orders to try.
 struct SearchOrder {
     RunList runs;
     bool marks = false; // a font that writes voiced kana as the letter and ゛ or ゜
@@ -86,8 +86,6 @@ struct GuessInput {
     SearchWork work;
 };
 
-// Whether the search has a symbol for c: a kana model character, ゛ or ゜.
-bool searchHas(char32_t c);
 
 // The order whose runs fit the messages best, placed, and then every code
 // that the messages use.
