@@ -9,54 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "tbl/guess_model.h"
-#include "tbl/kana_model.h"
 #include "tbl/orders.h"
 #include "texttable/cp932.h"
 
 namespace {
-
-// log2 P(c | a b) * 8: the trigram kept, or the context's backoff and the bigram.
-int scoreOf(int a, int b, int c)
-{
-    const std::uint32_t key = static_cast<std::uint32_t>(a) << 16 | static_cast<std::uint32_t>(b) << 8 |
-                              static_cast<std::uint32_t>(c);
-    const std::uint32_t *end = KanaTrigramKeys + KanaTrigramCount;
-    const std::uint32_t *kept = std::lower_bound(KanaTrigramKeys, end, key);
-    if (kept != end && *kept == key)
-        return KanaTrigramValues[kept - KanaTrigramKeys];
-    return KanaBackoff[a][b] + KanaBigram[b][c];
-}
-
-// The bits a character of a held-out text, each line from a line's edge.
-double bitsPerCharacter(const char *path)
-{
-    std::ifstream in(path);
-    std::string line;
-    long eighths = 0, characters = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        int a = 0, b = 0;
-        std::size_t i = 0;
-        char32_t c = 0;
-        while (nextUtf8(line, i, c)) {
-            const int s = std::max(kanaSymbolOf(c), 0);
-            eighths -= scoreOf(a, b, s);
-            a = b;
-            b = s;
-            ++characters;
-        }
-    }
-    EXPECT_GT(characters, 10000) << path;
-    return characters == 0 ? 0 : static_cast<double>(eighths) / 8 / static_cast<double>(characters);
-}
-
-// A model of manuals alone read the dialogue at 5.7 bits, the prose at 3.85.
-TEST(KanaModel, ReadsHeldOutDialogueAndProse)
-{
-    EXPECT_LE(bitsPerCharacter(KELDORAX_GUESS_DIALOGUE), 4.5);
-    EXPECT_LE(bitsPerCharacter(KELDORAX_GUESS_TEXT), 4.1);
-}
 
 // The held-out text's lines as the search's symbols, voiced kana split in
 // two where marks; what each character of the text costs the model, in bits.
@@ -88,7 +44,15 @@ double searchBits(const SearchModel &model, const char *path, bool marks)
             b = s;
         }
     }
+    EXPECT_GT(characters, 10000) << path;
     return characters == 0 ? 0 : static_cast<double>(eighths) / 8 / static_cast<double>(characters);
+}
+
+// A model of manuals alone read the dialogue at 5.7 bits, the prose at 3.85.
+TEST(KanaModel, ReadsHeldOutDialogueAndProse)
+{
+    EXPECT_LE(searchBits(kanaModel(), KELDORAX_GUESS_DIALOGUE, false), 4.5);
+    EXPECT_LE(searchBits(kanaModel(), KELDORAX_GUESS_TEXT, false), 4.1);
 }
 
 // The model of marks is made from the kana model: it reads a text with
