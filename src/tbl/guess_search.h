@@ -86,7 +86,6 @@ struct GuessInput {
     SearchWork work;
 };
 
-
 // The order whose runs fit the messages best, placed, and then every code
 // that the messages use.
 Guess guessCodes(const GuessInput &input);
