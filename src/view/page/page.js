@@ -5,13 +5,12 @@
 
 (function () {
     const data = JSON.parse(document.getElementById("data").textContent);
-    const started = performance.now();
     const HeroName = 0x04;
     const NewLine = 0x01;
     const WindowClose = 0x00;
-    const FirstChunk = 200; // messages shown before the page first paints
-    const Chunk = 2000;     // messages a task shows after that
-    const MostShownUses = 300;
+    const FirstChunk = 3000; // codes shown before the page first paints
+    const Chunk = 10000;     // codes a task shows after that
+    const MostShownUses = 5000; // codes of the messages that a code's uses show at first
     const MarkChar = ["", "+", "?"];
     const MarkClass = ["", "inferred", "unsure"];
     const InferredLine = "# from the run, not seen in a hit: ";
@@ -120,6 +119,14 @@
         });
     }
 
+    // Sets what a span shows, changing its text node in place where it has one.
+    function setSpan(span, className, text) {
+        if (span.className !== className) span.className = className;
+        const node = span.firstChild;
+        if (node && node.nodeType === Node.TEXT_NODE && !node.nextSibling) node.data = text;
+        else span.textContent = text;
+    }
+
     // A code of a message, as an element that shows it and says which it is.
     function fillCode(span, code) {
         const c = code.c;
@@ -132,11 +139,9 @@
             span.className = "ctl";
             span.textContent = control ? "\u27E8" + control + "\u27E9" : "[" + hex(c, 2) + "]";
         } else if (entries[c] === "") {
-            span.className = "none";
-            span.textContent = "[" + hex(c, 2) + "]";
+            setSpan(span, "none", "[" + hex(c, 2) + "]");
         } else {
-            span.className = MarkClass[marks[c]];
-            span.textContent = shown(entries[c]);
+            setSpan(span, MarkClass[marks[c]], shown(entries[c]));
         }
     }
 
@@ -248,21 +253,27 @@
     function showMessages(from) {
         const box = document.getElementById("messages");
         const part = document.createDocumentFragment();
-        const end = Math.min(messages.length, from + (from === 0 ? FirstChunk : Chunk));
-        for (let m = from; m < end; ++m) part.appendChild(messageElement(messages[m], -1, spansByCode));
+        let shownCodes = 0;
+        let end = from;
+        for (; end < messages.length && shownCodes < (from === 0 ? FirstChunk : Chunk); ++end) {
+            part.appendChild(messageElement(messages[end], -1, spansByCode));
+            shownCodes += messages[end].end - messages[end].start;
+        }
         box.appendChild(part);
         if (end < messages.length) {
-            setTimeout(() => showMessages(end), 0);
+            // After the next frame is drawn: what is shown shows at once.
+            requestAnimationFrame(() => setTimeout(() => showMessages(end), 0));
         } else {
             document.body.dataset.ready = "all";
-            document.body.dataset.allMs = String(Math.round(performance.now() - started));
+            document.body.dataset.allMs = String(Math.round(performance.now()));
         }
     }
 
-    function showUses() {
+    // The spans of the uses shown, by code, to change in place on an edit.
+    let usesSpans = Array.from({ length: 256 }, () => []);
+
+    function usesTitle() {
         const title = document.getElementById("uses-title");
-        const box = document.getElementById("uses");
-        box.textContent = "";
         const c = selected;
         const count = counts[c];
         let what = hex(c, 2) + ": ";
@@ -275,10 +286,34 @@
         title.dataset.code = hex(c, 2);
         title.dataset.count = String(count);
         document.getElementById("uses-actions").hidden = marks[c] === 0;
+    }
+
+    // The messages that hold the code selected, from the n-th of them on: a
+    // few thousand codes' worth, then a button for the rest.
+    function showUses(from) {
+        const box = document.getElementById("uses");
+        const c = selected;
+        if (from === 0) {
+            box.textContent = "";
+            usesSpans = Array.from({ length: 256 }, () => []);
+            usesTitle();
+        } else {
+            box.lastChild.remove();
+        }
         const part = document.createDocumentFragment();
-        for (const m of uses[c].slice(0, MostShownUses)) part.appendChild(messageElement(messages[m], c, null));
-        if (uses[c].length > MostShownUses)
-            part.appendChild(el("p", "more", "and " + (uses[c].length - MostShownUses) + " more messages"));
+        let shownCodes = 0;
+        let n = from;
+        for (; n < uses[c].length && (shownCodes < MostShownUses || from > 0); ++n) {
+            const m = messages[uses[c][n]];
+            part.appendChild(messageElement(m, c, usesSpans));
+            shownCodes += m.end - m.start;
+        }
+        if (n < uses[c].length) {
+            const more = el("button", "more", "Show the other " + (uses[c].length - n) + " messages");
+            more.type = "button";
+            more.addEventListener("click", () => showUses(n));
+            part.appendChild(more);
+        }
         box.appendChild(part);
     }
 
@@ -286,7 +321,7 @@
         if (selected >= 0) cells[selected].td.classList.remove("selected");
         selected = c;
         cells[c].td.classList.add("selected");
-        showUses();
+        showUses(0);
     }
 
     // Edits, undone last first; typing in one input is one edit until it
@@ -303,7 +338,11 @@
         if (cells[c].input.value !== text) cells[c].input.value = text;
         fillCell(c);
         for (const s of spansByCode[c]) fillCode(s.span, s.code);
-        if (selected >= 0) showUses();
+        for (const s of usesSpans[c]) {
+            fillCode(s.span, s.code);
+            if (c === selected) s.span.classList.add("hit");
+        }
+        if (selected >= 0) usesTitle();
         store();
         document.getElementById("undo").disabled = undo.length === 0;
     }
@@ -435,5 +474,6 @@
     document.getElementById("uses").addEventListener("click", clickedCode);
     showMessages(0);
     document.body.dataset.ready = document.body.dataset.ready || "first";
-    document.body.dataset.firstMs = String(Math.round(performance.now() - started));
+    // Milliseconds since the page was opened, for the benchmark.
+    document.body.dataset.firstMs = String(Math.round(performance.now()));
 })();
