@@ -38,9 +38,11 @@ std::size_t sequence(std::string_view s, std::size_t i)
 {
     const auto b = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
     const unsigned lead = b(i);
-    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                                                          : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                                                                        : 0;
+    const std::size_t n = lead < 0x80                   ? 1
+                          : lead >= 0xC2 && lead < 0xE0 ? 2
+                          : lead >= 0xE0 && lead < 0xF0 ? 3
+                          : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                        : 0;
     for (std::size_t k = 1; k < n; ++k)
         if ((b(i + k) & 0xC0) != 0x80)
             return 0;
@@ -86,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     in.table = v.name;
     in.key = checksum(v.messages);
     for (std::size_t c = 0; c < v.entries.size(); ++c) {
-        in.entries[c] = v.viewEntries ? entryText(v.entries[c].substr(0, 2), TextEncoding::Utf8) : v.entries[c];
+        in.entries[c] =
+            v.viewEntries ? entryText(v.entries[c].substr(0, 2), TextEncoding::Utf8) : v.entries[c];
         in.marks[c] = v.marks[c];
     }
     in.walked = &w;

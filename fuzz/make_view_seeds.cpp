@@ -52,12 +52,14 @@ int main(int argc, char *argv[])
                           "\xE2\x80\xA8", "\xE2\x80\xA9", "\x80\xFF", "\xED\xA0\x80", "\n\t", "\x1B"})
         markup.entries.push_back(e);
     markup.name = "</script><!--";
-    markup.messages = std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12", 19);
+    markup.messages =
+        std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12", 19);
 
     ViewInput glyphs = sample;
     glyphs.hasGlyphs = true;
     glyphs.glyphs = {{3, 2, {1, 0, 1, 0, 1, 1}}, {0, 0, {}}, {8, 8, std::vector<std::uint8_t>(64, 1)}};
 
-    const bool ok = write(out + "/sample", sample) && write(out + "/markup", markup) && write(out + "/glyphs", glyphs);
+    const bool ok =
+        write(out + "/sample", sample) && write(out + "/markup", markup) && write(out + "/glyphs", glyphs);
     return ok ? 0 : 1;
 }

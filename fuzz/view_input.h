@@ -73,7 +73,8 @@ inline ViewInput readViewInput(const std::uint8_t *data, std::size_t size)
             const std::size_t dots = static_cast<std::size_t>(b.width) * static_cast<std::size_t>(b.height);
             const std::string ink = in.take((dots + 7) / 8);
             for (std::size_t dot = 0; dot < dots; ++dot)
-                b.ink.push_back(dot / 8 < ink.size() ? (static_cast<unsigned char>(ink[dot / 8]) >> (dot % 8)) & 1 : 0);
+                b.ink.push_back(
+                    dot / 8 < ink.size() ? (static_cast<unsigned char>(ink[dot / 8]) >> (dot % 8)) & 1 : 0);
             v.glyphs.push_back(b);
         }
     }

@@ -129,7 +129,9 @@ TEST_F(ToolTest, TblHelpOfACommand)
         {"guess",
          "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n",
          {"--sjis", "--order ORDER", "-t TABLE"}},
-        {"view", "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n", {"--sjis", "-t TABLE", "-o PAGE"}},
+        {"view",
+         "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n",
+         {"--sjis", "-t TABLE", "-o PAGE"}},
     };
     std::vector<Bytes> seen;
     for (const auto &c : cases) {

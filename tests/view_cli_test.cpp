@@ -76,7 +76,8 @@ TEST_F(ToolTest, TblViewErrors)
     } const cases[] = {
         {{"view", "missing.smc"}, "keldor-tbl: missing.smc: No such file or directory\n"},
         {{"view", "-t", "bad.txt", "rom.smc"}, "keldor-tbl: bad.txt:2: not an entry (expected HH=TEXT): x\n"},
-        {{"view", "-o", "rom.smc", "rom.smc"}, "keldor-tbl: rom.smc: is an input too: the page would overwrite it\n"},
+        {{"view", "-o", "rom.smc", "rom.smc"},
+         "keldor-tbl: rom.smc: is an input too: the page would overwrite it\n"},
         {{"view", "-t", "t.txt", "-o", "t.txt", "rom.smc"},
          "keldor-tbl: t.txt: is an input too: the page would overwrite it\n"},
         {{"view", "-o", "dir", "rom.smc"}, "keldor-tbl: "},

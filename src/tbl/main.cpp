@@ -143,22 +143,21 @@ static const char GuessHelp[] =
     "                unsure: a binary table or a text table, as guess wrote it\n"
     "  -h, --help    this help\n";
 
-static const char ViewHelp[] =
-    "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
-    "\n"
-    "Writes one HTML page, which a browser opens from the disk with no network:\n"
-    "TABLE's entries as a 16 x 16 grid of inputs with their marks and uses, the\n"
-    "messages of IMAGE read through them, and the uses of the code selected. An\n"
-    "entry edited changes every message at once; the page keeps its edits for\n"
-    "the image, undoes them, and saves the text table that build and guess -t\n"
-    "read.\n"
-    "\n"
-    "  --sjis        reads a text TABLE as Shift-JIS (code page 932), not UTF-8\n"
-    "  -t TABLE      the entries: a binary table or a text table; keldor.tbl, if\n"
-    "                there is one, where left out\n"
-    "  -o PAGE       the page written, keldor-view.html where left out; '-'\n"
-    "                writes it to standard output\n"
-    "  -h, --help    this help\n";
+static const char ViewHelp[] = "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
+                               "\n"
+                               "Writes one HTML page, which a browser opens from the disk with no network:\n"
+                               "TABLE's entries as a 16 x 16 grid of inputs with their marks and uses, the\n"
+                               "messages of IMAGE read through them, and the uses of the code selected. An\n"
+                               "entry edited changes every message at once; the page keeps its edits for\n"
+                               "the image, undoes them, and saves the text table that build and guess -t\n"
+                               "read.\n"
+                               "\n"
+                               "  --sjis        reads a text TABLE as Shift-JIS (code page 932), not UTF-8\n"
+                               "  -t TABLE      the entries: a binary table or a text table; keldor.tbl, if\n"
+                               "                there is one, where left out\n"
+                               "  -o PAGE       the page written, keldor-view.html where left out; '-'\n"
+                               "                writes it to standard output\n"
+                               "  -h, --help    this help\n";
 
 static const char MoreHelp[] = "\nkeldor-tbl(1) has every rule.\n";
 
@@ -168,12 +167,11 @@ struct CommandName {
     const char *help;
 };
 
-static const CommandName Commands[] = {{"build", Command::Build, BuildHelp},
-                                       {"dump", Command::Dump, DumpHelp},
-                                       {"scan", Command::Scan, ScanHelp},
-                                       {"find", Command::Find, FindHelp},
-                                       {"guess", Command::Guess, GuessHelp},
-                                       {"view", Command::View, ViewHelp}};
+static const CommandName Commands[] = {
+    {"build", Command::Build, BuildHelp}, {"dump", Command::Dump, DumpHelp},
+    {"scan", Command::Scan, ScanHelp},    {"find", Command::Find, FindHelp},
+    {"guess", Command::Guess, GuessHelp}, {"view", Command::View, ViewHelp},
+};
 
 // The command of that name, or null.
 static const CommandName *commandNamed(const std::string &name)
@@ -191,12 +189,13 @@ struct Options {
     bool skipUnfit = false;
     bool grid = false;                // dump's --grid
     std::string table = "keldor.tbl"; // build's output
-    std::string page = "keldor-view.html"; // view's output
     std::string scanTable;            // scan's and find's -t; for scan, empty for keldor.tbl, if there is one
     std::string order;                // find's and guess's --order; empty for every built-in order
     std::string showOrder;            // find's --show-order
     std::string operand;              // build's TEXT, dump's TABLE, scan's and find's IMAGE
     std::vector<std::string> words;   // find's WORDs
+    // view's output
+    std::string page = "keldor-view.html";
 };
 
 static int usageError(const std::string &why)

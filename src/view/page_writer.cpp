@@ -16,9 +16,11 @@ char32_t nextCharacter(std::string_view text, std::size_t &i)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
-    const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                                                      : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                                                                    : 0;
+    const int length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
     if (length == 1)
         return byte(i++);
     if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
@@ -68,7 +70,8 @@ std::string hexByte(unsigned value)
 }
 
 // A JSON array of the items that item writes, for count of them.
-template <class Item> std::string array(std::size_t count, Item item)
+template <class Item>
+std::string array(std::size_t count, Item item)
 {
     std::string out = "[";
     for (std::size_t i = 0; i < count; ++i)
@@ -190,7 +193,8 @@ std::string checksum(std::string_view bytes)
         h ^= static_cast<unsigned char>(b);
         h *= 0x100000001B3u;
     }
-    return hexDigits(static_cast<unsigned long>(h >> 32), 8) + hexDigits(static_cast<unsigned long>(h & 0xFFFFFFFFu), 8);
+    return hexDigits(static_cast<unsigned long>(h >> 32), 8) +
+           hexDigits(static_cast<unsigned long>(h & 0xFFFFFFFFu), 8);
 }
 
 std::string viewPage(const PageInput &in)

@@ -58,7 +58,8 @@ int viewImage(const std::string &image, const std::string &table, const std::str
     in.image = image;
     in.key = checksum(bytes);
     for (unsigned c = 0; c < 256; ++c)
-        in.entries[c] = entryText(std::string_view(CharTable[c], strnlen(CharTable[c], 2)), TextEncoding::Utf8);
+        in.entries[c] =
+            entryText(std::string_view(CharTable[c], strnlen(CharTable[c], 2)), TextEncoding::Utf8);
     readMarks(table, encoding, in.marks);
     in.walked = &walked;
     return writePage(page, viewPage(in)) ? 0 : 1;
