@@ -61,14 +61,14 @@ driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
 driver.set_script_timeout(60)
 
 EDIT = """const done = arguments[arguments.length - 1];
-const input = document.querySelector('#grid td[data-code="50"] input');
+const input = document.querySelector(`#grid td[data-code="${arguments[0]}"] input`);
 input.focus();
 const start = performance.now();
 input.value = input.value === "\u3000" ? "\u30FB" : "\u3000";
 input.dispatchEvent(new Event("input"));
 requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));"""
 
-first, paint, whole, edits = [], [], [], []
+first, paint, whole, edits, typical = [], [], [], [], []
 try:
     for _ in range(runs):
         driver.get("file://" + page)
@@ -80,9 +80,11 @@ try:
         whole.append(float(body[1]))
         if body[2] is not None:
             paint.append(float(body[2]))
-        edits.append(driver.execute_async_script(EDIT))
+        edits.append(driver.execute_async_script(EDIT, "50"))
+        typical.append(driver.execute_async_script(EDIT, "9A"))
         messages = driver.execute_script("return document.querySelectorAll('#messages .msg').length")
         spans = driver.execute_script("return document.querySelectorAll('#messages span[data-code=\"50\"]').length")
+        some = driver.execute_script("return document.querySelectorAll('#messages span[data-code=\"9A\"]').length")
     version = driver.capabilities.get("browserVersion", "?")
 finally:
     driver.quit()
@@ -100,3 +102,4 @@ if paint:
     print(f"| first paint (ms since opened) | {statistics.median(paint):.0f} |")
 print(f"| every message laid out (ms since opened) | {statistics.median(whole):.0f} |")
 print(f"| an edit of code 50, in {spans:,} places, to the next frame (ms) | {statistics.median(edits):.1f} |")
+print(f"| an edit of code 9A, in {some:,} places, to the next frame (ms) | {statistics.median(typical):.1f} |")

@@ -337,10 +337,13 @@
         marks[c] = mark;
         if (cells[c].input.value !== text) cells[c].input.value = text;
         fillCell(c);
-        for (const s of spansByCode[c]) fillCode(s.span, s.code);
-        for (const s of usesSpans[c]) {
-            fillCode(s.span, s.code);
-            if (c === selected) s.span.classList.add("hit");
+        if (!controls.has(c)) {
+            // A character code: every span of it shows the same.
+            const className = text === "" ? "none" : MarkClass[mark];
+            const shownText = text === "" ? "[" + hex(c, 2) + "]" : shown(text);
+            for (const s of spansByCode[c]) setSpan(s.span, className, shownText);
+            const hitClass = c === selected ? (className + " hit").trim() : className;
+            for (const s of usesSpans[c]) setSpan(s.span, hitClass, shownText);
         }
         if (selected >= 0) usesTitle();
         store();
