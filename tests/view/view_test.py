@@ -9,6 +9,7 @@ Exits 77 (skipped) where Selenium, Chromium or ChromeDriver is missing."""
 
 import json
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -83,9 +84,24 @@ def image_of(ranges):
     return bytes(data)
 
 
-def run(args, cwd, ok=True):
-    done = subprocess.run(args, cwd=cwd, capture_output=True, timeout=60)
-    if ok and done.returncode != 0:
+# The most a run may write to a file, its output included, and its CPU seconds.
+OUTPUT_CAP = 16 << 20
+CPU_SECONDS = 60
+
+
+def bounded():
+    resource.setrlimit(resource.RLIMIT_FSIZE, (OUTPUT_CAP, OUTPUT_CAP))
+    resource.setrlimit(resource.RLIMIT_CPU, (CPU_SECONDS, CPU_SECONDS))
+
+
+def run(args, cwd):
+    """Runs args in cwd, its output through files of bounded size; fails unless it exits 0."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        done = subprocess.run(args, cwd=cwd, stdout=out, stderr=err, preexec_fn=bounded, timeout=120)
+        out.seek(0)
+        err.seek(0)
+        done.stdout, done.stderr = out.read(), err.read()
+    if done.returncode != 0:
         raise AssertionError(f"{args} failed ({done.returncode}): {done.stderr.decode(errors='replace')}")
     return done
 
@@ -216,7 +232,7 @@ class ViewTest(unittest.TestCase):
         run([TBL, "build", "now.txt"], self.dir)
         raw = run([KELDORAX, "game.smc"], self.dir).stdout
         text = subprocess.run(["iconv", "-f", "CP932", "-t", "UTF-8"], input=raw, capture_output=True,
-                              check=True).stdout.decode()
+                              check=True, timeout=60).stdout.decode()
         body = text.split(EVENT_HEADING, 1)[1]
         events, battle = body.split(BATTLE_HEADING, 1)
         return events, battle
