@@ -62,5 +62,6 @@ int viewImage(const std::string &image, const std::string &table, const std::str
             entryText(std::string_view(CharTable[c], strnlen(CharTable[c], 2)), TextEncoding::Utf8);
     readMarks(table, encoding, in.marks);
     in.walked = &walked;
+    // No glyphs until a font is read from the image: in.glyphs stays null.
     return writePage(page, viewPage(in)) ? 0 : 1;
 }

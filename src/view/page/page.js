@@ -426,7 +426,9 @@
     // The table as guess and build read it: the sure entries, then those
     // inferred and those unsure, each group under the comment that lists it.
     function tableText() {
-        let out = "# keldor-tbl view " + data.image + ": the table as edited\n";
+        // A line end in the image's name would end the comment.
+        const name = data.image.replace(/[\u0000-\u001F\u007F\u0085\u2028\u2029]/g, "?");
+        let out = "# keldor-tbl view " + name + ": the table as edited\n";
         for (const mark of [0, 1, 2]) {
             const group = [];
             for (let c = 0; c < 256; ++c) if (entries[c] !== "" && marks[c] === mark) group.push(c);
