@@ -322,6 +322,42 @@ class ViewTest(unittest.TestCase):
         self.assertNotIn("# unsure", text)
         grid = run([TBL, "dump", "--grid", saved], self.dir).stdout.decode()
         self.assertEqual(self.grid_text(), grid)
+        # A page of a table that has another entry where one was edited keeps that entry.
+        self.write("table.txt", TABLE.replace("13=か", "13=く"))
+        run([TBL, "view", "-t", "table.txt", "-o", "page.html", "game.smc"], self.dir)
+        self.browser.open(page)
+        self.assertEqual(self.page_text(), self.keldorax_text(TABLE.replace("13=か", "13=く") + "60=ぬ\n"))
+        # An entry longer than a table holds is flagged.
+        self.browser.type_entry(0x60, "ぬぬぬ")
+        field = self.browser.cell(0x60).find_element(By.TAG_NAME, "input")
+        self.assertIn("too-long", field.get_attribute("class"))
+        self.browser.type_entry(0x60, "ab")
+        self.assertNotIn("too-long", field.get_attribute("class"))
+
+    def test_many_uses_come_in_parts(self):
+        # 100 messages of 61 codes each hold 0A: more than the uses show at first.
+        message = [0x0A, 0x0C] * 30 + [0x00]
+        self.page(image_of([message * 100, [], []]), TABLE)
+        self.browser.cell(0x0A).click()
+        listed = lambda: self.browser.js("return document.querySelectorAll('#uses .msg').length")
+        first = listed()
+        self.assertGreater(first, 10)
+        self.assertLess(first, 100)
+        more = self.browser.driver.find_element(By.CSS_SELECTOR, "#uses button.more")
+        self.assertEqual(more.text, f"Show the other {100 - first} messages")
+        more.click()
+        self.assertEqual(listed(), 100)
+        self.assertEqual(self.browser.js("return document.querySelectorAll('#uses button').length"), 0)
+        # Typed with the code still selected, the entry changes in every use listed.
+        field = self.browser.cell(0x0A).find_element(By.TAG_NAME, "input")
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys("ア")
+        self.assertEqual(listed(), 100)
+        self.assertEqual(self.browser.js("return new Set(Array.from(document.querySelectorAll("
+                                         "'#uses span[data-code=\"0A\"]'), (s) => s.textContent + s.className))"
+                                         ".size"), 1)
+        self.assertEqual(self.browser.js("return document.querySelector('#uses span[data-code=\"0A\"]').textContent"), "ア")
+        self.assertEqual(self.browser.js("return document.querySelector('#uses span[data-code=\"0A\"]').className"), "hit")
 
     def test_markup_in_the_table_is_text(self):
         codes = list(range(0x20, 0x20 + len(MARKUP)))

@@ -318,6 +318,7 @@
     }
 
     function select(c) {
+        if (c === selected) return; // its uses stay as they are shown
         if (selected >= 0) cells[selected].td.classList.remove("selected");
         selected = c;
         cells[c].td.classList.add("selected");
