@@ -62,6 +62,12 @@ TEST_F(ToolTest, TblViewReadsKeldorTbl)
     EXPECT_EQ(runTbl({"view", "-o", "b.html", "rom.smc"}).status, 0);
     EXPECT_NE(field(readFile("b.html"), "key"), field(page, "key"));
     EXPECT_EQ(field(page, "key").size(), 6 + 2 + 16);
+    // A text table in Shift-JIS, marks and all, with --sjis; the page is UTF-8 all the same.
+    writeFile("sjis.txt", "# unsure, check these first: 0A\n0A=\x82\xA0\n");
+    EXPECT_EQ(runTbl({"view", "--sjis", "-t", "sjis.txt", "-o", "c.html", "rom.smc"}).status, 0);
+    const Bytes sjis = readFile("c.html");
+    EXPECT_NE(sjis.find(",\"\",\"\xE3\x81\x82\",\"\","), Bytes::npos);
+    EXPECT_EQ(field(sjis, "marks").substr(9 + 0x09, 3), "020");
 }
 
 TEST_F(ToolTest, TblViewErrors)
