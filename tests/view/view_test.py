@@ -374,6 +374,13 @@ class ViewTest(unittest.TestCase):
         self.browser.type_entry(0x20, "<script>")
         self.assertEqual(self.browser.js("return document.scripts.length"), 2)
         self.assertEqual(self.browser.errors(), [])
+        # The policy is in force: a script that reached the page all the same would not run.
+        ran = self.browser.js("""const s = document.createElement('script');
+            s.textContent = 'window.ran = true';
+            document.body.appendChild(s);
+            return window.ran === true""")
+        self.assertFalse(ran)
+        self.assertTrue(any("Content Security Policy" in e["message"] for e in self.browser.errors()))
 
     def test_no_request_but_the_page(self):
         page = self.page(image_of(MESSAGES), TABLE)
