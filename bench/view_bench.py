@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """keldor-tbl view's page on a full image, in headless Chromium: its size,
 the time until it shows the grid and the first messages, until every
-message is laid out, and the time an edit of the most used code takes to
-reach every message and the next frame. Each time is the median of RUNS.
+message is laid out, and the time an edit takes to reach every message
+and the next frame: the first after opening, of the most used code and of
+a code of a few hundred uses, and the next ones. Each time is the median of RUNS.
 
 usage: view_bench.py KELDOR_TBL WORKDIR [RUNS]"""
 
@@ -68,7 +69,7 @@ input.value = input.value === "\u3000" ? "\u30FB" : "\u3000";
 input.dispatchEvent(new Event("input"));
 requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));"""
 
-first, paint, whole, edits, typical = [], [], [], [], []
+first, paint, whole, edits, typical, again = [], [], [], [], [], []
 try:
     for _ in range(runs):
         driver.get("file://" + page)
@@ -82,6 +83,7 @@ try:
             paint.append(float(body[2]))
         edits.append(driver.execute_async_script(EDIT, "50"))
         typical.append(driver.execute_async_script(EDIT, "9A"))
+        again.extend(driver.execute_async_script(EDIT, code) for code in ("50", "50", "9A", "9A"))
         messages = driver.execute_script("return document.querySelectorAll('#messages .msg').length")
         spans = driver.execute_script("return document.querySelectorAll('#messages span[data-code=\"50\"]').length")
         some = driver.execute_script("return document.querySelectorAll('#messages span[data-code=\"9A\"]').length")
@@ -101,5 +103,6 @@ print(f"| grid and first messages built (ms since opened) | {statistics.median(f
 if paint:
     print(f"| first paint (ms since opened) | {statistics.median(paint):.0f} |")
 print(f"| every message laid out (ms since opened) | {statistics.median(whole):.0f} |")
-print(f"| an edit of code 50, in {spans:,} places, to the next frame (ms) | {statistics.median(edits):.1f} |")
-print(f"| an edit of code 9A, in {some:,} places, to the next frame (ms) | {statistics.median(typical):.1f} |")
+print(f"| the first edit of code 50, in {spans:,} places, to the next frame (ms) | {statistics.median(edits):.1f} |")
+print(f"| then the first of code 9A, in {some:,} places (ms) | {statistics.median(typical):.1f} |")
+print(f"| the next two of each (ms) | {statistics.median(again):.1f} |")
