@@ -16,6 +16,7 @@ const Bytes TblUsage =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
     "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
@@ -72,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SkipUnfitTwice",
                   {"build", "--skip-unfit", "--sjis", "--skip-unfit", "t.txt"},
                   "option '--skip-unfit' given twice"},
+        UsageCase{"ViewWithoutImage", {"view", "-o", "p.html"}, "missing file name"},
+        UsageCase{"ViewOfTwoImages", {"view", "a.smc", "b.smc"}, "too many file names"},
+        UsageCase{"OrderForView", {"view", "--order", "kana", "rom.smc"}, "unknown option '--order'"},
+        UsageCase{"PageTwice", {"view", "-o", "a", "-o", "b", "rom.smc"}, "option '-o' given twice"},
+        UsageCase{"EmptyPageName", {"view", "-o", "", "rom.smc"}, "empty file name after '-o'"},
         UsageCase{"HelpOfNoCommand", {"help", "make"}, "unknown command 'make'"},
         UsageCase{"HelpOfTwoCommands", {"help", "find", "guess"}, "help takes one command at most"},
         UsageCase{"HelpAfterABadOption", {"dump", "-x", "--help"}, "unknown option '-x'"},
@@ -123,6 +129,9 @@ TEST_F(ToolTest, TblHelpOfACommand)
         {"guess",
          "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n",
          {"--sjis", "--order ORDER", "-t TABLE"}},
+        {"view",
+         "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n",
+         {"--sjis", "-t TABLE", "-o PAGE"}},
     };
     std::vector<Bytes> seen;
     for (const auto &c : cases) {

@@ -15,6 +15,7 @@
 #include "replace_file.h"
 #include "scan.h"
 #include "texttable/text_table.h"
+#include "view/view.h"
 #include "walk.h"
 
 static const char Usage[] =
@@ -24,6 +25,7 @@ static const char Usage[] =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
     "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
@@ -51,12 +53,16 @@ static const char Help[] = "\n"
                            "  guess   writes the text table that the messages of IMAGE read best with as\n"
                            "          Japanese, with no word known: the runs of the order (every built-in\n"
                            "          one unless --order names one) placed first; TABLE's entries are kept\n"
+                           "  view    writes PAGE, keldor-view.html unless -o names another, a page that\n"
+                           "          a browser opens from the disk: TABLE's entries (keldor.tbl unless\n"
+                           "          -t names another) as a grid to edit, the messages of IMAGE read\n"
+                           "          through them, each code's uses; it saves the edited text table\n"
                            "\n"
                            "For build and dump, a TEXT or TABLE of '-' is standard input, and build's\n"
                            "-o - writes the table to standard output. keldor-tbl help COMMAND, or\n"
                            "keldor-tbl COMMAND --help, shows the options of one command.\n";
 
-enum class Command { Build, Dump, Scan, Find, Guess };
+enum class Command { Build, Dump, Scan, Find, Guess, View };
 
 // What `keldor-tbl help COMMAND` and `keldor-tbl COMMAND --help` print:
 // keldor-tbl(1)'s words for the command, shortened.
@@ -137,6 +143,22 @@ static const char GuessHelp[] =
     "                unsure: a binary table or a text table, as guess wrote it\n"
     "  -h, --help    this help\n";
 
+static const char ViewHelp[] = "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
+                               "\n"
+                               "Writes one HTML page, which a browser opens from the disk with no network:\n"
+                               "TABLE's entries as a 16 x 16 grid of inputs with their marks and uses, the\n"
+                               "messages of IMAGE read through them, and the uses of the code selected. An\n"
+                               "entry edited changes every message at once; the page keeps its edits for\n"
+                               "the image, undoes them, and saves the text table that build and guess -t\n"
+                               "read.\n"
+                               "\n"
+                               "  --sjis        reads a text TABLE as Shift-JIS (code page 932), not UTF-8\n"
+                               "  -t TABLE      the entries: a binary table or a text table; keldor.tbl, if\n"
+                               "                there is one, where left out\n"
+                               "  -o PAGE       the page written, keldor-view.html where left out; '-'\n"
+                               "                writes it to standard output\n"
+                               "  -h, --help    this help\n";
+
 static const char MoreHelp[] = "\nkeldor-tbl(1) has every rule.\n";
 
 struct CommandName {
@@ -145,11 +167,11 @@ struct CommandName {
     const char *help;
 };
 
-static const CommandName Commands[] = {{"build", Command::Build, BuildHelp},
-                                       {"dump", Command::Dump, DumpHelp},
-                                       {"scan", Command::Scan, ScanHelp},
-                                       {"find", Command::Find, FindHelp},
-                                       {"guess", Command::Guess, GuessHelp}};
+static const CommandName Commands[] = {
+    {"build", Command::Build, BuildHelp}, {"dump", Command::Dump, DumpHelp},
+    {"scan", Command::Scan, ScanHelp},    {"find", Command::Find, FindHelp},
+    {"guess", Command::Guess, GuessHelp}, {"view", Command::View, ViewHelp},
+};
 
 // The command of that name, or null.
 static const CommandName *commandNamed(const std::string &name)
@@ -172,6 +194,8 @@ struct Options {
     std::string showOrder;            // find's --show-order
     std::string operand;              // build's TEXT, dump's TABLE, scan's and find's IMAGE
     std::vector<std::string> words;   // find's WORDs
+    // view's output
+    std::string page = "keldor-view.html";
 };
 
 static int usageError(const std::string &why)
@@ -192,8 +216,9 @@ static bool isFlag(Command command, const std::string &arg)
 static bool takesValue(Command command, const std::string &arg)
 {
     const bool ordered = command == Command::Find || command == Command::Guess;
-    return (command == Command::Build && arg == "-o") ||
-           ((command == Command::Scan || ordered) && arg == "-t") || (ordered && arg == "--order") ||
+    const bool view = command == Command::View;
+    return ((command == Command::Build || view) && arg == "-o") ||
+           ((command == Command::Scan || ordered || view) && arg == "-t") || (ordered && arg == "--order") ||
            (command == Command::Find && arg == "--show-order");
 }
 
@@ -219,7 +244,8 @@ static bool setOption(const std::vector<std::string> &args, std::size_t &i, Opti
         why = std::string("empty ") + (file ? "file name" : "order") + " after '" + arg + "'";
         return false;
     }
-    (arg == "-o" ? o.table : arg == "-t" ? o.scanTable : arg == "--order" ? o.order : o.showOrder) = args[i];
+    std::string &output = o.command == Command::View ? o.page : o.table;
+    (arg == "-o" ? output : arg == "-t" ? o.scanTable : arg == "--order" ? o.order : o.showOrder) = args[i];
     return true;
 }
 
@@ -391,6 +417,7 @@ static int run(const std::vector<std::string> &args)
     case Command::Scan: return finish(scanImage(o.operand, o.scanTable, o.encoding));
     case Command::Guess:
         return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding, SearchWork{}}));
+    case Command::View: return finish(viewImage(o.operand, o.scanTable, o.page, o.encoding));
     case Command::Find: break;
     }
     if (!o.showOrder.empty())
