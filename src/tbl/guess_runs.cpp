@@ -1,0 +1,163 @@
+// Which runs of the order go where: the one that gains most first, then
+// the rest again with what it placed known.
+#include "guess_runs.h"
+
+#include "texttable/cp932.h"
+
+namespace guessing {
+
+namespace {
+
+// A split of a run must gain this much over the run in one piece (20 bits),
+// and a run this much for each use of a code that it places (half a bit).
+constexpr std::int64_t SplitGain = 160;
+constexpr std::int64_t GainPerUse = 4;
+// A run beside a placed one, on its reading alone, an eighth of a bit a use:
+// katakana in 4,000 codes of dialogue gained 1.5 at its place.
+constexpr std::int64_t GainBeside = 1;
+
+} // namespace
+
+RunPlacer::RunPlacer(const Messages &m) : m_(m), mark_(m.bigrams.size(), 0), sweep_(m) {}
+
+std::int64_t RunPlacer::placeAll(const RunList &order, State &st, std::vector<Placement> &placements)
+{
+    st_ = &st;
+    placements.assign(order.size(), {});
+    std::vector<Placement> best(order.size()), alone(order.size());
+    std::vector<bool> stale(order.size(), true), placed(order.size(), false);
+    std::int64_t gain = 0;
+    for (bool first = true;; first = false) {
+        std::size_t take = order.size();
+        for (std::size_t r = 0; r < order.size(); ++r) {
+            if (placed[r] || !unplaceable(order, r).empty())
+                continue;
+            if (stale[r])
+                best[r] = place(order[r], first ? &alone[r] : nullptr);
+            stale[r] = false;
+            if (!best[r].stretches.empty() && (take == order.size() || best[r].gain > best[take].gain))
+                take = r;
+        }
+        if (take == order.size())
+            take = besidePlaced(order, alone, placed, placements, best);
+        if (take == order.size())
+            return gain;
+        for (const auto &[u, s] : changes(order[take], best[take].stretches))
+            if (s > 0) {
+                apply(*st_, {{u, 0}, {s, 0}, 1});
+                st_->runOf[u] = static_cast<int>(take) + 1;
+                st_->runSymbol[u] = s;
+            }
+        gain += best[take].gain;
+        placements[take] = best[take];
+        placed[take] = true;
+        std::fill(stale.begin(), stale.end(), true);
+    }
+}
+
+std::size_t RunPlacer::besidePlaced(const RunList &order, const std::vector<Placement> &alone,
+                                    const std::vector<bool> &placed, const std::vector<Placement> &placements,
+                                    std::vector<Placement> &best)
+{
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        if (placed[r] || alone[r].stretches.size() != 1) // an unplaceable run has no reading alone
+            continue;
+        const Stretch &s = alone[r].stretches[0];
+        const int first = s.base, end = s.base + static_cast<int>(order[r].chars.size());
+        bool beside = first == 0;
+        for (std::size_t q = 0; q < order.size(); ++q)
+            for (const Stretch &p : placements[q].stretches)
+                beside = beside || (placed[q] && (first == p.base + static_cast<int>(p.last) + 1 ||
+                                                  end == p.base + static_cast<int>(p.first)));
+        std::int64_t uses = 0;
+        bool open = first >= 0 && end <= static_cast<int>(characterSlots().size());
+        for (const auto &[u, symbol] : changes(order[r], alone[r].stretches)) {
+            open = open && symbol >= 0;
+            uses += symbol > 0 ? m_.uses[u] : 0;
+        }
+        if (beside && open && uses > 0 && alone[r].gain >= GainBeside * uses) {
+            best[r] = {alone[r].stretches, 0};
+            return r;
+        }
+    }
+    return order.size();
+}
+
+Placement RunPlacer::place(const OrderRun &run, Placement *alone)
+{
+    sweep_.sweepAll(run, *st_);
+    const std::size_t length = run.chars.size(), last = length - 1;
+    const std::size_t bases = characterSlots().size() + last;
+    const auto baseOf = [&](std::size_t b) { return static_cast<int>(b) - static_cast<int>(last); };
+    std::size_t whole = 0; // the first of the bases that gain most
+    for (std::size_t b = 1; b < bases; ++b)
+        if (sweep_.head(b, length) > sweep_.head(whole, length))
+            whole = b;
+    Placement best{{{0, last, baseOf(whole)}}, sweep_.head(whole, length)};
+    if (alone != nullptr)
+        *alone = best;
+    const std::vector<Stretch> split = sweep_.bestSplit(length, best.gain);
+    if (!split.empty()) {
+        const std::int64_t g = gainOf(run, split);
+        if (g > best.gain + SplitGain)
+            best = {split, g};
+    }
+    std::int64_t uses = 0;
+    for (const auto &[u, s] : changes(run, best.stretches))
+        uses += s > 0 ? m_.uses[u] : 0;
+    if (best.gain <= 0 || best.gain < GainPerUse * uses)
+        return {};
+    return best;
+}
+
+const std::vector<std::pair<unsigned, int>> &RunPlacer::changes(const OrderRun &run,
+                                                                const std::vector<Stretch> &stretches)
+{
+    const std::vector<unsigned> &slots = characterSlots();
+    changes_.clear();
+    for (const Stretch &st : stretches)
+        for (std::size_t p = st.first; p <= st.last; ++p) {
+            const int slot = st.base + static_cast<int>(p);
+            const int symbol = run.chars[p] == NoCharacter ? -1 : searchSymbolOf(run.chars[p]);
+            if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
+                continue;
+            const unsigned code = slots[static_cast<std::size_t>(slot)];
+            if (st_->held[code] || st_->owner[static_cast<std::size_t>(symbol)] >= 0)
+                continue;
+            if (st_->symbols[code] != Unknown)
+                changes_.emplace_back(code, m_.uses[code] > 0 ? -1 : 0);
+            else
+                changes_.emplace_back(code, symbol);
+        }
+    return changes_;
+}
+
+std::int64_t RunPlacer::gainOf(const OrderRun &run, const std::vector<Stretch> &stretches)
+{
+    Symbols s = st_->symbols;
+    std::int64_t shares = 0;
+    ++round_;
+    grams_.clear();
+    for (const auto &[u, symbol] : changes(run, stretches)) {
+        if (symbol < 0)
+            return RunSweep::BlockedGain; // onto another run's code
+        if (symbol == 0 || m_.uses[u] == 0)
+            continue;
+        s[u] = symbol;
+        shares += shareTerm(m_, u, symbol);
+        for (std::uint32_t id : m_.bigramsOf[u])
+            if (mark_[id] != round_) {
+                mark_[id] = round_;
+                grams_.push_back(id);
+            }
+    }
+    std::int64_t gain = shares;
+    for (std::uint32_t id : grams_) {
+        const Gram &g = m_.bigrams[id];
+        gain += pairTerm(*m_.model, g, s[g.y], s[g.z]) -
+                pairTerm(*m_.model, g, st_->symbols[g.y], st_->symbols[g.z]);
+    }
+    return gain;
+}
+
+} // namespace guessing
