@@ -136,6 +136,8 @@ struct State {
     Symbols symbols{};
     std::array<int, N> owner{};
     std::array<bool, Units> held{};     // a table's entry
+    std::array<bool, Units> pinned{};   // a table's open entry, which the trigram climb keeps
+    std::array<bool, Units> fixed{};    // placed by a run that the table's entries fix
     std::array<int, Units> runOf{};     // 1 + the run that placed the code, 0 for none
     std::array<int, Units> runSymbol{}; // the symbol that the run gave it
 };

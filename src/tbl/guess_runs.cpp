@@ -2,6 +2,10 @@
 // the rest again with what it placed known.
 #include "guess_runs.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
 #include "texttable/cp932.h"
 
 namespace guessing {
@@ -20,13 +24,15 @@ constexpr std::int64_t GainBeside = 1;
 
 RunPlacer::RunPlacer(const Messages &m) : m_(m), mark_(m.bigrams.size(), 0), sweep_(m) {}
 
-std::int64_t RunPlacer::placeAll(const RunList &order, State &st, std::vector<Placement> &placements)
+std::int64_t RunPlacer::placeAll(const RunList &order, State &st, std::vector<Placement> &placements,
+                                 std::size_t &backed)
 {
     st_ = &st;
     placements.assign(order.size(), {});
     std::vector<Placement> best(order.size()), alone(order.size());
     std::vector<bool> stale(order.size(), true), placed(order.size(), false);
-    std::int64_t gain = 0;
+    std::vector<Anchor> anchors(order.size());
+    std::int64_t gain = placeFixed(order, anchors, placements, placed);
     for (bool first = true;; first = false) {
         std::size_t take = order.size();
         for (std::size_t r = 0; r < order.size(); ++r) {
@@ -34,25 +40,159 @@ std::int64_t RunPlacer::placeAll(const RunList &order, State &st, std::vector<Pl
                 continue;
             if (stale[r])
                 best[r] = place(order[r], first ? &alone[r] : nullptr);
+            if (stale[r] && contradicted(order[r], anchors[r], best[r].stretches))
+                best[r] = {};
             stale[r] = false;
             if (!best[r].stretches.empty() && (take == order.size() || best[r].gain > best[take].gain))
                 take = r;
         }
         if (take == order.size())
             take = besidePlaced(order, alone, placed, placements, best);
-        if (take == order.size())
-            return gain;
-        for (const auto &[u, s] : changes(order[take], best[take].stretches))
-            if (s > 0) {
-                apply(*st_, {{u, 0}, {s, 0}, 1});
-                st_->runOf[u] = static_cast<int>(take) + 1;
-                st_->runSymbol[u] = s;
-            }
+        if (take == order.size() || contradicted(order[take], anchors[take], best[take].stretches))
+            break;
+        this->take(order[take], take, best[take].stretches, false);
         gain += best[take].gain;
+        best[take].against = placements[take].against;
         placements[take] = best[take];
         placed[take] = true;
         std::fill(stale.begin(), stale.end(), true);
     }
+    // Placed by the entries alone: a run that reads well nowhere, where its
+    // entries disagree or are too few to fix it, stands where most of them
+    // put it, and takes no code of its own there.
+    backed = 0;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        backed += fixes(anchors[r], order[r]) ? anchors[r].agreeing : 0;
+        if (!placed[r] && !anchors[r].stretches.empty())
+            placements[r].stretches = anchors[r].stretches;
+    }
+    return gain;
+}
+
+std::int64_t RunPlacer::placeFixed(const RunList &order, std::vector<Anchor> &anchors,
+                                   std::vector<Placement> &placements, std::vector<bool> &placed)
+{
+    std::int64_t gain = 0;
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        if (!unplaceable(order, r).empty())
+            continue;
+        anchors[r] = anchorOf(order[r]);
+        placements[r].against = anchors[r].against;
+        if (!fixes(anchors[r], order[r]))
+            continue;
+        placements[r].stretches = anchors[r].stretches;
+        placements[r].gain = std::max<std::int64_t>(gainOf(order[r], anchors[r].stretches), 0);
+        gain += placements[r].gain;
+        take(order[r], r, anchors[r].stretches, true);
+        placed[r] = true;
+    }
+    return gain;
+}
+
+void RunPlacer::take(const OrderRun &run, std::size_t r, const std::vector<Stretch> &stretches, bool fixed)
+{
+    for (const auto &[u, s] : changes(run, stretches))
+        if (s > 0) {
+            apply(*st_, {{u, 0}, {s, 0}, 1});
+            st_->runOf[u] = static_cast<int>(r) + 1;
+            st_->runSymbol[u] = s;
+            st_->fixed[u] = fixed;
+        }
+}
+
+std::size_t RunPlacer::agreeingAt(const OrderRun &run, const std::vector<Stretch> &stretches) const
+{
+    const std::vector<unsigned> &slots = characterSlots();
+    std::size_t n = 0;
+    for (const Stretch &st : stretches)
+        for (std::size_t p = st.first; p <= st.last; ++p) {
+            const int slot = st.base + static_cast<int>(p);
+            const int symbol = run.chars[p] == NoCharacter ? -1 : searchSymbolOf(run.chars[p]);
+            if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
+                continue;
+            const unsigned code = slots[static_cast<std::size_t>(slot)];
+            n += st_->held[code] && st_->symbols[code] == symbol ? 1U : 0U;
+        }
+    return n;
+}
+
+RunPlacer::Anchor RunPlacer::anchorOf(const OrderRun &run)
+{
+    // Each entry on a character of the run (its first place in the run) gives
+    // the base that puts it there: votes[base] the places that it gives.
+    std::map<int, std::vector<std::size_t>> votes;
+    std::map<int, std::vector<unsigned>> codes;
+    std::vector<bool> seen(SearchSymbols, false);
+    Anchor a;
+    for (std::size_t p = 0; p < run.chars.size(); ++p) {
+        const int symbol = run.chars[p] == NoCharacter ? -1 : searchSymbolOf(run.chars[p]);
+        if (symbol <= 0 || seen[static_cast<std::size_t>(symbol)])
+            continue;
+        seen[static_cast<std::size_t>(symbol)] = true;
+        const int code = st_->owner[static_cast<std::size_t>(symbol)];
+        if (code < 0 || !st_->held[static_cast<std::size_t>(code)] ||
+            sweep_.slotOf(static_cast<unsigned>(code)) < 0)
+            continue;
+        const int base = sweep_.slotOf(static_cast<unsigned>(code)) - static_cast<int>(p);
+        votes[base].push_back(p);
+        codes[base].push_back(static_cast<unsigned>(code));
+        ++a.facts;
+    }
+    if (votes.empty())
+        return a;
+    int most = votes.begin()->first; // the first of the bases that most entries give
+    for (const auto &[base, places] : votes)
+        if (places.size() > votes[most].size())
+            most = base;
+    // Across a gap: the base of the most entries, of those within LargestGap
+    // whose places all lie on the far side of the first base's.
+    int other = most;
+    for (const auto &[base, places] : votes) {
+        const bool above = base > most;
+        const std::vector<std::size_t> &low = above ? votes[most] : places,
+                                       &high = above ? places : votes[most];
+        const bool apart = base != most && static_cast<std::size_t>(std::abs(base - most)) <= LargestGap &&
+                           low.back() < high.front();
+        if (apart && (other == most || places.size() > votes[other].size()))
+            other = base;
+    }
+    const std::size_t last = run.chars.size() - 1;
+    if (other == most) {
+        a.stretches = {{0, last, most}};
+    } else {
+        const int low = std::min(most, other), high = std::max(most, other);
+        a.stretches = splitBetween(run, low, high, votes[low].back() + 1, votes[high].front());
+    }
+    a.agreeing = votes[most].size() + (other == most ? 0 : votes[other].size());
+    for (const auto &[base, found] : codes)
+        if (base != most && base != other && a.against.empty())
+            a.against = {codes[most][0], found[0]};
+    return a;
+}
+bool RunPlacer::contradicted(const OrderRun &run, const Anchor &a,
+                             const std::vector<Stretch> &stretches) const
+{
+    return a.facts >= 2 && 2 * agreeingAt(run, stretches) <= a.facts;
+}
+
+bool RunPlacer::fixes(const Anchor &a, const OrderRun &run)
+{
+    return 2 * a.agreeing > a.facts && (a.agreeing >= 2 || run.chars.size() == 1);
+}
+
+std::vector<Stretch> RunPlacer::splitBetween(const OrderRun &run, int low, int high, std::size_t from,
+                                             std::size_t to)
+{
+    sweep_.sweepAll(run, *st_);
+    const std::size_t last = run.chars.size() - 1;
+    const auto lowRow = static_cast<std::size_t>(low + static_cast<int>(last));
+    const auto highRow = static_cast<std::size_t>(high + static_cast<int>(last));
+    std::size_t at = from;
+    for (std::size_t k = from + 1; k <= to; ++k)
+        if (sweep_.head(lowRow, k) + sweep_.tail(highRow, k) >
+            sweep_.head(lowRow, at) + sweep_.tail(highRow, at))
+            at = k;
+    return {{0, at - 1, low}, {at, last, high}};
 }
 
 std::size_t RunPlacer::besidePlaced(const RunList &order, const std::vector<Placement> &alone,
@@ -76,7 +216,7 @@ std::size_t RunPlacer::besidePlaced(const RunList &order, const std::vector<Plac
             uses += symbol > 0 ? m_.uses[u] : 0;
         }
         if (beside && open && uses > 0 && alone[r].gain >= GainBeside * uses) {
-            best[r] = {alone[r].stretches, 0};
+            best[r] = {alone[r].stretches, 0, {}};
             return r;
         }
     }
@@ -93,14 +233,14 @@ Placement RunPlacer::place(const OrderRun &run, Placement *alone)
     for (std::size_t b = 1; b < bases; ++b)
         if (sweep_.head(b, length) > sweep_.head(whole, length))
             whole = b;
-    Placement best{{{0, last, baseOf(whole)}}, sweep_.head(whole, length)};
+    Placement best{{{0, last, baseOf(whole)}}, sweep_.head(whole, length), {}};
     if (alone != nullptr)
         *alone = best;
     const std::vector<Stretch> split = sweep_.bestSplit(length, best.gain);
     if (!split.empty()) {
         const std::int64_t g = gainOf(run, split);
         if (g > best.gain + SplitGain)
-            best = {split, g};
+            best = {split, g, {}};
     }
     std::int64_t uses = 0;
     for (const auto &[u, s] : changes(run, best.stretches))

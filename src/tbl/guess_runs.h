@@ -18,12 +18,57 @@ class RunPlacer {
   public:
     explicit RunPlacer(const Messages &m);
 
-    // Places the run that gains most, then again among the rest with what
-    // it placed known, until none gains, and then a run that fonts would
-    // put beside one placed; gives the total gain.
-    std::int64_t placeAll(const RunList &order, State &st, std::vector<Placement> &placements);
+    // Places the runs that the table's entries anchor, where they say; then
+    // the run that gains most, then again among the rest with what it
+    // placed known, until none gains, and then a run that fonts would put
+    // beside one placed; a run that the entries hold characters of and that
+    // is still unplaced, where they put it. Gives the total gain, and in
+    // backed how many entries agree with the runs that they fix: in a font
+    // of another order, a few entries agree with a run's place by chance.
+    std::int64_t placeAll(const RunList &order, State &st, std::vector<Placement> &placements,
+                          std::size_t &backed);
 
   private:
+    // Where the table's entries put a run: the base that most of those that
+    // hold its characters give it, or two bases across a gap of the font
+    // where the entries of the run's head give one and those of its tail
+    // the other.
+    struct Anchor {
+        std::vector<Stretch> stretches; // empty where no entry holds a character of the run
+        std::size_t facts = 0;          // entries that hold a character of the run
+        std::size_t agreeing = 0;       // of them, those that the stretches put where they stand
+        std::vector<unsigned> against;  // an entry that agrees and one that does not
+    };
+    Anchor anchorOf(const OrderRun &run);
+
+    // Whether the entries fix the run's place: at least two of them, and
+    // more than half of those on its characters, agree on it; or the one
+    // entry of a run of one character.
+    static bool fixes(const Anchor &a, const OrderRun &run);
+
+    // Whether the table's entries hold two characters of the run or more
+    // and the stretches put at most half of them where they stand (one
+    // alone may be a correction of the user's that no font has).
+    bool contradicted(const OrderRun &run, const Anchor &a, const std::vector<Stretch> &stretches) const;
+
+    // The run's head at base low and its tail at base high, split at the
+    // place from from to to whose head and tail gain most together.
+    std::vector<Stretch> splitBetween(const OrderRun &run, int low, int high, std::size_t from,
+                                      std::size_t to);
+
+    // The runs that the table's entries fix, each placed where they say,
+    // their anchors kept for the rest; gives what they gain.
+    std::int64_t placeFixed(const RunList &order, std::vector<Anchor> &anchors,
+                            std::vector<Placement> &placements, std::vector<bool> &placed);
+
+    // Run r placed at the stretches: its characters on the codes that are
+    // still open, the codes marked as the run's, and as fixed by the table
+    // where it is.
+    void take(const OrderRun &run, std::size_t r, const std::vector<Stretch> &stretches, bool fixed);
+
+    // How many held codes the stretches give the entry's own character.
+    std::size_t agreeingAt(const OrderRun &run, const std::vector<Stretch> &stretches) const;
+
     // Of the runs not placed, the first whose reading on its own, with
     // nothing but the table known, was best whole at a base beside a placed
     // run's stretch (starting where it ends or ending where it starts) or at

@@ -5,8 +5,10 @@
 #include "guess_search.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "decode/range_walker.h"
 #include "guess_messages.h"
@@ -102,17 +104,22 @@ struct PlacedOrder {
     State st;
     std::vector<Placement> placements;
     std::int64_t gain;
-    bool fits; // an order of marks that places ゛, or any other
+    bool fits;          // an order of marks that places ゛, or any other
+    std::size_t backed; // entries of the table that its runs put where they stand
 };
 
-// The order whose runs gain most, the first of equals, of those that fit;
-// of all, where none does.
+// Of the orders that fit (of all, where none does), the one whose runs
+// agree with most of the table's entries, and of those the one whose runs
+// gain most, the first of equals: with a table, the order that its entries
+// back; without, the one the messages read best with.
 std::size_t bestOrder(const std::vector<PlacedOrder> &tried)
 {
     const bool anyFits = std::any_of(tried.begin(), tried.end(), [](const PlacedOrder &p) { return p.fits; });
     std::size_t best = tried.size();
     for (std::size_t o = 0; o < tried.size(); ++o)
-        if ((tried[o].fits || !anyFits) && (best == tried.size() || tried[o].gain > tried[best].gain))
+        if ((tried[o].fits || !anyFits) &&
+            (best == tried.size() ||
+             std::tie(tried[o].backed, tried[o].gain) > std::tie(tried[best].backed, tried[best].gain)))
             best = o;
     return best;
 }
@@ -128,9 +135,9 @@ Guess guessCodes(const GuessInput &input)
     std::vector<PlacedOrder> tried;
     RunPlacer placer(m); // its buffers kept from order to order
     for (const SearchOrder &order : input.orders) {
-        PlacedOrder p{known, {}, 0, false};
+        PlacedOrder p{known, {}, 0, false, 0};
         m.model = order.marks ? &marksModel(false) : &kanaModel();
-        p.gain = placer.placeAll(order.runs, p.st, p.placements);
+        p.gain = placer.placeAll(order.runs, p.st, p.placements, p.backed);
         p.fits = !order.marks || placesVoicedMark(order.runs, p.placements);
         tried.push_back(p);
     }
@@ -144,7 +151,12 @@ Guess guessCodes(const GuessInput &input)
     // Restarts by bigrams, each climbed by trigrams: the best is the table,
     // and the others tell which of its codes are settled.
     const BigramMatrix matrix(m);
-    const std::vector<State> solved = solutions(m, matrix, placed, input.work);
+    // With a table's open entries, the search starts from them too, with
+    // the runs as placed.
+    std::vector<State> hinted;
+    if (std::any_of(std::begin(input.hints), std::end(input.hints), [](char32_t c) { return c != 0; }))
+        hinted.push_back(hintedState(placed, input.hints));
+    const std::vector<State> solved = solutions(m, matrix, placed, input.work, hinted);
     const State &best = solved[0];
     const std::uint64_t characters = characterCount(m);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore(m)) * 10 /
@@ -153,9 +165,14 @@ Guess guessCodes(const GuessInput &input)
         const int s = best.symbols[c];
         guess.chars[c] = s > 0 ? searchCharOf(s) : 0;
         guess.uses[c] = static_cast<std::uint32_t>(m.uses[c]);
+        // An open entry of the table, read as it stands but by no run that
+        // the table's entries fix, stays open: the messages tell no more of
+        // it than when it was written.
+        const bool asGiven = input.hints[c] != 0 && searchCharOf(s) == input.hints[c] && !best.fixed[c];
         guess.margin[c] = best.held[c] || m.uses[c] == 0 ? std::numeric_limits<std::int64_t>::max()
-                          : settled(solved, input.work.restarts, characters, c) ? marginOf(m, matrix, best, c)
-                                                                                : 0;
+                          : !asGiven && settled(solved, input.work.restarts, characters, c)
+                              ? marginOf(m, matrix, best, c)
+                              : 0;
     }
     return guess;
 }

@@ -178,7 +178,7 @@ std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix
         if (s == st.symbols[a])
             continue;
         const Change c = changeTo(st, a, s);
-        if (c.count == 2 && st.held[c.unit[1]])
+        if (c.count == 2 && (st.held[c.unit[1]] || st.pinned[c.unit[1]]))
             continue;
         byBigrams.emplace_back(-matrix.delta(st.symbols, c), s);
     }
@@ -200,7 +200,7 @@ void climb(const Messages &m, const BigramMatrix &matrix, State &st, unsigned sw
     for (unsigned sweep = 0; sweep < sweeps; ++sweep) {
         bool moved = false;
         for (unsigned a : m.used) {
-            if (st.held[a])
+            if (st.held[a] || st.pinned[a])
                 continue;
             const auto [c, d] = bestChange(m, matrix, st, a);
             if (c.count > 0 && d > 0) {
@@ -305,7 +305,7 @@ std::size_t clearlyBetter(const Messages &m, const std::vector<State> &solved)
 } // namespace
 
 std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, const State &placed,
-                             const SearchWork &work)
+                             const SearchWork &work, const std::vector<State> &hinted)
 {
     std::vector<State> solved;
     std::size_t best = 0;
@@ -324,12 +324,39 @@ std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, cons
     std::rotate(solved.begin(), solved.begin() + static_cast<long>(best),
                 solved.begin() + static_cast<long>(best) + 1);
     solve(m, matrix, solved[0], work);
+    // The table given back, climbed, is the first.
+    solved.insert(solved.begin(), hinted.begin(), hinted.end());
+    for (std::size_t i = 0; i < hinted.size(); ++i) {
+        climb(m, matrix, solved[i], work.climbSweeps);
+        keepRuns(m, solved[i]);
+        solved[i].pinned = {};
+    }
     if (!readsAsText(m, solved[0]))
         return {solved[0]};
-    for (std::size_t i = 1; i < solved.size(); ++i)
+    for (std::size_t i = hinted.size() + 1; i < solved.size(); ++i)
         solve(m, matrix, solved[i], work);
-    std::swap(solved[0], solved[clearlyBetter(m, solved)]);
+    if (hinted.empty()) // a table given back stands where its entries do
+        std::swap(solved[0], solved[clearlyBetter(m, solved)]);
     return solved;
+}
+
+State hintedState(const State &placed, const char32_t (&hints)[256])
+{
+    State st = placed;
+    for (unsigned c = 0; c < 256; ++c) {
+        const int s = hints[c] == 0 ? -1 : searchSymbolOf(hints[c]);
+        if (s <= 0 || st.held[c] || st.fixed[c])
+            continue;
+        const Change change = changeTo(st, c, s);
+        const bool free = change.count == 1 || (!st.held[change.unit[1]] && !st.fixed[change.unit[1]]);
+        if (st.symbols[c] != s && free) {
+            apply(st, change);
+            for (int i = 0; i < change.count; ++i) // no longer as the run put it: the table says otherwise
+                st.runOf[change.unit[i]] = 0;
+        }
+        st.pinned[c] = st.symbols[c] == s;
+    }
+    return st;
 }
 
 bool settled(const std::vector<State> &solved, std::size_t restarts, std::uint64_t characters, unsigned c)

@@ -85,8 +85,19 @@ class BigramMatrix {
 // too, to tell its settled codes, and one of them that reads clearly better
 // is the table instead. Messages of random codes, whose every cell of the
 // matrices is full, are not solved 14 times over.
+// Given a table's open entries, hinted are the starts with them: climbed,
+// the first is the table, and the restarts only tell which of its codes
+// are settled; so that a table given back changes only where the runs
+// that its entries fix say so, or where the climb moves a code that it
+// left without an entry.
 std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, const State &placed,
-                             const SearchWork &work);
+                             const SearchWork &work, const std::vector<State> &hinted);
+
+// The placement with each code of the hints that no table holds and no
+// run that the table fixes placed given its hint, its holder taking the
+// code's symbol, and pinned there for the climb: where the table given
+// back and a run placed by the messages alone disagree, the table stands.
+State hintedState(const State &placed, const char32_t (&hints)[256]);
 
 // Whether code c of the table, the first solution, is settled: as many of
 // the restarts agree on its symbol as AgreeingScale asks of messages of

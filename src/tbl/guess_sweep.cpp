@@ -10,12 +10,6 @@
 
 namespace guessing {
 
-namespace {
-
-constexpr std::size_t LargestGap = 8;
-
-} // namespace
-
 RunSweep::RunSweep(const Messages &m) : m_(m)
 {
     slotOf_.fill(-1);

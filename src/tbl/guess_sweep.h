@@ -12,6 +12,9 @@
 
 namespace guessing {
 
+// The most codes that a gap in a font's run may span.
+constexpr std::size_t LargestGap = 8;
+
 class RunSweep {
   public:
     static constexpr std::int64_t BlockedGain = -(std::int64_t{1} << 40);
@@ -39,6 +42,9 @@ class RunSweep {
     // from the lowest, the gaps from the least and the heads from the
     // shortest. Empty where none gains more.
     std::vector<Stretch> bestSplit(std::size_t length, std::int64_t floor) const;
+
+    // Code u's place among the slots, -1 for a control code.
+    int slotOf(unsigned u) const { return slotOf_[u]; }
 
   private:
     // What a code of the slots does with a run's character: nothing (a
