@@ -764,6 +764,30 @@ TEST_F(Guess, KeepsTheTablesEntries)
     EXPECT_GE(accuracyOf(r.out, font, image).occurrences, 95);
 }
 
+// Entries that put a run in two places: the run stands where most of them
+// put it, and the warning names one entry of each place.
+TEST_F(Guess, EntriesThatDisagreeOnARun)
+{
+    const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
+    const Image image = imageOf(font, 16000);
+    writeFile("rom.smc", image.data);
+    Bytes table;
+    for (const char32_t c : {U'\u3044', U'\u3046', U'\u3048', U'\u304A', U'\u304B'}) // い う え お か
+        table += hexDigits(font.at(c), 2) + "=" + utf8Of(c) + "\n";
+    const unsigned far = font.at(U'\u3091'); // け on the code of ゑ, which the text does not use
+    table += hexDigits(far, 2) + "=\xE3\x81\x91\n";
+    writeFile("codes.txt", table);
+    const Result r = runTbl({"guess", "-t", "codes.txt", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, native("keldor-tbl: codes.txt: warning: hiragana: the entries " +
+                            hexDigits(font.at(U'\u3044'), 2) + "=\xE3\x81\x84 and " + hexDigits(far, 2) +
+                            "=\xE3\x81\x91 put the run in different places; it stands where most of its "
+                            "entries put it\n"));
+    EXPECT_EQ(r.out.find(native("# hiragana: not placed")), std::string::npos);
+    EXPECT_EQ(entriesOf(r.out).at(far), "\xE3\x81\x91");
+    EXPECT_GE(accuracyOf(r.out, font, image).occurrences, 98);
+}
+
 // A font whose katakana run past FF: ァ to ン stand on A8 to FA, and 、。「」ー,
 // not ヴヵヶ, on the codes after them. The run's comment names the codes
 // that its characters were written on, and no stretch that fell past the font.

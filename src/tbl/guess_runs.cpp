@@ -144,8 +144,9 @@ RunPlacer::Anchor RunPlacer::anchorOf(const OrderRun &run)
     for (const auto &[base, places] : votes)
         if (places.size() > votes[most].size())
             most = base;
-    // Across a gap: the base of the most entries, of those within LargestGap
-    // whose places all lie on the far side of the first base's.
+    // Across a gap: the base of the most entries, two at least (one alone is
+    // likelier a slip), of those within LargestGap whose places all lie on
+    // the far side of the first base's.
     int other = most;
     for (const auto &[base, places] : votes) {
         const bool above = base > most;
@@ -153,7 +154,7 @@ RunPlacer::Anchor RunPlacer::anchorOf(const OrderRun &run)
                                        &high = above ? places : votes[most];
         const bool apart = base != most && static_cast<std::size_t>(std::abs(base - most)) <= LargestGap &&
                            low.back() < high.front();
-        if (apart && (other == most || places.size() > votes[other].size()))
+        if (apart && places.size() >= 2 && (other == most || places.size() > votes[other].size()))
             other = base;
     }
     const std::size_t last = run.chars.size() - 1;
