@@ -182,13 +182,17 @@ std::vector<std::u32string> withNumbers(std::vector<std::u32string> lines, std::
 }
 
 GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size, char filler,
-                      std::uint64_t seed = 5, const char *text = Prose, bool numbers = false)
+                      std::uint64_t seed = 5, const char *text = Prose, bool numbers = false,
+                      bool again = false)
 {
     Lcg random{seed};
     std::vector<Bytes> messages(1);
     GameImage game;
     std::size_t characters = 0, lines = 0, lineCount = 1 + random.below(4);
-    const std::vector<std::u32string> held0 = numbers ? withNumbers(heldOut(text), seed) : heldOut(text);
+    std::vector<std::u32string> held0 = numbers ? withNumbers(heldOut(text), seed) : heldOut(text);
+    for (std::size_t n = held0.size();
+         again && n > 0 && held0.size() < 4 * n;) // past its end, the text again
+        held0.insert(held0.end(), held0.begin(), held0.begin() + static_cast<long>(n));
     for (const std::u32string &held : held0) {
         if (characters >= size)
             break;
@@ -661,6 +665,74 @@ INSTANTIATE_TEST_SUITE_P(
                       AccuracyCase{"random29_16000", Font::Random, 16000, {}, 90, 50, 29, -1, 95},
                       AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 90, 50, 28, 0xFF, 95}),
     CaseName());
+
+// The same font and text at 4,000, 16,000 and some 56,000 character codes
+// (a full image), each image the text of the last with more after it (past
+// the held-out text's end, the text again): every run placed at one size
+// placed at the larger ones (a run that the smaller text uses too little
+// may be placed only with more), and no larger image read worse than its
+// smaller cut by more than half a point.
+struct SizesCase {
+    const char *name;
+    Font font;
+    const char *text;
+    int filler;
+};
+
+void PrintTo(const SizesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GuessAtAnySize : public ToolTest, public ::testing::WithParamInterface<SizesCase> {};
+
+// The names of the runs that the table's comments say are placed.
+std::vector<std::string> placedRuns(const Bytes &table)
+{
+    std::vector<std::string> runs;
+    const std::vector<std::string> lines = linesOf(table);
+    const std::string order = lines[0].substr(lines[0].find(", order ") + 8);
+    for (const auto &[name, run] : runsOf(order)) {
+        const std::string prefix = "# " + name + ": ";
+        for (const std::string &line : lines)
+            if (line.compare(0, prefix.size(), prefix) == 0 && line.find("not placed") == std::string::npos)
+                runs.push_back(name);
+    }
+    return runs;
+}
+
+TEST_P(GuessAtAnySize, PlacesTheSameRuns)
+{
+    const SizesCase &c = GetParam();
+    const std::map<char32_t, unsigned> font = codesOf(layout(c.font));
+    std::vector<std::string> runs;
+    double read = 0;
+    for (const std::size_t size : {std::size_t{4000}, std::size_t{16000}, std::size_t{56000}}) {
+        const GameImage game = gameImageOf(font, size, static_cast<char>(c.filler), 5, c.text, false, true);
+        writeFile("rom.smc", game.image.data);
+        const Result r = runTbl({"guess", "rom.smc"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Accuracy a = accuracyOf(r.out, font, game.uses);
+        std::cout << c.name << " at " << size << ": " << a.occurrences << " % of the occurrences, " << a.codes
+                  << " % of the codes, " << a.sure << " % of the sure entries\n";
+        const std::vector<std::string> placed = placedRuns(r.out);
+        for (const std::string &run : runs)
+            EXPECT_EQ(std::count(placed.begin(), placed.end(), run), 1) << run << " not placed at " << size;
+        if (size > 4000) {
+            EXPECT_GE(a.occurrences, read - 0.5) << size;
+        }
+        runs = placed;
+        EXPECT_GE(a.sure, 98) << size;
+        read = a.occurrences;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, GuessAtAnySize,
+                         ::testing::Values(SizesCase{"kana", Font::Kana, Dialogue, 0xFF},
+                                           SizesCase{"gojuon", Font::Gojuon, Dialogue, 0x00},
+                                           SizesCase{"katakana_first", Font::KatakanaFirst, Dialogue, 0xFF},
+                                           SizesCase{"marks_gojuon", Font::MarksGojuon, Dialogue, 0x00}),
+                         CaseName());
 
 class Guess : public ToolTest {};
 

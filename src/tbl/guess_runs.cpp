@@ -13,9 +13,31 @@ namespace guessing {
 namespace {
 
 // A split of a run must gain this much over the run in one piece (20 bits),
-// and a run this much for each use of a code that it places (half a bit).
+// and a run this much for each use of a code that it places (half a bit),
+// or else stand out from chance as RunSignificance says.
 constexpr std::int64_t SplitGain = 160;
 constexpr std::int64_t GainPerUse = 4;
+// What chance gives a run of letters at its best base grows as the square
+// root of the uses of the codes that it places, what the run's true place
+// gains as the uses: a run is significant where its gain squared is at
+// least RunSignificance times the uses, a bar that more text passes more
+// surely, never less (a gain per use straddles its bar as the text grows:
+// hiragana of game dialogue in a gojuon font gained 4.0, 3.8 and 4.5
+// eighths of a bit a use at 4,000, 16,000 and 56,000 codes). Chosen on
+// images of the held-out prose at those sizes and measured on the held-out
+// dialogue: the runs of letters of fonts of random order reached at most
+// 144 at their best base, those of the built-in fonts' own orders 1,284
+// (katakana of a font of marks at 4,000 codes) and more. Not for digits,
+// which the model cannot tell apart: in random fonts their best base's gain
+// grows with the text too (886, 2,264 and 6,111), and their numbers place
+// them.
+constexpr std::int64_t RunSignificance = 1024;
+
+bool isDigitRun(const OrderRun &run)
+{
+    return std::all_of(run.chars.begin(), run.chars.end(),
+                       [](char32_t c) { return c >= 0xFF10 && c <= 0xFF19; });
+}
 // A run beside a placed one, on its reading alone, an eighth of a bit a use:
 // katakana in 4,000 codes of dialogue gained 1.5 at its place.
 constexpr std::int64_t GainBeside = 1;
@@ -196,6 +218,11 @@ std::vector<Stretch> RunPlacer::splitBetween(const OrderRun &run, int low, int h
     return {{0, at - 1, low}, {at, last, high}};
 }
 
+bool RunPlacer::significant(const OrderRun &run, std::int64_t gain, std::int64_t uses)
+{
+    return !isDigitRun(run) && gain > 0 && gain * gain >= RunSignificance * uses;
+}
+
 std::size_t RunPlacer::besidePlaced(const RunList &order, const std::vector<Placement> &alone,
                                     const std::vector<bool> &placed, const std::vector<Placement> &placements,
                                     std::vector<Placement> &best)
@@ -246,7 +273,7 @@ Placement RunPlacer::place(const OrderRun &run, Placement *alone)
     std::int64_t uses = 0;
     for (const auto &[u, s] : changes(run, best.stretches))
         uses += s > 0 ? m_.uses[u] : 0;
-    if (best.gain <= 0 || best.gain < GainPerUse * uses)
+    if (best.gain <= 0 || (best.gain < GainPerUse * uses && !significant(run, best.gain, uses)))
         return {};
     return best;
 }

@@ -87,6 +87,10 @@ class RunPlacer {
     // the base that gains most, whatever it gains.
     Placement place(const OrderRun &run, Placement *alone);
 
+    // Whether a run's gain over the uses of the codes that it places
+    // stands out from what chance gives a run at its best base.
+    static bool significant(const OrderRun &run, std::int64_t gain, std::int64_t uses);
+
     // The codes that the stretches give the run's characters: none for
     // places past the font's edges, where the model has no such character,
     // or where a table's entry has the code or the character; -1 for a used
