@@ -208,8 +208,8 @@ std::vector<Stretch> RunPlacer::splitBetween(const OrderRun &run, int low, int h
 {
     sweep_.sweepAll(run, *st_);
     const std::size_t last = run.chars.size() - 1;
-    const auto lowRow = static_cast<std::size_t>(low + static_cast<int>(last));
-    const auto highRow = static_cast<std::size_t>(high + static_cast<int>(last));
+    const int lowBase = low + static_cast<int>(last), highBase = high + static_cast<int>(last);
+    const auto lowRow = static_cast<std::size_t>(lowBase), highRow = static_cast<std::size_t>(highBase);
     std::size_t at = from;
     for (std::size_t k = from + 1; k <= to; ++k)
         if (sweep_.head(lowRow, k) + sweep_.tail(highRow, k) >
