@@ -851,10 +851,10 @@ TEST_F(Guess, EntriesThatDisagreeOnARun)
     writeFile("codes.txt", table);
     const Result r = runTbl({"guess", "-t", "codes.txt", "rom.smc"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, native("keldor-tbl: codes.txt: warning: hiragana: the entries " +
-                            hexDigits(font.at(U'\u3044'), 2) + "=\xE3\x81\x84 and " + hexDigits(far, 2) +
-                            "=\xE3\x81\x91 put the run in different places; it stands where most of its "
-                            "entries put it\n"));
+    EXPECT_EQ(r.err, message("keldor-tbl: codes.txt: warning: hiragana: the entries " +
+                             hexDigits(font.at(U'\u3044'), 2) + "=\xE3\x81\x84 and " + hexDigits(far, 2) +
+                             "=\xE3\x81\x91 put the run in different places; it stands where most of its "
+                             "entries put it\n"));
     EXPECT_EQ(r.out.find(native("# hiragana: not placed")), std::string::npos);
     EXPECT_EQ(entriesOf(r.out).at(far), "\xE3\x81\x91");
     EXPECT_GE(accuracyOf(r.out, font, image).occurrences, 98);
