@@ -859,6 +859,8 @@ TEST_F(FindFonts, OrderFileOfMarks)
     writeFile("order.txt", utf8(order));
     writeFile("order.sjis", sjisOf(order));
     writeFile("plain.txt", utf8(runs));
+    // Before the first variant line, the marks line is every variant's.
+    writeFile("variants.txt", utf8(U"voiced as \u309B\u309C\nvariant one\n" + runs + U"variant two\n" + runs));
     const std::u32string found =
         U"\n# " + Kougeki32 + U": 2 hits: 00080424 (run 1 from 13), 00080468 (run 1 from 13); \u309B on 85\n";
     const struct {
@@ -869,6 +871,7 @@ TEST_F(FindFonts, OrderFileOfMarks)
     } cases[] = {
         {{"--order", "order.txt"}, utf8(found), utf8({VoicedMark}), 0},
         {{"--sjis", "--order", "order.sjis"}, sjisOf(found), sjisOf({VoicedMark}), 0},
+        {{"--order", "variants.txt"}, utf8(found), utf8({VoicedMark}), 0},
         {{"--order", "plain.txt"}, "\n# " + utf8(Kougeki32) + ": no hit\n", "", 1},
     };
     for (const auto &c : cases) {
@@ -1416,6 +1419,36 @@ TEST_F(FindFonts, OrderFiles)
     const Result space = find({"--order", "order.txt", "rom.smc"}, {word});
     EXPECT_EQ(space.status, 0) << space.err;
     EXPECT_NE(space.out.find(native("\n32=" + utf8(U"\u3000") + "\n")), Bytes::npos);
+}
+
+// A character that a variant's runs give again has its first place only:
+// the later one is read as '?', with a warning, and gets no entry.
+TEST_F(FindFonts, CharacterGivenTwiceInAnOrder)
+{
+    const struct {
+        std::u32string order;
+        Bytes codes; // of かきく
+        Bytes err;
+        std::map<unsigned, Bytes> entries;
+    } cases[] = {
+        {U"\u3042\u3044\u3046\n#\n\u304B\u3042\u304D\u304F\n", bytes({0x30, 0x32, 0x33}),
+         "order.txt:3: warning: U+3042 \xE3\x81\x82 is in line 1 already: taken as ? here, as a character has "
+         "one place in an order\n",
+         {{0x30, utf8(U"\u304B")}, {0x32, utf8(U"\u304D")}, {0x33, utf8(U"\u304F")}}},
+        {U"\u304B\u304B\u304D\u304B\u304F\nvariant b\n\u304B\u304D\u304F\u3042\u3044\n",
+         bytes({0x30, 0x32, 0x34}),
+         "order.txt:1: warning: U+304B \xE3\x81\x8B is in this line already, and 1 more of this line: taken "
+         "as ? here, as a character has one place in an order\n",
+         {{0x30, utf8(U"\u304B")}, {0x32, utf8(U"\u304D")}, {0x34, utf8(U"\u304F")}}},
+    };
+    for (const auto &c : cases) {
+        writeFile("order.txt", utf8(c.order));
+        writeFile("rom.smc", at1(c.codes).data);
+        const Result r = find({"--order", "order.txt", "rom.smc"}, {U"\u304B\u304D\u304F"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, message("keldor-tbl: " + c.err));
+        EXPECT_EQ(entriesOf(r.out), c.entries) << r.out;
+    }
 }
 
 // A run longer than the character codes: a word whose letters lie farther

@@ -1228,8 +1228,18 @@ TEST_F(Guess, LargeOrderFile)
 #endif
     const Result r = runTbl({"guess", "--order", "big.txt", "rom.smc"}, bounded);
     EXPECT_EQ(r.status, 0);
+    // Each line's characters repeat those before: the first ten lines said, the rest counted.
+    Bytes twice = "keldor-tbl: big.txt:1: warning: U+3041 \xE3\x81\x81 is in this line already, and 9916 more "
+                  "of this line: taken as ? here, as a character has one place in an order\n";
+    for (int line = 2; line <= 10; ++line)
+        twice += "keldor-tbl: big.txt:" + std::to_string(line) +
+                 ": warning: U+3042 \xE3\x81\x82 is in line 1 already, and 2 more of this line: taken as ? "
+                 "here, as a character has one place in an order\n";
+    twice += "keldor-tbl: big.txt: warning: ... and 99,991 more lines: lines of characters given before "
+             "(lines 11, 12, 13, ...)\n";
     EXPECT_EQ(r.err,
-              message("keldor-tbl: big.txt: warning: not placed: run 1: 10000 characters, more than the "
+              message(twice +
+                      "keldor-tbl: big.txt: warning: not placed: run 1: 10000 characters, more than the "
                       "246 character codes\n"
                       "keldor-tbl: big.txt: warning: not placed: 99986 runs from run 16 on: guess places "
                       "16 runs at most\n"));
@@ -1246,10 +1256,10 @@ TEST_F(Guess, LargeOrderFile)
 // a run that a variant cannot place is a warning naming the variant.
 TEST_F(Guess, VariantsOfAnOrderFile)
 {
-    std::u32string longRun;
-    while (longRun.size() < 300)
-        longRun += charRange(0x3041, 0x3093);
-    longRun.resize(300);
+    std::u32string longRun; // of kanji, each once
+    for (unsigned sjis = 0x889F; longRun.size() < 300; ++sjis)
+        if (cp932Char(sjis) != NoCharacter)
+            longRun += cp932Char(sjis);
     Bytes order = "variant long\n";
     for (char32_t c : longRun + U"\nvariant kana\n" + charRange(0x3041, 0x3093) + U"\n" +
                           charRange(0x30A1, 0x30F6) + U"\n")

@@ -70,7 +70,9 @@ extern const char MarksLine[];
 // "variant NAME", which starts a variant of the order: the runs before the
 // first such line are the order as it stands, without a variant name; and
 // for the line "voiced as ゛゜" (MarksLine), which says that the order's
-// font, or the variant's, writes voiced kana with codes for the marks. False
+// font, or the variant's, writes voiced kana with codes for the marks (before
+// the first variant line, every variant's). A character again in the runs
+// of one variant is a warning, and '?' at its later place. False
 // with the errors (line numbers from 1, 0 for the file) added to diagnostics.
 // The variants are named name.
 bool parseOrder(std::string_view data, TextEncoding encoding, const std::string &name,
