@@ -215,16 +215,17 @@ bool runOfLine(std::string_view line, TextSource source, Run &run, std::string &
 
 // Each character of a variant's runs at one place: on two, a word's letter
 // would be read at the first only, and no search could tell the two codes
-// apart. A later place of one is taken as '?', with a warning in why
+// apart. Look-alikes that Shift-JIS writes as one (U+301C, U+FF5E) are one
+// character. A later place of one is taken as '?', with a warning in why
 // naming the first such character and its line, of those in placedAt
 // (the line of each character so far), which takes those of the run.
-void placeOnce(Run &run, unsigned number, std::map<char32_t, unsigned> &placedAt, std::string &why)
+void placeOnce(Run &run, unsigned number, std::map<unsigned, unsigned> &placedAt, std::string &why)
 {
     std::size_t again = 0;
     for (char32_t &c : run.chars) {
         if (c == UnknownPlace)
             continue;
-        const auto [at, first] = placedAt.emplace(c, number);
+        const auto [at, first] = placedAt.emplace(cp932Code(c), number);
         if (first)
             continue;
         if (again++ == 0)
@@ -319,7 +320,7 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
         return false;
     bool ok = true;
     std::set<std::string> named;           // the variants
-    std::map<char32_t, unsigned> placedAt; // the line of each character of the variant's runs
+    std::map<unsigned, unsigned> placedAt; // the line of each Shift-JIS code of the variant's runs
     std::vector<Diagnostic> twice;         // its warnings, said of a file without errors
     std::string_view line;
     for (unsigned number = 1; nextLine(data, line); ++number) {
