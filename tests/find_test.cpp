@@ -43,6 +43,25 @@ const Bytes Small = "\x82\x9F\x82\xA0\x82\xA1"; // ぁあぃ
 const std::string KougekiWord = "\xE3\x81\x93\xE3\x81\x86\xE3\x81\x92\xE3\x81\x8D";
 const std::string NoharaWord = "\xE3\x81\xAE\xE3\x81\xAF\xE3\x82\x89";
 
+// Words as find is given them, in UTF-8, with its work bounded by seconds of
+// processor time and, where kib is not 0, by that much memory: a search whose
+// work outgrows its input is killed and fails its test. Sanitizers take many
+// times the time and the memory, so there the bounds are left out.
+RunOptions boundedRun(int seconds, long kib = 0)
+{
+    RunOptions o;
+    o.env = {"LC_ALL=C.UTF-8"};
+#ifndef __SANITIZE_ADDRESS__
+    const std::string limits =
+        "ulimit -t " + std::to_string(seconds) + (kib > 0 ? " -v " + std::to_string(kib) : "");
+    o.wrapper = {"sh", "-c", limits + " && exec \"$@\"", "sh"};
+#else
+    (void)seconds;
+    (void)kib;
+#endif
+    return o;
+}
+
 class Find : public ToolTest {
   protected:
     // A run of find with its words given as UTF-8 on any platform.
@@ -1414,6 +1433,13 @@ TEST_F(FindFonts, OrderFiles)
     const Result badName = find({"--sjis", "--order", "order.sjis", "rom.smc"}, {word});
     EXPECT_EQ(badName.err, message("keldor-tbl: order.sjis:1: not valid Shift-JIS (code page 932)\n"));
     EXPECT_EQ(badName.status, 1);
+    // Exactly 1 MiB is read: the bound is on what is more.
+    Bytes full = utf8(U"\u3042\u3044\u3046\u3048\u304A\n");
+    full += "#" + Bytes((1 << 20) - full.size() - 2, 'x') + "\n";
+    writeFile("order.txt", full);
+    const Result mebibyte = find({"--order", "order.txt", "rom.smc"}, {word});
+    EXPECT_EQ(mebibyte.err, "");
+    EXPECT_EQ(mebibyte.status, 0);
     // The ideographic space is a character of a run.
     writeFile("order.txt", utf8(U"\u3042\u3044\u3000\u3048\u304A\n"));
     const Result space = find({"--order", "order.txt", "rom.smc"}, {word});
@@ -1449,6 +1475,27 @@ TEST_F(FindFonts, CharacterGivenTwiceInAnOrder)
         EXPECT_EQ(r.err, message("keldor-tbl: " + c.err));
         EXPECT_EQ(entriesOf(r.out), c.entries) << r.out;
     }
+}
+
+// Sixty thousand different words, one given again: each is told from those
+// before it at once, not against every one of them.
+TEST_F(Find, ManyWordsTellTheirRepeatsAtOnce)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "a Windows command line holds 32,767 characters";
+    writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
+    std::vector<std::string> args = {"find", "rom.smc", KougekiWord};
+    for (char32_t a = 0x3041; a <= 0x3093 && args.size() < 60003; ++a)
+        for (char32_t b = 0x3041; b <= 0x3093 && args.size() < 60003; ++b)
+            for (char32_t c = 0x3041; c <= 0x3093 && args.size() < 60003; ++c)
+                if (a != b && b != c && a != c && utf8({a, b, c}) != KougekiWord.substr(0, 9))
+                    args.push_back(utf8({a, b, c}));
+    args.push_back(KougekiWord);
+    const Result r = runTbl(args, boundedRun(5));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(message("keldor-tbl: warning: word '" + KougekiWord + "' given twice: searched once\n")),
+              Bytes::npos);
+    EXPECT_NE(r.out.find(native("\n# " + KougekiWord + ": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos);
 }
 
 // A run longer than the character codes: a word whose letters lie farther

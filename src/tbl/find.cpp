@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 #include "decode/range_walker.h"
 #include "messages.h"
@@ -1007,8 +1008,9 @@ bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<Search
 std::vector<Word> wordsOf(const std::vector<std::string> &given, std::vector<Diagnostic> &said)
 {
     std::vector<Word> words;
+    std::unordered_set<std::string> seen;
     for (const std::string &text : given) {
-        if (std::any_of(words.begin(), words.end(), [&](const Word &w) { return w.text == text; })) {
+        if (!seen.insert(text).second) {
             said.push_back(fileMessage(false, "word " + quoted(text) + " given twice: searched once"));
             continue;
         }
