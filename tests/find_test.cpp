@@ -1395,7 +1395,7 @@ TEST_F(FindFonts, OrderFiles)
     EXPECT_EQ(sjis.status, 0) << sjis.err;
     EXPECT_NE(sjis.out.find(native("\n31=\x82\xA2\n33=\x82\xA6\n")), Bytes::npos);
 
-    const std::pair<Bytes, Bytes> bad[] = {
+    std::vector<std::pair<Bytes, Bytes>> bad = {
         {utf8(U"\u3042\u3044\u3046 \n"), "order.txt:1: a space, a tab or a carriage return in the run: its "
                                          "characters stand side by side (an ideographic space is U+3000)\n"},
         {utf8(U"#\n\u3042\t\u3044\u3046\n"),
@@ -1422,6 +1422,11 @@ TEST_F(FindFonts, OrderFiles)
               U"\u309B\u309C\n"),
          utf8(U"order.txt:6: \"voiced as \u309B\u309C\" given twice for variant 'a'\n")},
     };
+    Bytes manyVariants;
+    for (int v = 0; v < 65; ++v)
+        manyVariants += "variant " + std::to_string(v) + "\n" + utf8(U"\u3042\n");
+    manyVariants += "variant 65\n";
+    bad.emplace_back(manyVariants, "order.txt:129: a variant past the first 64: an order file holds that many at most\n");
     for (const auto &[content, err] : bad) {
         writeFile("order.txt", content);
         const Result r = find({"--order", "order.txt", "rom.smc"}, {word});

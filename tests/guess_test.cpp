@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "harness.h"
@@ -1271,6 +1272,42 @@ TEST_F(Guess, VariantsOfAnOrderFile)
     EXPECT_EQ(r.err, message("keldor-tbl: v.txt: warning: not placed: long: run 1: 300 characters, more than "
                              "the 246 character codes\n"));
     const Bytes head = native("# keldor-tbl guess rom.smc, order v.txt (kana)\n");
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+}
+
+// As many variants as an order file may hold, each of as many runs as guess
+// places, as long as the character codes: the variants past four orders' worth of runs are
+// not tried, with a warning, so that the work stays small.
+TEST_F(Guess, VariantsWithinABound)
+{
+    std::u32string kana = charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6);
+    std::mt19937 random(41);
+    Bytes order;
+    for (int v = 0; v < 64; ++v) {
+        std::shuffle(kana.begin(), kana.end(), random);
+        order += "variant " + std::to_string(v) + "\n";
+        for (std::size_t r = 0; r < 15; ++r) { // and the digits: sixteen
+            std::u32string run;
+            for (std::size_t k = r; k < kana.size(); k += 15)
+                run += kana[k];
+            run.resize(246, U'?');
+            for (char32_t c : run + U"\n")
+                appendUtf8(order, c);
+        }
+    }
+    writeFile("wide.txt", order);
+    writeFile("rom.smc", imageOf(codesOf(layout(Font::Kana)), 2000).data);
+    RunOptions bounded;
+#ifndef __SANITIZE_ADDRESS__ // which takes many times the time
+    if (!targetIsWindows())
+        bounded.wrapper = {"sh", "-c", "ulimit -t 4 && exec \"$@\"", "sh"};
+#endif
+    const Result r = runTbl({"guess", "--order", "wide.txt", "rom.smc"}, bounded);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, message("keldor-tbl: wide.txt: warning: not tried: 60 variants from '4' on: their runs "
+                             "pass the 15744 characters that guess places at most, as many as four orders of "
+                             "16 runs of every character code\n"));
+    const Bytes head = native("# keldor-tbl guess rom.smc, order wide.txt (");
     EXPECT_EQ(r.out.substr(0, head.size()), head);
 }
 

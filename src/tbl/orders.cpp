@@ -320,6 +320,7 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
         return false;
     bool ok = true;
     std::set<std::string> named;           // the variants
+    bool tooMany = false;                  // variant lines past MostVariants
     std::map<unsigned, unsigned> placedAt; // the line of each Shift-JIS code of the variant's runs
     std::vector<Diagnostic> twice;         // its warnings, said of a file without errors
     std::string_view line;
@@ -331,6 +332,17 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
             ok = setMarks(variants.back(), why) && ok;
             if (!why.empty())
                 diagnostics.push_back({number, true, why, Unfit::None, "variant lines", false, ""});
+            continue;
+        }
+        if (line.substr(0, VariantLine.size()) == VariantLine && named.size() == MostVariants) {
+            // Its runs are read into the last variant, for their errors: the file is refused.
+            if (!tooMany)
+                diagnostics.push_back({number, true,
+                                       "a variant past the first " + std::to_string(MostVariants) +
+                                           ": an order file holds that many at most",
+                                       Unfit::None, "variant lines", false, ""});
+            tooMany = true;
+            ok = false;
             continue;
         }
         if (line.substr(0, VariantLine.size()) == VariantLine) {
