@@ -1000,6 +1000,29 @@ TEST_F(FindFonts, GapInTheFont)
     EXPECT_EQ(utf8(unread(text, entries, font)), "");
 }
 
+// A gojuon font with three unused codes after の: こうげき's one hit before the
+// gap is dropped as chance against the base of まわり and よるは past it. That
+// base then fills its own side of the gap only: the codes of the letters
+// before it, which こうげき's base holds otherwise, stay unfilled.
+TEST_F(FindFonts, DroppedBaseStaysUnfilled)
+{
+    Font font = gojuonFont();
+    font.chars.insert(font.chars.find(U'\u306E') + 1, std::u32string(3, 0));
+    const std::u32string mawari = U"\u307E\u308F\u308A", yoruha = U"\u3088\u308B\u306F";
+    const std::u32string text = Kougeki32 + U"\n" + mawari + U"\n" + yoruha;
+    writeFile("rom.smc", at1(font.encode(text)).data);
+    const Result r = find({"--order", "gojuon", "rom.smc"}, {Kougeki32, mawari, yoruha});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(message("keldor-tbl: warning: hiragana from 13 (at 00080400) dropped: 1 hit of 3 "
+                                 "letters of the run, as likely to be chance as a gap in the font")),
+              Bytes::npos)
+        << r.err;
+    const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+    EXPECT_EQ(wrongEntries(entries, font), std::vector<unsigned>{}) << r.out;
+    EXPECT_EQ(entries.at(0x2F), utf8(U"\u306F")); // は, the first letter past the gap
+    EXPECT_EQ(utf8(unread(mawari + yoruha, entries, font)), "");
+}
+
 // One hit of a three-letter word past the gap is as likely to be chance: dropped,
 // with a warning, and nothing written from it.
 TEST_F(FindFonts, WeakBaseBeyondTheGap)

@@ -693,17 +693,37 @@ void gap(Table &table, const Search &search, std::size_t r, std::size_t i, std::
     table.notes[slots().codes[static_cast<std::size_t>(next)]].push_back(message);
 }
 
+// Whether a base that was not taken confirms letters of the run beyond the
+// taken ones, below them (or above): the taken bases' codes do not reach
+// there, as it puts those letters elsewhere, and the font may have a gap
+// before them.
+bool fencedBeyond(const Search &search, std::size_t r, bool below)
+{
+    const Settled &settled = search.settled[r];
+    const Evidences &evidence = search.evidence[r];
+    const int first = *evidence.at(settled.taken.front()).places.begin();
+    const int last = *evidence.at(settled.taken.back()).places.rbegin();
+    return std::any_of(settled.verdicts.begin(), settled.verdicts.end(), [&](const auto &v) {
+        const std::set<int> &places = evidence.at(v.first).places;
+        return v.second != Verdict::Taken && (below ? *places.rbegin() < first : *places.begin() > last);
+    });
+}
+
 // The index among the taken bases of the one that gives place p of a run;
-// below 0 where p falls in a gap between two.
-int baseOfPlace(const Search &search, std::size_t r, int p)
+// below 0 where p falls in a gap between two, and the number of taken bases
+// where it lies beyond them on a side that another base fences.
+int baseOfPlace(const Search &search, std::size_t r, int p, const bool (&fenced)[2])
 {
     const std::vector<Base> &taken = search.settled[r].taken;
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const Evidence &e = search.evidence[r].at(taken[i]);
-        if (p <= *e.places.rbegin())
-            return p >= *e.places.begin() || i == 0 ? static_cast<int>(i) : -static_cast<int>(i);
+        if (p <= *e.places.rbegin()) {
+            if (p >= *e.places.begin())
+                return static_cast<int>(i);
+            return i > 0 ? -static_cast<int>(i) : fenced[0] ? static_cast<int>(taken.size()) : 0;
+        }
     }
-    return static_cast<int>(taken.size()) - 1;
+    return fenced[1] ? static_cast<int>(taken.size()) : static_cast<int>(taken.size()) - 1;
 }
 
 void fillRun(Table &table, const Search &search, std::size_t r, std::vector<Diagnostic> &said)
@@ -713,9 +733,12 @@ void fillRun(Table &table, const Search &search, std::size_t r, std::vector<Diag
     const std::vector<unsigned> &codes = slots().codes;
     for (std::size_t i = 0; i + 1 < taken.size(); ++i)
         gap(table, search, r, i, said);
-    for (std::size_t p = 0; p < run.chars.size() && !taken.empty(); ++p) {
-        const int i = baseOfPlace(search, r, static_cast<int>(p));
-        if (i < 0 || run.chars[p] == UnknownPlace)
+    if (taken.empty())
+        return;
+    const bool fenced[2] = {fencedBeyond(search, r, true), fencedBeyond(search, r, false)};
+    for (std::size_t p = 0; p < run.chars.size(); ++p) {
+        const int i = baseOfPlace(search, r, static_cast<int>(p), fenced);
+        if (i < 0 || i >= static_cast<int>(taken.size()) || run.chars[p] == UnknownPlace)
             continue;
         const Base base = taken[static_cast<std::size_t>(i)];
         const Base k = base + static_cast<Base>(p);
