@@ -817,6 +817,21 @@ TEST_F(FindFonts, NoFalseHitsInAFontOfMarks)
     }
 }
 
+// ヴ in a font of marks is ウ and ゛: ヴァイオリン hits the variant of marks,
+// which shows ゛'s code, and not plain gojuon with ヴ on that code.
+TEST_F(FindFonts, VuInAFontOfMarks)
+{
+    const Font font = gojuonMarksFont();
+    const std::u32string violin = U"\u30F4\u30A1\u30A4\u30AA\u30EA\u30F3"; // ヴァイオリン
+    writeFile("rom.smc", at1(font.encode(withMarks(violin))).data);
+    const Result r = find({"rom.smc"}, {violin});
+    EXPECT_EQ(r.status, 0);
+    const Bytes marks = utf8(U"\u309B\u309C") + " codes";
+    EXPECT_EQ(r.out.substr(0, r.out.find(" (the most")),
+              native("# keldor-tbl find rom.smc, order gojuon (" + marks + ")"));
+    EXPECT_EQ(entriesOf(r.out).at(0x85), utf8({VoicedMark}));
+}
+
 // A word without voiced letters hits a font of marks and its plain twin
 // alike: of as many hits the plain order is taken, unless a hit shows the
 // code of ゛ or ゜.
@@ -1023,6 +1038,41 @@ TEST_F(FindFonts, DroppedBaseStaysUnfilled)
     EXPECT_EQ(utf8(unread(mawari + yoruha, entries, font)), "");
 }
 
+// A '?' of a word on the code of ー, which another word fixes: '?' matches
+// any code, so its hits stay, and so does ー's code.
+TEST_F(FindFonts, WildcardOnAFilledLettersCode)
+{
+    const Font font = {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6) + U"\u30FC", 0};
+    const std::u32string package = U"\u30D1\u30C3\u30B1\u30FC\u30B8"; // パッケージ
+    const std::u32string wildcard = U"\u30D1\u30C3\u30B1?\u30B8";      // パッケ?ジ
+    writeFile("rom.smc", at1(font.encode(package + U"\n" + package)).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {package, wildcard});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const std::u32string &word : {package, wildcard})
+        EXPECT_NE(r.out.find(native("\n# " + utf8(word) + ": 2 hits: 00080400 (katakana from 5D), 00080406 "
+                                    "(katakana from 5D)")),
+                  Bytes::npos)
+            << r.out;
+    EXPECT_EQ(entriesOf(r.out).at(0xB3), utf8(U"\u30FC"));
+}
+
+// One letter between the letters of two bases is named alone: ず, not ず-ず.
+TEST_F(FindFonts, GapOfOneLetter)
+{
+    Font font = kanaFont();
+    font.chars.insert(font.chars.find(U'\u305A') + 1, std::u32string(2, 0)); // after ず
+    const std::u32string low = U"\u304B\u304D\u3055\u3059", high = U"\u305B\u305D\u305F\u3061";
+    writeFile("rom.smc", at1(font.encode(low + U"\n" + high)).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {low, high});
+    EXPECT_EQ(r.status, 0);
+    const Bytes gap = utf8(U"\u305A") + ": between hiragana from 09 and hiragana from 0B: a gap in the font? a "
+                                        "word with these letters tells";
+    EXPECT_EQ(r.err, message("keldor-tbl: warning: " + gap + "\n"));
+    EXPECT_NE(r.out.find(native("\n# " + gap + "\n")), Bytes::npos) << r.out;
+    EXPECT_EQ(wrongEntries(entriesOf(r.out), font), std::vector<unsigned>{});
+}
+
 // One hit of a three-letter word past the gap is as likely to be chance: dropped,
 // with a warning, and nothing written from it.
 TEST_F(FindFonts, WeakBaseBeyondTheGap)
@@ -1153,6 +1203,34 @@ TEST_F(FindFonts, ContradictionsBelowTheStrongestBase)
         EXPECT_NE(r.out.find(native(c.taken)), Bytes::npos) << r.out;
         EXPECT_EQ(entriesOf(r.out).at(0x27), utf8(U"\u305F")); // た, seen at the strongest base
     }
+}
+
+// Three bases of one run: the strongest; one that contradicts it, dropped;
+// and a third that agrees with the strongest but not with the dropped one,
+// which is taken: a dropped base contradicts nothing.
+TEST_F(FindFonts, BaseAgainstADroppedOneIsTaken)
+{
+    const Font font = kanaFont();
+    const std::u32string sashisuseso = U"\u3055\u3057\u3059\u305B\u305D", naninune = U"\u306A\u306B\u306C\u306D";
+    // あいう and かさた at 09; さしすせそ at 3B contradicts them on さ; なにぬね at 1D comes
+    // after た with a gap before it, but its letters stand below さしすせそ's codes there.
+    const Bytes codes = font.encode(U"\u3042\u3044\u3046\n\u304B\u3055\u305F\n") +
+                        Font{font.chars, 50}.encode(sashisuseso + U"\n") +
+                        Font{font.chars, 20}.encode(naninune);
+    writeFile("rom.smc", at1(codes).data);
+    const Result r = find({"--order", "kana", "rom.smc"},
+                          {U"\u3042\u3044\u3046", U"\u304B\u3055\u305F", sashisuseso, naninune});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(native("# taken: hiragana from 09 (2 hits)\n# taken: hiragana from 1D (1 hit)\n")),
+              Bytes::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(native("\n# " + utf8(sashisuseso) +
+                                ": 1 hit: 00080408 (hiragana from 3B); hiragana from 3B dropped: it "
+                                "contradicts hiragana from 09, of more hits\n")),
+              Bytes::npos)
+        << r.out;
+    const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+    EXPECT_EQ(entries.at(0x47), utf8(U"\u306A")); // な, at 1D's base
 }
 
 // A tie of the strongest bases leaves the run unfilled, a base that agrees
@@ -1537,13 +1615,36 @@ TEST_F(FindFonts, LettersFartherApartThanTheCodes)
     writeFile("order.txt", utf8(GojuonLetters + kanji + katakanaOf(GojuonLetters) + U"\n"));
     const std::u32string near = U"\u3042\u3044\u3046";      // あいう
     const std::u32string far = U"\u3042\u30A2\u30A4\u30A6"; // あアイウ: 0, 346 to 348
+    // あい and the kanji 246 places after あ: one more than the codes hold.
+    const std::u32string codesApart = U"\u3042\u3044" + kanji.substr(200, 1);
     writeFile("rom.smc", at1(bytes({0x30, 0x31, 0x32})).data);
-    const Result r = find({"--order", "order.txt", "rom.smc"}, {far, near});
+    const Result r = find({"--order", "order.txt", "rom.smc"}, {far, near, codesApart});
     EXPECT_EQ(r.err, message("keldor-tbl: word '" + utf8(far) +
                              "' skipped: its letters lie 348 places apart in run 1 of the order order.txt, "
+                             "more than the 246 character codes hold\n"
+                             "keldor-tbl: word '" +
+                             utf8(codesApart) +
+                             "' skipped: its letters lie 246 places apart in run 1 of the order order.txt, "
                              "more than the 246 character codes hold\n"));
     EXPECT_NE(r.out.find(native("\n# " + utf8(near) + ": 1 hit: 00080400 (run 1 from 30)\n")), Bytes::npos);
     EXPECT_EQ(r.status, 0);
+
+    // A word far along a long run: its letters lie near each other, wherever the run starts.
+    const std::u32string program = U"\u30D7\u30ED\u30B0\u30E9\u30E0"; // プログラム
+    const std::u32string run = charRange(0x3041, 0x3093) + kanji.substr(0, 100) + charRange(0x30A1, 0x30F6);
+    writeFile("order.txt", utf8(run + U"\n"));
+    const std::vector<unsigned> codes = characterCodes();
+    Bytes written;
+    for (char32_t c : program) // グ, at 198, on the first character code
+        written += static_cast<char>(codes.at(run.find(c) - run.find(U'\u30B0')));
+    writeFile("rom.smc", at1(written).data);
+    const Result end = find({"--order", "order.txt", "rom.smc"}, {program});
+    EXPECT_EQ(end.err, "");
+    EXPECT_NE(end.out.find(native("\n# " + utf8(program) + ": 1 hit: 00080400 (run 1 from " +
+                                  utf8(U"\u30B0") + "=09)\n")),
+              Bytes::npos)
+        << end.out;
+    EXPECT_EQ(end.status, 0);
 }
 
 // Random messages in a font of each built-in order, from a random first
