@@ -53,7 +53,7 @@ RunOptions boundedRun(int seconds, long kib = 0)
     o.env = {"LC_ALL=C.UTF-8"};
 #ifndef __SANITIZE_ADDRESS__
     const std::string limits =
-        "ulimit -t " + std::to_string(seconds) + (kib > 0 ? " -v " + std::to_string(kib) : "");
+        "ulimit -t " + std::to_string(seconds) + (kib > 0 ? " && ulimit -v " + std::to_string(kib) : "");
     o.wrapper = {"sh", "-c", limits + " && exec \"$@\"", "sh"};
 #else
     (void)seconds;
@@ -1602,6 +1602,39 @@ TEST_F(Find, ManyWordsTellTheirRepeatsAtOnce)
     EXPECT_NE(r.err.find(message("keldor-tbl: warning: word '" + KougekiWord + "' given twice: searched once\n")),
               Bytes::npos);
     EXPECT_NE(r.out.find(native("\n# " + KougekiWord + ": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos);
+}
+
+// Every run of three to six kana that stand side by side in code page
+// 932's order, on messages of the character codes in rising order again and
+// again, as a glyph table holds them: each word hits at nearly every code,
+// in several orders, and the work and memory stay small all the same.
+TEST_F(FindFonts, ManyWordsOnRisingCodes)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "a Windows command line holds 32,767 characters";
+    const std::vector<unsigned> codes = characterCodes();
+    Bytes ramp;
+    while (ramp.size() < Range1Last - Range1First + 1)
+        ramp += static_cast<char>(codes[ramp.size() % codes.size()]);
+    writeFile("rom.smc", at1(ramp).data);
+    std::vector<std::u32string> words;
+    for (std::size_t length = 3; length <= 6; ++length)
+        for (const std::u32string &kana : {charRange(0x3041, 0x3093), charRange(0x30A1, 0x30F6)})
+            for (std::size_t at = 0; at + length <= kana.size(); ++at)
+                words.push_back(kana.substr(at, length));
+    std::vector<std::string> args = {"find", "rom.smc"};
+    for (const std::u32string &w : words)
+        args.push_back(utf8(w));
+    const Result r = runTbl(args, boundedRun(3, 200000));
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.out.substr(0, 32), native("# keldor-tbl find rom.smc, order"));
+    for (const std::u32string &w : words)
+        EXPECT_NE(r.out.find(native("\n# " + utf8(w) + ": ")), Bytes::npos) << utf8(w);
+    // ぁあぃ at every code but where the codes start again.
+    EXPECT_NE(r.out.find(native("\n# " + utf8(U"\u3041\u3042\u3043") +
+                                ": 31484 hits: 00080400 (hiragana from 09), 00080401 (hiragana from 0A), ")),
+              Bytes::npos)
+        << r.out.substr(0, 3000);
 }
 
 // A run longer than the character codes: a word whose letters lie farther
