@@ -104,8 +104,8 @@ struct HitIndex {
 // first hits, found by an index that words whose letters lie alike share.
 struct WordHits {
     std::vector<HitGroup> groups;
-    std::shared_ptr<HitIndex> index;
-    std::size_t kept = 0; // hits of the groups kept
+    std::shared_ptr<HitIndex> index; // null until the first hit
+    std::size_t kept = 0;            // hits of the groups kept
 };
 
 // What the hits of one base of a run show.
@@ -339,7 +339,7 @@ std::vector<Spacing> spacingsOf(const std::vector<Search> &searches)
                 continue;
             const auto [at, added] = ofSpacing.emplace(spacingOf(places), spacings.size());
             if (added)
-                spacings.push_back({{}, {{}, std::make_shared<HitIndex>(), 0}});
+                spacings.emplace_back();
             spacings[at->second].words.emplace_back(s, w);
         }
     }
@@ -386,6 +386,8 @@ std::string_view codeString(const Stretches &s, std::size_t at, std::size_t leng
 const HitGroup *groupAt(const WordHits &hits, const Stretches &s, std::size_t at,
                         const std::vector<int> &places, Base base)
 {
+    if (!hits.index)
+        return nullptr;
     const HitIndex &index = *hits.index;
     if (ofItsRunOnly(places)) {
         const std::size_t slot = static_cast<std::size_t>(base + places[0]);
@@ -402,6 +404,8 @@ void addHit(WordHits &hits, const Stretches &s, std::size_t at, const std::vecto
             bool runOnly)
 {
     std::size_t group = hits.groups.size();
+    if (!hits.index)
+        hits.index = std::make_shared<HitIndex>();
     HitIndex &index = *hits.index;
     if (runOnly) {
         if (index.ofSlot.empty())
