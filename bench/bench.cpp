@@ -187,7 +187,7 @@ std::vector<std::string> sideBySideWords(std::size_t most)
     for (char32_t c = 0x30A1; c <= 0x30F6; ++c)
         katakana += c;
     for (char32_t c : gojuon)
-        gojuonKatakana += c + 0x60;
+        gojuonKatakana += static_cast<char32_t>(c + 0x60);
     const std::u32string *const runs[] = {&hiragana, &katakana, &gojuon, &gojuonKatakana};
     std::vector<std::string> words;
     for (std::size_t length = 3; length <= 6; ++length)
@@ -454,10 +454,11 @@ int main(int argc, char *argv[])
         {"keldorax (plain), rising codes", {{tool, "rising.smc"}}},
         {"keldor-tbl find, 1,000 words", {risingFind}},
     };
-    std::printf("\nRanges of the character codes rising again and again, 1,000 words of kana side by side:\n\n");
+    std::printf(
+        "\nRanges of the character codes rising again and again, 1,000 words of kana side by side:\n\n");
     const std::vector<Figures> rose = measureAll(rising, runs);
     printTable(rising, rose, static_cast<double>(rose[0].instructions), "plain");
-    bounded(rising[1], rose[1], 2000, 64 * 1024);
+    bounded(rising[1], rose[1], 2000, 64L * 1024);
 
     benchTextTable(tbl, runs);
     if (argc == 6) {
@@ -467,7 +468,8 @@ int main(int argc, char *argv[])
             {"keldor-tbl guess, ranges of text", {{tbl, "guess", "guess.smc"}}},
             {"keldor-tbl guess, 16,000 codes of text and FF", {{tbl, "guess", "guess-padded.smc"}}},
             {"keldor-tbl guess, ranges of random codes", {{tbl, "guess", "bench.smc"}}},
-            {"keldor-tbl guess, 64 variants of 16 full runs", {{tbl, "guess", "--order", "wide.order", "guess.smc"}}},
+            {"keldor-tbl guess, 64 variants of 16 full runs",
+             {{tbl, "guess", "--order", "wide.order", "guess.smc"}}},
         };
         writeWideOrder();
         std::printf(

@@ -894,7 +894,8 @@ TEST_F(FindFonts, OrderFileOfMarks)
     writeFile("order.sjis", sjisOf(order));
     writeFile("plain.txt", utf8(runs));
     // Before the first variant line, the marks line is every variant's.
-    writeFile("variants.txt", utf8(U"voiced as \u309B\u309C\nvariant one\n" + runs + U"variant two\n" + runs));
+    writeFile("variants.txt",
+              utf8(U"voiced as \u309B\u309C\nvariant one\n" + runs + U"variant two\n" + runs));
     const std::u32string found =
         U"\n# " + Kougeki32 + U": 2 hits: 00080424 (run 1 from 13), 00080468 (run 1 from 13); \u309B on 85\n";
     const struct {
@@ -1044,13 +1045,14 @@ TEST_F(FindFonts, WildcardOnAFilledLettersCode)
 {
     const Font font = {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6) + U"\u30FC", 0};
     const std::u32string package = U"\u30D1\u30C3\u30B1\u30FC\u30B8"; // パッケージ
-    const std::u32string wildcard = U"\u30D1\u30C3\u30B1?\u30B8";      // パッケ?ジ
+    const std::u32string wildcard = U"\u30D1\u30C3\u30B1?\u30B8";     // パッケ?ジ
     writeFile("rom.smc", at1(font.encode(package + U"\n" + package)).data);
     const Result r = find({"--order", "kana", "rom.smc"}, {package, wildcard});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const std::u32string &word : {package, wildcard})
-        EXPECT_NE(r.out.find(native("\n# " + utf8(word) + ": 2 hits: 00080400 (katakana from 5D), 00080406 "
+        EXPECT_NE(r.out.find(native("\n# " + utf8(word) +
+                                    ": 2 hits: 00080400 (katakana from 5D), 00080406 "
                                     "(katakana from 5D)")),
                   Bytes::npos)
             << r.out;
@@ -1066,8 +1068,9 @@ TEST_F(FindFonts, GapOfOneLetter)
     writeFile("rom.smc", at1(font.encode(low + U"\n" + high)).data);
     const Result r = find({"--order", "kana", "rom.smc"}, {low, high});
     EXPECT_EQ(r.status, 0);
-    const Bytes gap = utf8(U"\u305A") + ": between hiragana from 09 and hiragana from 0B: a gap in the font? a "
-                                        "word with these letters tells";
+    const Bytes gap = utf8(U"\u305A") +
+                      ": between hiragana from 09 and hiragana from 0B: a gap in the font? a "
+                      "word with these letters tells";
     EXPECT_EQ(r.err, message("keldor-tbl: warning: " + gap + "\n"));
     EXPECT_NE(r.out.find(native("\n# " + gap + "\n")), Bytes::npos) << r.out;
     EXPECT_EQ(wrongEntries(entriesOf(r.out), font), std::vector<unsigned>{});
@@ -1211,7 +1214,8 @@ TEST_F(FindFonts, ContradictionsBelowTheStrongestBase)
 TEST_F(FindFonts, BaseAgainstADroppedOneIsTaken)
 {
     const Font font = kanaFont();
-    const std::u32string sashisuseso = U"\u3055\u3057\u3059\u305B\u305D", naninune = U"\u306A\u306B\u306C\u306D";
+    const std::u32string sashisuseso = U"\u3055\u3057\u3059\u305B\u305D",
+                         naninune = U"\u306A\u306B\u306C\u306D";
     // あいう and かさた at 09; さしすせそ at 3B contradicts them on さ; なにぬね at 1D comes
     // after た with a gap before it, but its letters stand below さしすせそ's codes there.
     const Bytes codes = font.encode(U"\u3042\u3044\u3046\n\u304B\u3055\u305F\n") +
@@ -1527,7 +1531,8 @@ TEST_F(FindFonts, OrderFiles)
     for (int v = 0; v < 65; ++v)
         manyVariants += "variant " + std::to_string(v) + "\n" + utf8(U"\u3042\n");
     manyVariants += "variant 65\n";
-    bad.emplace_back(manyVariants, "order.txt:129: a variant past the first 64: an order file holds that many at most\n");
+    bad.emplace_back(manyVariants,
+                     "order.txt:129: a variant past the first 64: an order file holds that many at most\n");
     for (const auto &[content, err] : bad) {
         writeFile("order.txt", content);
         const Result r = find({"--order", "order.txt", "rom.smc"}, {word});
@@ -1563,8 +1568,10 @@ TEST_F(FindFonts, CharacterGivenTwiceInAnOrder)
         Bytes err;
         std::map<unsigned, Bytes> entries;
     } cases[] = {
-        {U"\u3042\u3044\u3046\n#\n\u304B\u3042\u304D\u304F\n", bytes({0x30, 0x32, 0x33}),
-         "order.txt:3: warning: U+3042 \xE3\x81\x82 is in line 1 already: taken as ? here, as a character has "
+        {U"\u3042\u3044\u3046\n#\n\u304B\u3042\u304D\u304F\n",
+         bytes({0x30, 0x32, 0x33}),
+         "order.txt:3: warning: U+3042 \xE3\x81\x82 is in line 1 already: taken as ? here, as a character "
+         "has "
          "one place in an order\n",
          {{0x30, utf8(U"\u304B")}, {0x32, utf8(U"\u304D")}, {0x33, utf8(U"\u304F")}}},
         {U"\u304B\u304B\u304D\u304B\u304F\nvariant b\n\u304B\u304D\u304F\u3042\u3044\n",
@@ -1599,9 +1606,11 @@ TEST_F(Find, ManyWordsTellTheirRepeatsAtOnce)
     args.push_back(KougekiWord);
     const Result r = runTbl(args, boundedRun(5));
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find(message("keldor-tbl: warning: word '" + KougekiWord + "' given twice: searched once\n")),
+    EXPECT_NE(
+        r.err.find(message("keldor-tbl: warning: word '" + KougekiWord + "' given twice: searched once\n")),
+        Bytes::npos);
+    EXPECT_NE(r.out.find(native("\n# " + KougekiWord + ": 1 hit: 00080400 (hiragana from 09)\n")),
               Bytes::npos);
-    EXPECT_NE(r.out.find(native("\n# " + KougekiWord + ": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos);
 }
 
 // Every run of three to six kana that stand side by side in code page

@@ -1230,8 +1230,9 @@ TEST_F(Guess, LargeOrderFile)
     const Result r = runTbl({"guess", "--order", "big.txt", "rom.smc"}, bounded);
     EXPECT_EQ(r.status, 0);
     // Each line's characters repeat those before: the first ten lines said, the rest counted.
-    Bytes twice = "keldor-tbl: big.txt:1: warning: U+3041 \xE3\x81\x81 is in this line already, and 9916 more "
-                  "of this line: taken as ? here, as a character has one place in an order\n";
+    Bytes twice =
+        "keldor-tbl: big.txt:1: warning: U+3041 \xE3\x81\x81 is in this line already, and 9916 more "
+        "of this line: taken as ? here, as a character has one place in an order\n";
     for (int line = 2; line <= 10; ++line)
         twice += "keldor-tbl: big.txt:" + std::to_string(line) +
                  ": warning: U+3042 \xE3\x81\x82 is in line 1 already, and 2 more of this line: taken as ? "

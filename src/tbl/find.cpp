@@ -323,6 +323,7 @@ std::vector<int> spacingOf(const std::vector<int> &places)
 {
     const int first = *std::find_if(places.begin(), places.end(), [](int p) { return p >= 0; });
     std::vector<int> spacing;
+    spacing.reserve(places.size());
     for (int p : places)
         spacing.push_back(p < 0 ? std::numeric_limits<int>::min() : p - first);
     return spacing;
@@ -390,10 +391,9 @@ const HitGroup *groupAt(const WordHits &hits, const Stretches &s, std::size_t at
         return nullptr;
     const HitIndex &index = *hits.index;
     if (ofItsRunOnly(places)) {
-        const std::size_t slot = static_cast<std::size_t>(base + places[0]);
-        return index.ofSlot.empty() || index.ofSlot[slot] == 0
-                   ? nullptr
-                   : &hits.groups[static_cast<std::size_t>(index.ofSlot[slot] - 1)];
+        const int slot = base + places[0]; // of the first letter
+        const std::int32_t group = index.ofSlot.empty() ? 0 : index.ofSlot[static_cast<std::size_t>(slot)];
+        return group == 0 ? nullptr : &hits.groups[static_cast<std::size_t>(group - 1)];
     }
     const auto group = index.ofCodes.find(codeString(s, at, places.size()));
     return group == index.ofCodes.end() ? nullptr : &hits.groups[group->second];
@@ -410,7 +410,8 @@ void addHit(WordHits &hits, const Stretches &s, std::size_t at, const std::vecto
     if (runOnly) {
         if (index.ofSlot.empty())
             index.ofSlot.assign(slots().codes.size(), 0);
-        std::int32_t &g = index.ofSlot[static_cast<std::size_t>(base + places[0])]; // the first letter's slot
+        const int slot = base + places[0]; // of the first letter
+        std::int32_t &g = index.ofSlot[static_cast<std::size_t>(slot)];
         if (g == 0)
             g = static_cast<std::int32_t>(group + 1);
         group = static_cast<std::size_t>(g - 1);
@@ -438,9 +439,10 @@ bool fits(const Stretches &s, std::size_t at, const std::vector<int> &places, Ba
 void searchAll(const Stretches &s, std::vector<Search> &searches)
 {
     std::vector<Spacing> spacings = spacingsOf(searches);
-    std::vector<char> runOnly; // of each spacing
-    for (const Spacing &sp : spacings)
-        runOnly.push_back(ofItsRunOnly(searches[sp.words[0].first].placed[sp.words[0].second].places));
+    std::vector<bool> runOnly(spacings.size()); // of each spacing
+    for (std::size_t i = 0; i < spacings.size(); ++i)
+        runOnly[i] =
+            ofItsRunOnly(searches[spacings[i].words[0].first].placed[spacings[i].words[0].second].places);
     for (const Group &g : groupsOf(searches, spacings)) {
         for (const auto &[begin, end] : s.spans) {
             for (std::size_t at = begin; at + g.k1 < end; ++at) {
@@ -450,7 +452,7 @@ void searchAll(const Stretches &s, std::vector<Search> &searches)
                     const std::vector<int> &places = searches[search].placed[word].places;
                     const Base base = s.slots[at + g.k0] - places[g.k0];
                     if (at + places.size() <= end && fits(s, at, places, base))
-                        addHit(spacings[i].hits, s, at, places, base, runOnly[i] != 0);
+                        addHit(spacings[i].hits, s, at, places, base, runOnly[i]);
                 }
             }
         }
@@ -667,7 +669,8 @@ std::map<char32_t, unsigned> otherLetterCodes(const Search &search, const std::v
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
         for (const HitGroup &g : search.hits[w].groups)
-            for (std::size_t k = 0; k < p.places.size() && g.kept && isTaken(search.settled[p.run], g.base); ++k)
+            for (std::size_t k = 0; k < p.places.size() && g.kept && isTaken(search.settled[p.run], g.base);
+                 ++k)
                 if (p.places[k] < 0 && p.letters[k] != UnknownPlace)
                     claims[p.letters[k]][s.codes[g.first + k]] += g.count;
     }
@@ -719,7 +722,8 @@ bool agreesWithTheRest(const Search &search, std::size_t w, const Stretches &s, 
 // The first group of the word's hits that is kept, of its first hit; null where there is none.
 const HitGroup *firstKept(const WordHits &hits)
 {
-    const auto g = std::find_if(hits.groups.begin(), hits.groups.end(), [](const HitGroup &h) { return h.kept; });
+    const auto g =
+        std::find_if(hits.groups.begin(), hits.groups.end(), [](const HitGroup &h) { return h.kept; });
     return g == hits.groups.end() ? nullptr : &*g;
 }
 

@@ -363,7 +363,8 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
         std::string again;
         placeOnce(run, number, placedAt, again);
         if (!again.empty())
-            twice.push_back({number, false, again, Unfit::None, "lines of characters given before", false, ""});
+            twice.push_back(
+                {number, false, again, Unfit::None, "lines of characters given before", false, ""});
         order.runs.push_back(run);
     }
     // The marks line before the first variant line is the order's: it holds for every variant.
