@@ -601,7 +601,7 @@ std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &w
     std::vector<WordFill> fills;
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
-        std::vector<const HitGroup *> taken; // the first of the first hit
+        std::vector<const HitGroup *> taken; // at taken bases, in the order of their first hits
         for (const HitGroup &g : search.hits[w].groups)
             if (g.kept && isTaken(search.settled[p.run], g.base))
                 taken.push_back(&g);
