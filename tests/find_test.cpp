@@ -1039,9 +1039,9 @@ TEST_F(FindFonts, DroppedBaseStaysUnfilled)
     EXPECT_EQ(utf8(unread(mawari + yoruha, entries, font)), "");
 }
 
-// A '?' of a word on the code of ー, which another word fixes: '?' matches
-// any code, so its hits stay, and so does ー's code.
-TEST_F(FindFonts, WildcardOnAFilledLettersCode)
+// A '?' of a word matches any code: on the code of ー, which another word
+// fixes, or of a letter of its run, its hits stay, and so does ー's code.
+TEST_F(FindFonts, WildcardOnAnyCode)
 {
     const Font font = {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6) + U"\u30FC", 0};
     const std::u32string package = U"\u30D1\u30C3\u30B1\u30FC\u30B8"; // パッケージ
@@ -1057,6 +1057,13 @@ TEST_F(FindFonts, WildcardOnAFilledLettersCode)
                   Bytes::npos)
             << r.out;
     EXPECT_EQ(entriesOf(r.out).at(0xB3), utf8(U"\u30FC"));
+    // A '?' on the code of a letter of the run, which is no letter that the run lacks.
+    const std::u32string ko = U"\u3053?\u3052\u304D"; // こ?げき
+    writeFile("rom.smc", at1(font.encode(Kougeki32)).data);
+    const Result own = find({"--order", "kana", "rom.smc"}, {ko});
+    EXPECT_EQ(own.status, 0);
+    EXPECT_NE(own.out.find(native("\n# " + utf8(ko) + ": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos)
+        << own.out;
 }
 
 // One letter between the letters of two bases is named alone: ず, not ず-ず.
