@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "harness.h"
@@ -1228,8 +1229,19 @@ TEST_F(Guess, LargeOrderFile)
 #endif
     const Result r = runTbl({"guess", "--order", "big.txt", "rom.smc"}, bounded);
     EXPECT_EQ(r.status, 0);
+    // Each line's characters repeat those before: the first ten lines said, the rest counted.
+    Bytes twice =
+        "keldor-tbl: big.txt:1: warning: U+3041 \xE3\x81\x81 is in this line already, and 9916 more "
+        "of this line: taken as ? here, as a character has one place in an order\n";
+    for (int line = 2; line <= 10; ++line)
+        twice += "keldor-tbl: big.txt:" + std::to_string(line) +
+                 ": warning: U+3042 \xE3\x81\x82 is in line 1 already, and 2 more of this line: taken as ? "
+                 "here, as a character has one place in an order\n";
+    twice += "keldor-tbl: big.txt: warning: ... and 99,991 more lines: lines of characters given before "
+             "(lines 11, 12, 13, ...)\n";
     EXPECT_EQ(r.err,
-              message("keldor-tbl: big.txt: warning: not placed: run 1: 10000 characters, more than the "
+              message(twice +
+                      "keldor-tbl: big.txt: warning: not placed: run 1: 10000 characters, more than the "
                       "246 character codes\n"
                       "keldor-tbl: big.txt: warning: not placed: 99986 runs from run 16 on: guess places "
                       "16 runs at most\n"));
@@ -1246,10 +1258,10 @@ TEST_F(Guess, LargeOrderFile)
 // a run that a variant cannot place is a warning naming the variant.
 TEST_F(Guess, VariantsOfAnOrderFile)
 {
-    std::u32string longRun;
-    while (longRun.size() < 300)
-        longRun += charRange(0x3041, 0x3093);
-    longRun.resize(300);
+    std::u32string longRun; // of kanji, each once
+    for (unsigned sjis = 0x889F; longRun.size() < 300; ++sjis)
+        if (cp932Char(sjis) != NoCharacter)
+            longRun += cp932Char(sjis);
     Bytes order = "variant long\n";
     for (char32_t c : longRun + U"\nvariant kana\n" + charRange(0x3041, 0x3093) + U"\n" +
                           charRange(0x30A1, 0x30F6) + U"\n")
@@ -1261,6 +1273,42 @@ TEST_F(Guess, VariantsOfAnOrderFile)
     EXPECT_EQ(r.err, message("keldor-tbl: v.txt: warning: not placed: long: run 1: 300 characters, more than "
                              "the 246 character codes\n"));
     const Bytes head = native("# keldor-tbl guess rom.smc, order v.txt (kana)\n");
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+}
+
+// As many variants as an order file may hold, each of as many runs as guess
+// places, as long as the character codes: the variants past four orders' worth of runs are
+// not tried, with a warning, so that the work stays small.
+TEST_F(Guess, VariantsWithinABound)
+{
+    std::u32string kana = charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6);
+    std::mt19937 random(41);
+    Bytes order;
+    for (int v = 0; v < 64; ++v) {
+        std::shuffle(kana.begin(), kana.end(), random);
+        order += "variant " + std::to_string(v) + "\n";
+        for (std::size_t r = 0; r < 15; ++r) { // and the digits: sixteen
+            std::u32string run;
+            for (std::size_t k = r; k < kana.size(); k += 15)
+                run += kana[k];
+            run.resize(246, U'?');
+            for (char32_t c : run + U"\n")
+                appendUtf8(order, c);
+        }
+    }
+    writeFile("wide.txt", order);
+    writeFile("rom.smc", imageOf(codesOf(layout(Font::Kana)), 2000).data);
+    RunOptions bounded;
+#ifndef __SANITIZE_ADDRESS__ // which takes many times the time
+    if (!targetIsWindows())
+        bounded.wrapper = {"sh", "-c", "ulimit -t 4 && exec \"$@\"", "sh"};
+#endif
+    const Result r = runTbl({"guess", "--order", "wide.txt", "rom.smc"}, bounded);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, message("keldor-tbl: wide.txt: warning: not tried: 60 variants from '4' on: their runs "
+                             "pass the 15744 characters that guess places at most, as many as four orders of "
+                             "16 runs of every character code\n"));
+    const Bytes head = native("# keldor-tbl guess rom.smc, order wide.txt (");
     EXPECT_EQ(r.out.substr(0, head.size()), head);
 }
 

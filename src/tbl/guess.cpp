@@ -63,6 +63,19 @@ bool isMarkRun(const OrderRun &run)
     return std::find(std::begin(MarkRuns), std::end(MarkRuns), run.chars) != std::end(MarkRuns);
 }
 
+// Each variant's runs are placed as an order's are, every run placed again
+// after each placement: so that the work has a bound whatever an order file
+// holds, the variants tried hold this many characters of runs at most.
+const std::size_t MostCharactersTried = 4 * MostRuns * characterSlots().size();
+
+std::size_t charactersOf(const RunList &runs)
+{
+    std::size_t n = 0;
+    for (const OrderRun &run : runs)
+        n += run.chars.size();
+    return n;
+}
+
 // The orders to try, each variant an order: the one named, or every built-in one.
 bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<SearchOrder> &orders,
               std::vector<std::string> &names)
@@ -80,10 +93,21 @@ bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<Search
     }
     if (!builtInOrder(name, variants) && !readOrderFile(name, encoding, variants))
         return false;
-    for (const Order &order : variants) {
+    std::size_t characters = 0; // of the variants' runs to place
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        const Order &order = variants[v];
         std::vector<std::string> dropped;
         SearchOrder search = searchOrder(order);
         search.runs = placeableRuns(search.runs, dropped);
+        characters += charactersOf(search.runs);
+        if (characters > MostCharactersTried) {
+            fileWarning(name, "not tried: " + std::to_string(variants.size() - v) + " variants from '" +
+                                  order.variant + "' on: their runs pass the " +
+                                  std::to_string(MostCharactersTried) +
+                                  " characters that guess places at most, as many as four orders of " +
+                                  std::to_string(MostRuns) + " runs of every character code");
+            break;
+        }
         orders.push_back(search);
         for (const std::string &why : dropped)
             fileWarning(name, "not placed: " + (order.variant.empty() ? "" : order.variant + ": ") + why);
