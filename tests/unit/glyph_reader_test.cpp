@@ -77,6 +77,7 @@ Shares measure(const Case &c)
 {
     const auto font = drawn(c);
     std::vector<Bitmap> glyphs;
+    glyphs.reserve(font.size());
     for (const auto &f : font)
         glyphs.push_back(f.second);
     const Frame frame = fontFrame(glyphs);
@@ -99,8 +100,14 @@ Shares measure(const Case &c)
     return out;
 }
 
-Bitmap bold(const Bitmap &g) { return doubled(g, 1, 0); }
-Bitmap shadowed(const Bitmap &g) { return doubled(g, 1, 1); }
+Bitmap bold(const Bitmap &g)
+{
+    return doubled(g, 1, 0);
+}
+Bitmap shadowed(const Bitmap &g)
+{
+    return doubled(g, 1, 1);
+}
 // Moved a pixel, the first way of right, down, left and up that keeps all its ink.
 Bitmap moved(const Bitmap &g)
 {
@@ -120,7 +127,8 @@ void check(const Case &c)
         EXPECT_GE(s.right[k], c.floor[k]) << c.name << ": " << KindNames[k];
     EXPECT_GE(s.sureRight, c.sureFloor) << c.name << ": sure readings right";
     EXPECT_GT(s.sure, 0) << c.name << ": no reading sure";
-    std::printf("%-34s kana %5.1f %%  kanji %5.1f %%  digits %5.1f %%  punctuation %5.1f %%  sure %d, %.1f %% right\n",
+    std::printf("%-34s kana %5.1f %%  kanji %5.1f %%  digits %5.1f %%  punctuation %5.1f %%  sure %d, %.1f "
+                "%% right\n",
                 c.name, 100 * s.right[Kana], 100 * s.right[Kanji], 100 * s.right[Digits],
                 100 * s.right[Punctuation], s.sure, 100 * s.sureRight);
 }
@@ -173,8 +181,10 @@ std::vector<Pair> sizeAndMarkPairs()
     const std::u32string large = U"あいうえおつやゆよわアイウエオツヤユヨワカケ";
     for (std::size_t i = 0; i < small.size(); ++i)
         out.push_back({small[i], large[i]});
-    const std::u32string plain = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
-    const std::u32string voiced = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+    const std::u32string plain =
+        U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
+    const std::u32string voiced =
+        U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
     const std::u32string half = U"ぱぴぷぺぽパピプペポ";
     for (std::size_t i = 0; i < plain.size(); ++i)
         out.push_back({plain[i], voiced[i]});
@@ -196,7 +206,8 @@ TEST(GlyphAccuracy, SizeAndMarksKept)
         References readBy;
         double mostConfused; // the largest share of the pairs' glyphs read as the other of their pair
     };
-    const Font fonts[] = {{E, 16, 16, U, 0.09}, {U, 16, 16, E, 0.08}, {E, 12, 12, U, 0.06}, {U, 16, 8, E, 0.09}};
+    const Font fonts[] = {
+        {E, 16, 16, U, 0.09}, {U, 16, 16, E, 0.08}, {E, 12, 12, U, 0.06}, {U, 16, 8, E, 0.09}};
     const std::vector<Pair> pairs = sizeAndMarkPairs();
     for (const Font &f : fonts) {
         std::vector<std::pair<char32_t, Bitmap>> font;
@@ -219,7 +230,8 @@ TEST(GlyphAccuracy, SizeAndMarksKept)
         }
         const double share = static_cast<double>(confused) / static_cast<double>(font.size());
         EXPECT_LE(share, f.mostConfused) << f.size << " at " << f.cell;
-        std::printf("size and marks, %d at %d: %.1f %% read as the other of their pair\n", f.size, f.cell, 100 * share);
+        std::printf("size and marks, %d at %d: %.1f %% read as the other of their pair\n", f.size, f.cell,
+                    100 * share);
     }
 }
 
