@@ -12,6 +12,7 @@
 
 #include "font/glyph_reader.h"
 #include "font/glyph_refs.h"
+#include "font/lookalikes.h"
 #include "texttable/cp932.h"
 #include "unit/glyph_variants.h"
 
@@ -48,7 +49,8 @@ struct Case {
 
 struct Shares {
     double right[Kinds] = {};
-    double sureRight = 0; // of the sure readings, the share right
+    double alike[Kinds] = {}; // right, or the best a character drawn like the right one, which is offered too
+    double sureRight = 0;     // of the sure readings, the share right
     int sure = 0;
 };
 
@@ -72,6 +74,14 @@ std::vector<std::pair<char32_t, Bitmap>> drawn(const Case &c)
     return out;
 }
 
+// The best reading is drawn like ch, and ch is among the readings.
+bool offeredAlike(const std::vector<Reading> &r, char32_t ch)
+{
+    const std::vector<char32_t> &alike = lookalikesOf(r[0].character);
+    return std::find(alike.begin(), alike.end(), ch) != alike.end() &&
+           std::any_of(r.begin(), r.end(), [ch](const Reading &x) { return x.character == ch; });
+}
+
 // Read with the font's frame, as the font command reads a whole font.
 Shares measure(const Case &c)
 {
@@ -81,14 +91,16 @@ Shares measure(const Case &c)
     for (const auto &f : font)
         glyphs.push_back(f.second);
     const Frame frame = fontFrame(glyphs);
-    int right[Kinds] = {}, total[Kinds] = {}, sureRight = 0;
+    int right[Kinds] = {}, alikeRight[Kinds] = {}, total[Kinds] = {}, sureRight = 0;
     Shares out;
     for (const auto &[ch, g] : font) {
         const std::vector<Reading> r = readGlyph(g, c.readBy, 5, frame);
         const bool ok = !r.empty() && r[0].character == ch;
+        const bool offered = ok || (!r.empty() && offeredAlike(r, ch));
         const Kind kind = kindOf(ch);
         ++total[kind];
         right[kind] += ok ? 1 : 0;
+        alikeRight[kind] += offered ? 1 : 0;
         if (isSure(r)) {
             ++out.sure;
             sureRight += ok ? 1 : 0;
@@ -96,6 +108,8 @@ Shares measure(const Case &c)
     }
     for (int k = 0; k < Kinds; ++k)
         out.right[k] = total[k] == 0 ? 0 : static_cast<double>(right[k]) / total[k];
+    for (int k = 0; k < Kinds; ++k)
+        out.alike[k] = total[k] == 0 ? 0 : static_cast<double>(alikeRight[k]) / total[k];
     out.sureRight = out.sure == 0 ? 1 : static_cast<double>(sureRight) / out.sure;
     return out;
 }
@@ -131,6 +145,9 @@ void check(const Case &c)
                 "%% right\n",
                 c.name, 100 * s.right[Kana], 100 * s.right[Kanji], 100 * s.right[Digits],
                 100 * s.right[Punctuation], s.sure, 100 * s.sureRight);
+    std::printf(
+        "%-34s kana %5.1f %%  kanji %5.1f %%  digits %5.1f %%  punctuation %5.1f %%  (or drawn alike)\n", "",
+        100 * s.alike[Kana], 100 * s.alike[Kanji], 100 * s.alike[Digits], 100 * s.alike[Punctuation]);
 }
 
 const References U = References::Unifont, E = References::Efont;
