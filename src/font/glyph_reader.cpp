@@ -121,12 +121,17 @@ struct Scored {
     const Reference *ref;
 };
 
+// The best most of all, best first; ties by the order of the references.
 void keepBest(std::vector<Scored> &all, std::size_t most)
 {
-    const std::size_t keep = std::min(most, all.size());
-    std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep), all.end(),
-                      [](const Scored &a, const Scored &b) { return a.score > b.score; });
-    all.resize(keep);
+    const auto better = [](const Scored &a, const Scored &b) {
+        return a.score > b.score || (a.score == b.score && a.ref < b.ref);
+    };
+    if (most < all.size()) {
+        std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(most), all.end(), better);
+        all.resize(most);
+    }
+    std::sort(all.begin(), all.end(), better);
 }
 
 std::vector<Scored> coarseBest(const Shape &shape, References refs)
