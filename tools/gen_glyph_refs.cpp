@@ -213,7 +213,7 @@ const char *Header = R"(// The reference glyphs of keldor-tbl's font reader. Gen
 //     Alejandro Gonzalez Miranda, Paul Hardy, Andrew Miller, David Corbett,
 //     Johnnie Weaver; licence GPL-2+ (GNU General Public License, version 2
 //     or later; /usr/share/common-licenses/GPL-2 on Debian systems);
-//   efont, Debian's xfonts-efont-unicode @EFONT@ (f16, f12 and f10):
+//   efont, Debian's xfonts-efont-unicode @EFONT@ (f16, f14, f12 and f10):
 //     Copyright 2000-2004 /efont/ The Electronic Font Open Laboratory,
 //     2000-2004 Kazuhiko, 2000-2001 Kenji Kano; licence BSD-3-Clause:
 //     Redistribution and use in source and binary forms, with or without

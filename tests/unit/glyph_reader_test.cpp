@@ -160,9 +160,9 @@ TEST(GlyphAccuracy, OtherFontAsItDraws)
         {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.87, 0.76, 0.95, 0.70}, 0.98},
         {"efont 12 by Unifont", E, 12, 12, 12, nullptr, U, {0.84, 0.59, 0.85, 0.58}, 0.97},
         {"efont 10 at 8 by Unifont", E, 10, 8, 8, nullptr, U, {0.24, 0.15, 0.15, 0.36}, 0.88},
-        {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.86, 0.81, 0.95, 0.73}, 0.98},
-        {"Unifont at 12 by efont", U, 16, 12, 12, nullptr, E, {0.84, 0.52, 0.65, 0.57}, 0.98},
-        {"Unifont at 8 by efont", U, 16, 8, 8, nullptr, E, {0.68, 0.43, 0.65, 0.54}, 0.98},
+        {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.89, 0.84, 0.95, 0.72}, 0.98},
+        {"Unifont at 12 by efont", U, 16, 12, 12, nullptr, E, {0.86, 0.54, 0.65, 0.58}, 0.98},
+        {"Unifont at 8 by efont", U, 16, 8, 8, nullptr, E, {0.72, 0.46, 0.65, 0.56}, 0.98},
     };
     for (const Case &c : cases)
         check(c);
@@ -177,10 +177,10 @@ TEST(GlyphAccuracy, OtherFontRedrawn)
         {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.76, 0.57, 0.75, 0.63}, 0.98},
         {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.76, 0.48, 0.45, 0.58}, 0.97},
         {"efont 16 in 7 of 8 by Unifont", E, 16, 8, 7, nullptr, U, {0.47, 0.16, 0.35, 0.39}, 0.88},
-        {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.84, 0.73, 0.95, 0.80}, 0.98},
-        {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.68, 0.43, 0.65, 0.55}, 0.98},
-        {"Unifont 16 shadowed by efont", U, 16, 16, 16, shadowed, E, {0.82, 0.67, 0.85, 0.72}, 0.98},
-        {"Unifont in 7 of 8 by efont", U, 16, 8, 7, nullptr, E, {0.63, 0.25, 0.55, 0.53}, 0.98},
+        {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.87, 0.76, 0.95, 0.79}, 0.98},
+        {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.72, 0.46, 0.65, 0.58}, 0.98},
+        {"Unifont 16 shadowed by efont", U, 16, 16, 16, shadowed, E, {0.84, 0.72, 0.85, 0.73}, 0.98},
+        {"Unifont in 7 of 8 by efont", U, 16, 8, 7, nullptr, E, {0.66, 0.27, 0.65, 0.55}, 0.98},
     };
     for (const Case &c : cases)
         check(c);
@@ -224,7 +224,7 @@ TEST(GlyphAccuracy, SizeAndMarksKept)
         double mostConfused; // the largest share of the pairs' glyphs read as the other of their pair
     };
     const Font fonts[] = {
-        {E, 16, 16, U, 0.09}, {U, 16, 16, E, 0.08}, {E, 12, 12, U, 0.06}, {U, 16, 8, E, 0.09}};
+        {E, 16, 16, U, 0.09}, {U, 16, 16, E, 0.06}, {E, 12, 12, U, 0.06}, {U, 16, 8, E, 0.07}};
     const std::vector<Pair> pairs = sizeAndMarkPairs();
     for (const Font &f : fonts) {
         std::vector<std::pair<char32_t, Bitmap>> font;
