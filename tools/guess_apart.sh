@@ -7,7 +7,8 @@
 # each source, the model without it and its text. For each, a keldor-tbl
 # is built with that model (in DIR/build, through the build option
 # KELDORAX_KANA_MODEL) and tools/guess_measure.sh measures it on the text
-# held out; DIR/SOURCE.measured keeps each image's line. Simutrans' text,
+# held out; DIR/SOURCE.measured keeps each image's line, DIR/SOURCE.tables
+# the tables and the truths. Simutrans' text,
 # which no model saw, is measured with the keldor-tbl of this source tree's
 # own model. Prints a line a source.
 set -eu
@@ -28,6 +29,7 @@ for model in "$dir"/without-*.cpp ""; do
         source=simutrans model=$root/src/tbl/kana_model_data.cpp
     fi
     build "$model"
-    sh "$root/tools/guess_measure.sh" "$dir/build/keldor-tbl" "$images" "$dir/$source.txt" "$@" >"$dir/$source.measured"
+    mkdir -p "$dir/$source.tables"
+    TABLES=$dir/$source.tables sh "$root/tools/guess_measure.sh" "$dir/build/keldor-tbl" "$images" "$dir/$source.txt" "$@" >"$dir/$source.measured"
     printf '%-10s %s | %s\n' "$source" "$(tail -n 2 "$dir/$source.measured" | head -n 1)" "$(tail -n 1 "$dir/$source.measured")"
 done

@@ -282,9 +282,10 @@ int runImage(char *argv[])
     const std::size_t size = std::strtoul(argv[4], nullptr, 10);
     const std::uint64_t seed = std::strtoull(argv[5], nullptr, 10);
     const std::map<char32_t, unsigned> font = codesOf(layout(fontName, seed));
-    if (lines.empty() || font.empty() || size == 0) {
-        std::fprintf(stderr, "guess_images: no kana in %s, no font %s or no size %s\n", argv[2], argv[3],
-                     argv[4]);
+    const char *const fault = lines.empty() ? "no kana in" : font.empty() ? "no font" : size == 0 ? "no size" : "";
+    if (*fault != '\0') {
+        std::fprintf(stderr, "guess_images: %s %s\n", fault,
+                     lines.empty() ? argv[2] : font.empty() ? argv[3] : argv[4]);
         return 2;
     }
     Lcg random{seed * 2654435761u + 5};
@@ -307,11 +308,13 @@ int runImage(char *argv[])
     return writeFile(argv[6], made.image) && writeFile(argv[7], truth) ? 0 : 1;
 }
 
-// A table's entries in UTF-8 by code, its unsure codes and whether it calls itself poor.
+// A table's entries in UTF-8 by code, its unsure codes, whether it calls
+// itself poor and the bits a character it says the messages read at.
 struct Table {
     std::map<unsigned, std::string> entries;
     std::vector<unsigned> unsure;
     bool poor = false;
+    double bits = 0;
 };
 
 void addListed(const std::string &list, std::vector<unsigned> &codes)
@@ -338,8 +341,11 @@ Table tableOf(const std::string &path)
             line.pop_back();
         if (line.compare(0, Marker.size(), Marker) == 0)
             addListed(line.substr(Marker.size()), t.unsure);
-        else if (line.compare(0, 2, "# ") == 0 && line.find(": poor") != std::string::npos)
-            t.poor = true;
+        else if (line.compare(0, 2, "# ") == 0 && line.find(" bits a character") != std::string::npos) {
+            t.poor = line.find(": poor") != std::string::npos;
+            const std::size_t at = line.find("read at ");
+            t.bits = at == std::string::npos ? 0 : std::strtod(line.c_str() + at + 8, nullptr);
+        }
         else if (line.size() > 3 && line[0] != '#' && line[2] == '=')
             t.entries[static_cast<unsigned>(std::strtoul(line.substr(0, 2).c_str(), nullptr, 16))] = line.substr(3);
     }
@@ -348,7 +354,7 @@ Table tableOf(const std::string &path)
 
 // One line: occurrences right and all, used codes right and all, sure
 // entries of used codes right and all, the occurrences sure entries
-// cover, and 1 where the table calls itself poor.
+// cover, 1 where the table calls itself poor, and the bits a character.
 int runScore(char *argv[])
 {
     std::ifstream in(argv[2], std::ios::binary);
@@ -373,8 +379,8 @@ int runScore(char *argv[])
         std::fprintf(stderr, "guess_images: no used codes in %s\n", argv[2]);
         return 2;
     }
-    std::printf("%zu %zu %zu %zu %zu %zu %zu %d\n", right, all, rightCodes, codes, rightSure, sure, covered,
-                t.poor ? 1 : 0);
+    std::printf("%zu %zu %zu %zu %zu %zu %zu %d %.1f\n", right, all, rightCodes, codes, rightSure, sure, covered,
+                t.poor ? 1 : 0, t.bits);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

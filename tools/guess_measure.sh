@@ -9,10 +9,12 @@
 # 16000 unless given) and each seed of SEEDS (1 2 3 unless set) is one
 # image. An image's line: font, codes, seed, the share of the messages'
 # character codes read right, of the used codes, of the sure entries of
-# used codes, the share the sure entries cover, and "poor" where guess
-# says so. The totals: the mean and worst share of occurrences, the mean of
+# used codes, the share the sure entries cover, the bits a character guess
+# says the messages read at, and "poor" where guess says so. The totals: the mean and worst share of occurrences, the mean of
 # codes, sure entries right over all images, and how often guess said poor:
 # on all images, on those under 90 % right, on those 95 % right or better.
+# With TABLES set to a folder, each image's table and truth (guess_images'
+# list of used codes) are kept there, as FONT-CODES-SEED.table and .truth.
 # With a text held out of keldor-tbl's model (tools/kana_corpus.sh apart
 # writes one for each source, and the model without it, which the build
 # option KELDORAX_KANA_MODEL takes), it measures guess on text it never saw.
@@ -35,6 +37,10 @@ for codes in "$@"; do
                 head -c 2000 "$work/err.txt" >&2
                 exit 1
             }
+            if [ -n "${TABLES:-}" ]; then
+                cp "$work/table.txt" "$TABLES/$font-$codes-$seed.table"
+                cp "$work/truth.txt" "$TABLES/$font-$codes-$seed.truth"
+            fi
             printf '%s %s %s ' "$font" "$codes" "$seed"
             "$images" score "$work/truth.txt" "$work/table.txt"
         done
@@ -43,8 +49,8 @@ done | awk '
     function share(part, whole) { return whole == 0 ? 100 : 100 * part / whole }
     {
         occ = share($4, $5); codes = share($6, $7)
-        printf "%-15s %6d %2d  occurrences %5.1f %%  codes %5.1f %%  sure right %5.1f %%  sure cover %5.1f %%%s\n",
-            $1, $2, $3, occ, codes, share($8, $9), share($10, $5), $11 ? "  poor" : ""
+        printf "%-15s %6d %2d  occurrences %5.1f %%  codes %5.1f %%  sure right %5.1f %%  sure cover %5.1f %%  bits %4.1f%s\n",
+            $1, $2, $3, occ, codes, share($8, $9), share($10, $5), $12, $11 ? "  poor" : ""
         n++; sumOcc += occ; sumCodes += codes; sure += $9; sureRight += $8
         if (n == 1 || occ < worst) worst = occ
         poor += $11
