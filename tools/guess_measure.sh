@@ -40,6 +40,7 @@ for codes in "$@"; do
             if [ -n "${TABLES:-}" ]; then
                 cp "$work/table.txt" "$TABLES/$font-$codes-$seed.table"
                 cp "$work/truth.txt" "$TABLES/$font-$codes-$seed.truth"
+                cp "$work/err.txt" "$TABLES/$font-$codes-$seed.err"
             fi
             printf '%s %s %s ' "$font" "$codes" "$seed"
             "$images" score "$work/truth.txt" "$work/table.txt"
