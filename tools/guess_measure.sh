@@ -11,10 +11,12 @@
 # character codes read right, of the used codes, of the sure entries of
 # used codes, the share the sure entries cover, the bits a character guess
 # says the messages read at, and "poor" where guess says so. The totals: the mean and worst share of occurrences, the mean of
-# codes, sure entries right over all images, and how often guess said poor:
+# codes, sure entries right over all images, the mean share they cover,
+# and how often guess said poor:
 # on all images, on those under 90 % right, on those 95 % right or better.
-# With TABLES set to a folder, each image's table and truth (guess_images'
-# list of used codes) are kept there, as FONT-CODES-SEED.table and .truth.
+# With TABLES set to a folder, each image's table, truth (guess_images'
+# list of used codes) and guess's messages are kept there, as
+# FONT-CODES-SEED.table, .truth and .err.
 # With a text held out of keldor-tbl's model (tools/kana_corpus.sh apart
 # writes one for each source, and the model without it, which the build
 # option KELDORAX_KANA_MODEL takes), it measures guess on text it never saw.
@@ -52,7 +54,7 @@ done | awk '
         occ = share($4, $5); codes = share($6, $7)
         printf "%-15s %6d %2d  occurrences %5.1f %%  codes %5.1f %%  sure right %5.1f %%  sure cover %5.1f %%  bits %4.1f%s\n",
             $1, $2, $3, occ, codes, share($8, $9), share($10, $5), $12, $11 ? "  poor" : ""
-        n++; sumOcc += occ; sumCodes += codes; sure += $9; sureRight += $8
+        n++; sumOcc += occ; sumCodes += codes; sure += $9; sureRight += $8; sumCover += share($10, $5)
         if (n == 1 || occ < worst) worst = occ
         poor += $11
         if (occ < 90) { low++; lowPoor += $11 }
@@ -60,8 +62,8 @@ done | awk '
     }
     END {
         if (n == 0) exit 1
-        printf "images %d: occurrences mean %.1f %%, worst %.1f %%; codes mean %.1f %%; sure entries right %.1f %%\n",
-            n, sumOcc / n, worst, sumCodes / n, share(sureRight, sure)
+        printf "images %d: occurrences mean %.1f %%, worst %.1f %%; codes mean %.1f %%; sure entries right %.1f %%, cover %.1f %%\n",
+            n, sumOcc / n, worst, sumCodes / n, share(sureRight, sure), sumCover / n
         printf "poor said on %d; on %d of %d images under 90 %%; on %d of %d images of 95 %% or better\n",
             poor, lowPoor, low, goodPoor, good
     }'
