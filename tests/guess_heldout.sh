@@ -20,6 +20,7 @@ fail() { echo "guess_heldout: $*" >&2; failed=1; }
 guessed() {
     "$images" image "$data/$1" "$2" "$3" "$4" image.smc truth.txt || fail "$*: no image"
     "$tbl" guess image.smc >table.txt 2>err.txt || fail "$*: status $?: $(head -c 2000 err.txt)"
+    # shellcheck disable=SC2046 # the score's figures, as words
     set -- $("$images" score truth.txt table.txt)
     right=$(($1 * 1000 / $2)) poor=$8
 }

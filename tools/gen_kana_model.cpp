@@ -296,7 +296,8 @@ std::optional<std::vector<double>> weightsOf(int argc, char *argv[], int first)
         char *end = nullptr;
         const double weight = std::strtod(argv[i], &end);
         if (end == argv[i] || *end != '\0' || !std::isfinite(weight) || weight < 0) {
-            std::fprintf(stderr, "gen_kana_model: weight '%s' is not a finite number of 0 or more\n", argv[i]);
+            std::fprintf(stderr, "gen_kana_model: weight '%s' is not a finite number of 0 or more\n",
+                         argv[i]);
             return std::nullopt;
         }
         weights.push_back(weight);
@@ -544,7 +545,9 @@ int runMeasure(int argc, char *argv[])
     if (!text)
         return 1;
     const std::vector<Line> lines = linesOfText(*text);
-    const auto kana = [](const Line &line) { return std::any_of(line.begin(), line.end(), [](int s) { return s > 0; }); };
+    const auto kana = [](const Line &line) {
+        return std::any_of(line.begin(), line.end(), [](int s) { return s > 0; });
+    };
     if (std::none_of(lines.begin(), lines.end(), kana)) {
         std::fprintf(stderr, "gen_kana_model: no kana in %s: nothing to measure\n", argv[2]);
         return 1;

@@ -56,12 +56,14 @@ std::u32string katakanaOf(const std::u32string &hiragana)
 
 const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
-const std::u32string Gojuon = U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059"
-                              U"\u305B\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F"
-                              U"\u3072\u3075\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089"
-                              U"\u308A\u308B\u308C\u308D\u308F\u3092\u3093";
-const std::u32string Voiced = U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
-                              U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
+const std::u32string Gojuon =
+    U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059"
+    U"\u305B\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F"
+    U"\u3072\u3075\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089"
+    U"\u308A\u308B\u308C\u308D\u308F\u3092\u3093";
+const std::u32string Voiced =
+    U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
+    U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
 const std::u32string Small = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
 
 // The letter and the mark of c, or c and 0: the first 20 voiced kana take ゛, the rest ゜.
@@ -111,17 +113,18 @@ std::u32string layout(const std::string &font, std::uint64_t seed)
 {
     const std::u32string hiragana = charRange(0x3041, 0x3093), katakana = charRange(0x30A1, 0x30F6);
     const std::u32string gap(4, Gap), marks = {VoicedMark, SemiVoicedMark};
-    const std::u32string kana = Digits + hiragana + katakana + Punctuation;
+    std::u32string kana = Digits + hiragana + katakana + Punctuation;
     if (font == "kana")
         return kana;
     if (font == "gojuon")
-        return Digits + Gojuon.substr(0, 18) + gap + Gojuon.substr(18) + Punctuation + katakanaOf(Gojuon) + Voiced +
-               Small + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small);
+        return Digits + Gojuon.substr(0, 18) + gap + Gojuon.substr(18) + Punctuation + katakanaOf(Gojuon) +
+               Voiced + Small + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small);
     if (font == "katakana-first")
-        return Digits + katakanaOf(Gojuon) + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small) + Punctuation +
-               Gojuon.substr(0, 18) + gap + Gojuon.substr(18) + Voiced + Small;
+        return Digits + katakanaOf(Gojuon) + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small) +
+               Punctuation + Gojuon.substr(0, 18) + gap + Gojuon.substr(18) + Voiced + Small;
     if (font == "wiwe")
-        return Digits + Small + Gojuon.substr(0, 44) + U"\u3090\u3091" + Gojuon.substr(44) + Voiced + Punctuation;
+        return Digits + Small + Gojuon.substr(0, 44) + U"\u3090\u3091" + Gojuon.substr(44) + Voiced +
+               Punctuation;
     if (font == "marks")
         return Digits + Gojuon + marks + Small + Punctuation + katakanaOf(Gojuon) + katakanaOf(Small);
     if (font == "marks-kana")
@@ -198,8 +201,9 @@ struct Made {
 // The messages: lines of the text from a place the seed picks, a number in
 // one line of four, one to four lines a message, a control code inside a
 // line now and then; lines with a character the font lacks left out.
-std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines, const std::map<char32_t, unsigned> &font,
-                              std::size_t size, Lcg &random, Made &made)
+std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines,
+                              const std::map<char32_t, unsigned> &font, std::size_t size, Lcg &random,
+                              Made &made)
 {
     const bool marks = font.count(VoicedMark) == 1;
     std::vector<Bytes> messages(1);
@@ -282,10 +286,15 @@ int runImage(char *argv[])
     const std::size_t size = std::strtoul(argv[4], nullptr, 10);
     const std::uint64_t seed = std::strtoull(argv[5], nullptr, 10);
     const std::map<char32_t, unsigned> font = codesOf(layout(fontName, seed));
-    const char *const fault = lines.empty() ? "no kana in" : font.empty() ? "no font" : size == 0 ? "no size" : "";
+    const char *const fault = lines.empty()  ? "no kana in"
+                              : font.empty() ? "no font"
+                              : size == 0    ? "no size"
+                                             : "";
     if (*fault != '\0') {
         std::fprintf(stderr, "guess_images: %s %s\n", fault,
-                     lines.empty() ? argv[2] : font.empty() ? argv[3] : argv[4]);
+                     lines.empty()  ? argv[2]
+                     : font.empty() ? argv[3]
+                                    : argv[4]);
         return 2;
     }
     Lcg random{seed * 2654435761u + 5};
@@ -324,10 +333,12 @@ void addListed(const std::string &list, std::vector<unsigned> &codes)
         const std::size_t at = item.find_first_not_of(' ');
         if (at == std::string::npos)
             continue;
-        unsigned first = 0, last = 0;
-        const int got = std::sscanf(item.c_str() + at, "%2x-%2x", &first, &last);
-        for (unsigned c = first; got >= 1 && c <= (got == 2 ? last : first); ++c)
-            codes.push_back(c);
+        // "0C" or "10-12"
+        char *end = nullptr;
+        const unsigned long first = std::strtoul(item.c_str() + at, &end, 16);
+        const unsigned long last = *end == '-' ? std::strtoul(end + 1, nullptr, 16) : first;
+        for (unsigned long c = first; c <= last && c < 256; ++c)
+            codes.push_back(static_cast<unsigned>(c));
     }
 }
 
@@ -345,9 +356,9 @@ Table tableOf(const std::string &path)
             t.poor = line.find(": poor") != std::string::npos;
             const std::size_t at = line.find("read at ");
             t.bits = at == std::string::npos ? 0 : std::strtod(line.c_str() + at + 8, nullptr);
-        }
-        else if (line.size() > 3 && line[0] != '#' && line[2] == '=')
-            t.entries[static_cast<unsigned>(std::strtoul(line.substr(0, 2).c_str(), nullptr, 16))] = line.substr(3);
+        } else if (line.size() > 3 && line[0] != '#' && line[2] == '=')
+            t.entries[static_cast<unsigned>(std::strtoul(line.substr(0, 2).c_str(), nullptr, 16))] =
+                line.substr(3);
     }
     return t;
 }
@@ -379,8 +390,8 @@ int runScore(char *argv[])
         std::fprintf(stderr, "guess_images: no used codes in %s\n", argv[2]);
         return 2;
     }
-    std::printf("%zu %zu %zu %zu %zu %zu %zu %d %.1f\n", right, all, rightCodes, codes, rightSure, sure, covered,
-                t.poor ? 1 : 0, t.bits);
+    std::printf("%zu %zu %zu %zu %zu %zu %zu %d %.1f\n", right, all, rightCodes, codes, rightSure, sure,
+                covered, t.poor ? 1 : 0, t.bits);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
