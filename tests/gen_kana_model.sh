@@ -59,4 +59,28 @@ check 1 "gen_kana_model: no kana in ascii.tok: the held-out text would be empty"
     held ascii.tok held.txt source 100
 check 1 "gen_kana_model: cannot read missing.txt: No such file or directory" "" \
     measure missing.txt 1 kana.tok
+# Weights and counts that are no numbers the model can be made of are
+# refused before anything is read: infinity, all weights 0, a negative
+# count (which strtoul would wrap round).
+printf '# a comment, then no kana\nabc\n' >none.txt
+rm -f model.cpp
+check 2 "gen_kana_model: weight 'inf' is not a finite number of 0 or more" model.cpp \
+    model model.cpp source inf kana.tok
+check 2 "gen_kana_model: weight 'nan' is not a finite number of 0 or more" model.cpp \
+    model model.cpp source 1 kana.tok nan kana.tok
+check 2 "gen_kana_model: the weights must add up to a finite number above 0" model.cpp \
+    model model.cpp source 0 kana.tok 0 kana.tok
+check 2 "gen_kana_model: the weights must add up to a finite number above 0" model.cpp \
+    model model.cpp source 1e308 kana.tok 1e308 kana.tok
+check 1 "gen_kana_model: 2 lines, 6 characters
+gen_kana_model: no kana in the token files of weight above 0: the model would be empty" model.cpp \
+    model model.cpp source 0 kana.tok 1 ascii.tok
+check 2 "gen_kana_model: CHARACTERS '-5' is not a number above 0" held.txt \
+    held kana.tok held.txt source -5
+check 2 "gen_kana_model: CHARACTERS '99999999999999999999999' is not a number above 0" held.txt \
+    held kana.tok held.txt source 99999999999999999999999
+check 1 "gen_kana_model: no kana in none.txt: nothing to measure" "" \
+    measure none.txt 1 kana.tok
+check 2 "gen_kana_model: the weights must add up to a finite number above 0" "" \
+    measure none.txt 0 kana.tok
 exit $failed

@@ -286,21 +286,40 @@ Model mixed(const std::vector<Source> &sources)
     return m;
 }
 
+// The weights of the pairs from argv[first] on, or nothing, and a message,
+// where one is not a finite number of 0 or more or none is above 0.
+std::optional<std::vector<double>> weightsOf(int argc, char *argv[], int first)
+{
+    std::vector<double> weights;
+    double sum = 0;
+    for (int i = first; i + 1 < argc; i += 2) {
+        char *end = nullptr;
+        const double weight = std::strtod(argv[i], &end);
+        if (end == argv[i] || *end != '\0' || !std::isfinite(weight) || weight < 0) {
+            std::fprintf(stderr, "gen_kana_model: weight '%s' is not a finite number of 0 or more\n",
+                         argv[i]);
+            return std::nullopt;
+        }
+        weights.push_back(weight);
+        sum += weight;
+    }
+    if (!(sum > 0) || !std::isfinite(sum)) {
+        std::fprintf(stderr, "gen_kana_model: the weights must add up to a finite number above 0\n");
+        return std::nullopt;
+    }
+    return weights;
+}
+
 // The model of the weighted token files named from argv[first] on, in
 // pairs; nothing, and a message, where one cannot be read or the model
 // would be empty. A source of weight 0 is read and left out.
-std::optional<Model> modelOf(int argc, char *argv[], int first)
+std::optional<Model> modelOf(int argc, char *argv[], int first, const std::vector<double> &weightOf)
 {
     std::vector<Source> sources;
     std::size_t lines = 0, characters = 0;
     double weights = 0;
     for (int i = first; i + 1 < argc; i += 2) {
-        char *end = nullptr;
-        const double weight = std::strtod(argv[i], &end);
-        if (end == argv[i] || *end != '\0' || !(weight >= 0)) {
-            std::fprintf(stderr, "gen_kana_model: weight '%s' is not a number of 0 or more\n", argv[i]);
-            return std::nullopt;
-        }
+        const double weight = weightOf[static_cast<std::size_t>((i - first) / 2)];
         const std::optional<std::string> tokens = readAll(argv[i + 1]);
         if (!tokens)
             return std::nullopt;
@@ -317,7 +336,8 @@ std::optional<Model> modelOf(int argc, char *argv[], int first)
     }
     std::fprintf(stderr, "gen_kana_model: %zu lines, %zu characters\n", lines, characters);
     if (sources.empty()) {
-        std::fprintf(stderr, "gen_kana_model: no kana in the token files: the model would be empty\n");
+        std::fprintf(stderr, "gen_kana_model: no kana in the token files%s: the model would be empty\n",
+                     characters > 0 ? " of weight above 0" : "");
         return std::nullopt;
     }
     for (Source &s : sources) {
@@ -487,15 +507,21 @@ int usage()
 
 int runModel(int argc, char *argv[])
 {
-    const std::optional<Model> m = modelOf(argc, argv, 4);
+    const std::optional<std::vector<double>> weights = weightsOf(argc, argv, 4);
+    if (!weights)
+        return 2;
+    const std::optional<Model> m = modelOf(argc, argv, 4, *weights);
     return m && writeModel(*m, argv[2], argv[3]) ? 0 : 1;
 }
 
 int runHeld(char *argv[])
 {
+    // strtoul takes a sign and wraps a negative number round: a digit first.
     char *end = nullptr;
-    const unsigned long most = std::strtoul(argv[5], &end, 10);
-    if (end == argv[5] || *end != '\0' || most == 0) {
+    const bool digit = argv[5][0] >= '0' && argv[5][0] <= '9';
+    errno = 0;
+    const unsigned long most = digit ? std::strtoul(argv[5], &end, 10) : 0;
+    if (!digit || *end != '\0' || most == 0 || errno == ERANGE) {
         std::fprintf(stderr, "gen_kana_model: CHARACTERS '%s' is not a number above 0\n", argv[5]);
         return 2;
     }
@@ -512,13 +538,24 @@ int runHeld(char *argv[])
 
 int runMeasure(int argc, char *argv[])
 {
+    const std::optional<std::vector<double>> weights = weightsOf(argc, argv, 3);
+    if (!weights)
+        return 2;
     const std::optional<std::string> text = readAll(argv[2]);
     if (!text)
         return 1;
-    const std::optional<Model> m = modelOf(argc, argv, 3);
+    const std::vector<Line> lines = linesOfText(*text);
+    const auto kana = [](const Line &line) {
+        return std::any_of(line.begin(), line.end(), [](int s) { return s > 0; });
+    };
+    if (std::none_of(lines.begin(), lines.end(), kana)) {
+        std::fprintf(stderr, "gen_kana_model: no kana in %s: nothing to measure\n", argv[2]);
+        return 1;
+    }
+    const std::optional<Model> m = modelOf(argc, argv, 3, *weights);
     if (!m)
         return 1;
-    std::printf("%s: %.2f bits a character\n", argv[2], bitsPerCharacter(*m, linesOfText(*text)));
+    std::printf("%s: %.2f bits a character\n", argv[2], bitsPerCharacter(*m, lines));
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 

@@ -34,6 +34,17 @@ constexpr std::uint32_t LeastSureUses = 3;
 constexpr std::size_t LeastKinds = 20;
 // Japanese text reads at 3 to 5 bits a character; past 7 (in tenths) the table is likely wrong.
 constexpr std::uint64_t PoorReading = 70;
+// A table is poor where sure entries cover less than PoorCover of the
+// messages' character codes (in thousandths) and placed runs take less than
+// PoorRuns: the unsure codes of a placed run are mostly right, those of a
+// free solve mostly wrong. Chosen leave-one-source-out on images of text
+// held out of the model (each of the model's games, its prose and its
+// programs' catalogues held out in turn; see docs/development.md): of the
+// pairs that leave at most 2 % of the other sources' images of 95 % right
+// or better called poor, the one that calls most of those under 90 % poor,
+// then fewest good ones, then the largest. On all six sources: 885 and 805.
+constexpr std::uint64_t PoorCover = 885;
+constexpr std::uint64_t PoorRuns = 805;
 
 // The model cannot tell digits apart; their order can. guess adds them as
 // a run of their own to every order; and to an order of marks, ゛ and ゜,
@@ -291,6 +302,25 @@ std::string entryLines(const std::vector<Entry> &entries, TextEncoding encoding)
     return out;
 }
 
+// The share of the messages' character codes on codes that the order's
+// placed runs took, in thousandths.
+std::uint64_t runPermille(const Guess &guess, std::size_t characters)
+{
+    const std::vector<unsigned> &slots = characterSlots();
+    bool inRun[256] = {};
+    for (const Placement &p : guess.placements)
+        for (const Stretch &s : p.stretches)
+            for (std::size_t i = s.first; i <= s.last; ++i) {
+                const long slot = static_cast<long>(s.base) + static_cast<long>(i);
+                if (slot >= 0 && static_cast<std::size_t>(slot) < slots.size())
+                    inRun[slots[static_cast<std::size_t>(slot)]] = true;
+            }
+    std::uint64_t inRuns = 0;
+    for (unsigned code = 0; code < 256; ++code)
+        inRuns += inRun[code] ? guess.uses[code] : 0;
+    return inRuns * 1000 / std::max<std::size_t>(characters, 1);
+}
+
 // The share of the character codes of the messages that sure entries cover, in tenths of a percent.
 std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std::size_t characters)
 {
@@ -305,7 +335,8 @@ std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std
     std::string line = "sure entries cover " + tenths(permille) + " % of the " + std::to_string(characters) +
                        " character codes of the messages, which read at " + tenths(bits) +
                        " bits a character";
-    if (permille < 500 || bits > PoorReading || kinds < LeastKinds)
+    const bool unsure = permille < PoorCover && runPermille(guess, characters) < PoorRuns;
+    if (permille < 500 || unsure || bits > PoorReading || kinds < LeastKinds)
         line += ": poor; the messages may not be kana text, or the search went wrong";
     return line;
 }

@@ -1,0 +1,53 @@
+#!/bin/sh
+# guess_measure.sh KELDOR_TBL GUESS_IMAGES SOURCE_DIR
+#
+# The measurement of guess on held-out text: guess_images makes an image
+# of a game's layout and scores a table against its font, and
+# tools/guess_measure.sh runs both over fonts and seeds.
+set -u
+tbl=$(realpath "$1")
+images=$(realpath "$2")
+root=$(realpath "$3")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failed=0
+fail() { echo "guess_measure: $*" >&2; failed=1; }
+
+# An image: the whole image's size, and uses that add up to about the
+# codes asked for (they stop at a line's end).
+"$images" image "$root/tests/data/guess-heldout-simutrans.txt" marks 3000 2 image.smc truth.txt ||
+    fail "image: status $?"
+[ "$(wc -c <image.smc)" -eq 589824 ] || fail "image: $(wc -c <image.smc) bytes"
+uses=$(awk '{ n += $2 } END { print n + 0 }' truth.txt)
+[ "$uses" -ge 3000 ] && [ "$uses" -lt 3100 ] || fail "image: $uses codes used"
+grep -q ' ゛$' truth.txt || fail "image: no code for ゛ in a font of marks"
+grep -q ' が$' truth.txt && fail "image: a code for が in a font of marks"
+"$images" image "$root/tests/data/guess-heldout-simutrans.txt" marks 3000 2 again.smc again.txt
+cmp -s image.smc again.smc && cmp -s truth.txt again.txt || fail "image: not the same twice"
+"$images" image "$root/tests/data/guess-heldout-simutrans.txt" marks 3000 3 other.smc other.txt
+cmp -s image.smc other.smc && fail "image: the same for another seed"
+
+# Unknown fonts and unreadable texts are refused.
+"$images" image "$root/tests/data/guess-heldout-simutrans.txt" hangul 3000 1 x.smc x.txt 2>err.txt
+[ $? -eq 2 ] && grep -q 'no font hangul' err.txt || fail "image: an unknown font taken"
+"$images" image missing.txt kana 3000 1 x.smc x.txt 2>err.txt
+[ $? -eq 2 ] && grep -q 'no kana in missing.txt' err.txt || fail "image: a missing text taken"
+
+# A score: occurrences right and all, codes right and all, sure entries
+# right and all, the uses they cover, poor, the bits a character.
+printf '0A 3 あ\n0B 1 い\n0C 2 う\n' >truth.txt
+printf '# sure entries cover 50.0 %% of the 6 character codes of the messages, which read at 6.5 bits a character: poor; see\n0A=あ\n# unsure, check these first: 0B-0C\n0B=う\n0C=う\n' >table.txt
+[ "$("$images" score truth.txt table.txt)" = "5 6 2 3 1 1 3 1 6.5" ] || fail "score: $("$images" score truth.txt table.txt)"
+
+# The whole measurement on two small images: a line each, then the totals.
+FONTS="kana marks-kana" SEEDS=1 sh "$root/tools/guess_measure.sh" "$tbl" "$images" \
+    "$root/tests/data/guess-heldout-simutrans.txt" 3000 >measured.txt 2>err.txt || fail "measure: status $?"
+head -c 4096 err.txt >&2
+[ "$(wc -l <measured.txt)" -eq 4 ] || fail "measure: $(wc -l <measured.txt) lines"
+grep -q '^kana  *3000  1  occurrences  *[0-9.]* %  codes' measured.txt || fail "measure: no line for kana"
+grep -q '^marks-kana  *3000  1  occurrences' measured.txt || fail "measure: no line for marks-kana"
+grep -q '^images 2: occurrences mean [0-9.]* %, worst [0-9.]* %' measured.txt || fail "measure: no totals"
+grep -q '^poor said on [0-9]*; on [0-9]* of [0-9]* images under 90 %' measured.txt || fail "measure: no poor totals"
+[ $failed -eq 0 ] || head -c 4096 measured.txt >&2
+exit $failed

@@ -1,0 +1,410 @@
+// Makes images as games hold their text, from a text of kana lines, for
+// measuring keldor-tbl guess on text its model never saw, and scores the
+// table guess writes for one against the font:
+//
+//   guess_images image TEXT FONT CODES SEED IMAGE TRUTH
+//   guess_images score TRUTH TABLE
+//
+// FONT is kana (code page 932's order), gojuon (runs apart, a gap of four
+// codes), katakana-first (with that gap), random (a shuffle by SEED),
+// wiwe (hiragana alone, ゐ ゑ in the run, the small kana first), marks
+// (gojuon with codes for ゛ ゜ and no voiced kana) or marks-kana (code page
+// 932's order, the voiced kana left out, ゛ ゜ after the hiragana). CODES is
+// about how many character codes the messages hold; SEED picks where in
+// the text they start, the messages' layout, the control codes inside
+// lines, the numbers and the filler. TRUTH lists each used code, its uses
+// and its character. score prints a line of figures (see printScore).
+// Run by tools/guess_measure.sh.
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "front/message_ranges.h"
+#include "texttable/cp932.h"
+
+namespace {
+
+using Bytes = std::string;
+
+constexpr char32_t Gap = 0; // a code the font leaves unused
+constexpr char32_t VoicedMark = 0x309B, SemiVoicedMark = 0x309C;
+
+std::u32string charRange(char32_t first, char32_t last)
+{
+    std::u32string s;
+    for (char32_t c = first; c <= last; ++c)
+        s += c;
+    return s;
+}
+
+std::u32string katakanaOf(const std::u32string &hiragana)
+{
+    std::u32string s;
+    for (char32_t c : hiragana)
+        s += static_cast<char32_t>(c + 0x60);
+    return s;
+}
+
+const std::u32string Digits = charRange(0xFF10, 0xFF19);
+const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
+const std::u32string Gojuon =
+    U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059"
+    U"\u305B\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F"
+    U"\u3072\u3075\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089"
+    U"\u308A\u308B\u308C\u308D\u308F\u3092\u3093";
+const std::u32string Voiced =
+    U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
+    U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
+const std::u32string Small = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
+
+// The letter and the mark of c, or c and 0: the first 20 voiced kana take ゛, the rest ゜.
+std::pair<char32_t, char32_t> splitVoiced(char32_t c)
+{
+    for (const char32_t shift : {U'\0', U'\x60'}) {
+        const std::size_t i = Voiced.find(static_cast<char32_t>(c - shift));
+        if (i != std::u32string::npos)
+            return i < 20 ? std::pair{c - 1, VoicedMark} : std::pair{c - 2, SemiVoicedMark};
+    }
+    return c == U'\u30F4' ? std::pair{U'\u30A6', VoicedMark} : std::pair{c, char32_t{0}};
+}
+
+std::u32string withMarks(const std::u32string &text)
+{
+    std::u32string out;
+    for (const char32_t c : text) {
+        const auto [letter, mark] = splitVoiced(c);
+        out += letter;
+        if (mark != 0)
+            out += mark;
+    }
+    return out;
+}
+
+std::u32string withoutVoiced(const std::u32string &from)
+{
+    std::u32string out;
+    for (const char32_t c : from)
+        if (splitVoiced(c).second == 0)
+            out += c;
+    return out;
+}
+
+// The test's own random numbers, the same everywhere.
+struct Lcg {
+    std::uint64_t state;
+    std::size_t below(std::size_t n)
+    {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % n);
+    }
+};
+
+// The font's characters from code 09 on, or none for a name not known.
+std::u32string layout(const std::string &font, std::uint64_t seed)
+{
+    const std::u32string hiragana = charRange(0x3041, 0x3093), katakana = charRange(0x30A1, 0x30F6);
+    const std::u32string gap(4, Gap), marks = {VoicedMark, SemiVoicedMark};
+    std::u32string kana = Digits + hiragana + katakana + Punctuation;
+    if (font == "kana")
+        return kana;
+    if (font == "gojuon")
+        return Digits + Gojuon.substr(0, 18) + gap + Gojuon.substr(18) + Punctuation + katakanaOf(Gojuon) +
+               Voiced + Small + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small);
+    if (font == "katakana-first")
+        return Digits + katakanaOf(Gojuon) + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small) +
+               Punctuation + Gojuon.substr(0, 18) + gap + Gojuon.substr(18) + Voiced + Small;
+    if (font == "wiwe")
+        return Digits + Small + Gojuon.substr(0, 44) + U"\u3090\u3091" + Gojuon.substr(44) + Voiced +
+               Punctuation;
+    if (font == "marks")
+        return Digits + Gojuon + marks + Small + Punctuation + katakanaOf(Gojuon) + katakanaOf(Small);
+    if (font == "marks-kana")
+        return Digits + withoutVoiced(hiragana) + marks + withoutVoiced(katakana) + Punctuation;
+    if (font != "random")
+        return U"";
+    std::u32string shuffled = kana;
+    Lcg random{seed * 7919 + 28};
+    for (std::size_t i = shuffled.size() - 1; i > 0; --i) // Fisher-Yates
+        std::swap(shuffled[i], shuffled[random.below(i + 1)]);
+    return shuffled;
+}
+
+// Code of each character: all but the control codes 00 to 08 and 45, in order.
+std::map<char32_t, unsigned> codesOf(const std::u32string &chars)
+{
+    std::map<char32_t, unsigned> of;
+    unsigned code = 0x09;
+    for (const char32_t c : chars) {
+        if (code == 0x45)
+            ++code;
+        if (code > 0xFF)
+            break;
+        if (c != Gap)
+            of[c] = code;
+        ++code;
+    }
+    return of;
+}
+
+// The text's lines of kana, comments left out; empty where it cannot be read.
+std::vector<std::u32string> linesOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::u32string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::u32string text;
+        std::size_t i = 0;
+        char32_t c = 0;
+        while (nextUtf8(line, i, c))
+            text += c;
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// A number as a game's money, damage and counts have it: one to four
+// digits, the first 1 most often, round numbers common.
+std::u32string gameNumber(Lcg &random)
+{
+    static const unsigned FirstWeights[] = {0, 30, 18, 12, 10, 8, 7, 6, 5, 4};
+    std::size_t pick = random.below(100), first = 1;
+    while (pick >= FirstWeights[first])
+        pick -= FirstWeights[first++];
+    const std::size_t length = 1 + random.below(4);
+    const std::size_t zeros = random.below(2) == 0 ? random.below(length) : 0;
+    std::u32string number(1, Digits[first]);
+    for (std::size_t i = 1; i < length; ++i)
+        number += i + zeros >= length ? Digits[0] : Digits[random.below(10)];
+    return number;
+}
+
+// Control codes that stand inside a line: the hero's name (04 and an
+// index), the item, the money, a wait or a code the tool does not know.
+const Bytes InLine[] = {"\x04\x02", "\x04\x0B", "\x07", "\x08", "\x02", "\x03", "\x45"};
+
+struct Made {
+    Bytes image = Bytes(FullImageSize, '\x03');
+    std::map<unsigned, std::size_t> uses;
+};
+
+// The messages: lines of the text from a place the seed picks, a number in
+// one line of four, one to four lines a message, a control code inside a
+// line now and then; lines with a character the font lacks left out.
+std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines,
+                              const std::map<char32_t, unsigned> &font, std::size_t size, Lcg &random,
+                              Made &made)
+{
+    const bool marks = font.count(VoicedMark) == 1;
+    std::vector<Bytes> messages(1);
+    std::size_t characters = 0, inMessage = 0, lineCount = 1 + random.below(4);
+    const std::size_t start = random.below(lines.size());
+    for (std::size_t n = 0; n < lines.size() && characters < size; ++n) {
+        std::u32string line = lines[(start + n) % lines.size()];
+        if (random.below(4) == 0)
+            line.insert(random.below(line.size() + 1), gameNumber(random));
+        if (marks)
+            line = withMarks(line);
+        if (!std::all_of(line.begin(), line.end(), [&](char32_t c) { return font.count(c) == 1; }))
+            continue;
+        Bytes &message = messages.back();
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (i > 0 && random.below(40) == 0)
+                message += InLine[random.below(std::size(InLine))];
+            const unsigned code = font.at(line[i]);
+            message += static_cast<char>(code);
+            ++made.uses[code];
+            ++characters;
+        }
+        if (++inMessage < lineCount) {
+            message += '\x01';
+            continue;
+        }
+        message += '\x00';
+        messages.emplace_back();
+        inMessage = 0;
+        lineCount = 1 + random.below(4);
+    }
+    messages.back() += '\x00';
+    return messages;
+}
+
+// Each range holds its share of the messages, then filler (FF or 00) to
+// its end; on odd seeds the second range begins with bytes of other data.
+bool place(const std::vector<Bytes> &messages, std::uint64_t seed, Lcg &random, Made &made)
+{
+    const char filler = seed % 2 == 0 ? '\xFF' : '\x00';
+    std::size_t room = 0, total = 0, next = 0;
+    for (const MessageRange &r : MessageRanges)
+        room += r.last - r.first + 1;
+    for (const Bytes &m : messages)
+        total += m.size();
+    for (const MessageRange &r : MessageRanges) {
+        const std::size_t length = r.last - r.first + 1;
+        Bytes range;
+        if (seed % 2 == 1 && &r == &MessageRanges[1])
+            for (int i = 0; i < 96; ++i)
+                range += static_cast<char>(random.below(256));
+        const bool last = &r == &MessageRanges[std::size(MessageRanges) - 1];
+        while (next < messages.size() && range.size() + messages[next].size() <= length &&
+               (last || (range.size() + messages[next].size()) * room <= length * total))
+            range += messages[next++];
+        made.image.replace(r.first, length, range + Bytes(length - range.size(), filler));
+    }
+    return next == messages.size();
+}
+
+bool writeFile(const std::string &path, const std::string &data)
+{
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        std::fprintf(stderr, "guess_images: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    if (std::fclose(f) != 0 || !written) {
+        std::fprintf(stderr, "guess_images: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int runImage(char *argv[])
+{
+    const std::vector<std::u32string> lines = linesOf(argv[2]);
+    const std::string fontName = argv[3];
+    const std::size_t size = std::strtoul(argv[4], nullptr, 10);
+    const std::uint64_t seed = std::strtoull(argv[5], nullptr, 10);
+    const std::map<char32_t, unsigned> font = codesOf(layout(fontName, seed));
+    const char *const fault = lines.empty()  ? "no kana in"
+                              : font.empty() ? "no font"
+                              : size == 0    ? "no size"
+                                             : "";
+    if (*fault != '\0') {
+        std::fprintf(stderr, "guess_images: %s %s\n", fault,
+                     lines.empty()  ? argv[2]
+                     : font.empty() ? argv[3]
+                                    : argv[4]);
+        return 2;
+    }
+    Lcg random{seed * 2654435761u + 5};
+    Made made;
+    if (!place(messagesOf(lines, font, size, random, made), seed, random, made)) {
+        std::fprintf(stderr, "guess_images: %zu codes do not fit the message ranges\n", size);
+        return 2;
+    }
+    std::string truth;
+    for (const auto &[c, code] : font) {
+        const auto n = made.uses.find(code);
+        if (n == made.uses.end())
+            continue;
+        char head[32];
+        std::snprintf(head, sizeof head, "%02X %zu ", code, n->second);
+        truth += head;
+        appendUtf8(truth, c);
+        truth += '\n';
+    }
+    return writeFile(argv[6], made.image) && writeFile(argv[7], truth) ? 0 : 1;
+}
+
+// A table's entries in UTF-8 by code, its unsure codes, whether it calls
+// itself poor and the bits a character it says the messages read at.
+struct Table {
+    std::map<unsigned, std::string> entries;
+    std::vector<unsigned> unsure;
+    bool poor = false;
+    double bits = 0;
+};
+
+void addListed(const std::string &list, std::vector<unsigned> &codes)
+{
+    std::istringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) {
+        const std::size_t at = item.find_first_not_of(' ');
+        if (at == std::string::npos)
+            continue;
+        // "0C" or "10-12"
+        char *end = nullptr;
+        const unsigned long first = std::strtoul(item.c_str() + at, &end, 16);
+        const unsigned long last = *end == '-' ? std::strtoul(end + 1, nullptr, 16) : first;
+        for (unsigned long c = first; c <= last && c < 256; ++c)
+            codes.push_back(static_cast<unsigned>(c));
+    }
+}
+
+Table tableOf(const std::string &path)
+{
+    const std::string Marker = "# unsure, check these first: ";
+    std::ifstream in(path, std::ios::binary);
+    Table t;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, Marker.size(), Marker) == 0)
+            addListed(line.substr(Marker.size()), t.unsure);
+        else if (line.compare(0, 2, "# ") == 0 && line.find(" bits a character") != std::string::npos) {
+            t.poor = line.find(": poor") != std::string::npos;
+            const std::size_t at = line.find("read at ");
+            t.bits = at == std::string::npos ? 0 : std::strtod(line.c_str() + at + 8, nullptr);
+        } else if (line.size() > 3 && line[0] != '#' && line[2] == '=')
+            t.entries[static_cast<unsigned>(std::strtoul(line.substr(0, 2).c_str(), nullptr, 16))] =
+                line.substr(3);
+    }
+    return t;
+}
+
+// One line: occurrences right and all, used codes right and all, sure
+// entries of used codes right and all, the occurrences sure entries
+// cover, 1 where the table calls itself poor, and the bits a character.
+int runScore(char *argv[])
+{
+    std::ifstream in(argv[2], std::ios::binary);
+    const Table t = tableOf(argv[3]);
+    std::size_t all = 0, right = 0, codes = 0, rightCodes = 0, sure = 0, rightSure = 0, covered = 0;
+    unsigned code = 0;
+    std::size_t uses = 0;
+    std::string character;
+    while (in >> std::hex >> code >> std::dec >> uses >> character) {
+        const auto g = t.entries.find(code);
+        const bool ok = g != t.entries.end() && g->second == character;
+        const bool isSure = g != t.entries.end() && std::count(t.unsure.begin(), t.unsure.end(), code) == 0;
+        all += uses;
+        right += ok ? uses : 0;
+        ++codes;
+        rightCodes += ok;
+        sure += isSure;
+        rightSure += isSure && ok;
+        covered += isSure ? uses : 0;
+    }
+    if (codes == 0) {
+        std::fprintf(stderr, "guess_images: no used codes in %s\n", argv[2]);
+        return 2;
+    }
+    std::printf("%zu %zu %zu %zu %zu %zu %zu %d %.1f\n", right, all, rightCodes, codes, rightSure, sure,
+                covered, t.poor ? 1 : 0, t.bits);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "image" && argc == 8)
+        return runImage(argv);
+    if (mode == "score" && argc == 4)
+        return runScore(argv);
+    std::fprintf(stderr, "usage: guess_images image TEXT FONT CODES SEED IMAGE TRUTH\n"
+                         "       guess_images score TRUTH TABLE\n");
+    return 2;
+}
