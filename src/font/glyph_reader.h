@@ -18,6 +18,17 @@ struct Bitmap {
 // Which fonts' references a reading compares with.
 enum class References { Unifont, Efont, Both };
 
+// Where a font draws its full-size characters in its cells: the extent of
+// their ink. A glyph's ink is measured against it, to tell a small kana from
+// a large one in a font that leaves a margin round its glyphs (12 pixels of
+// 16, say). An empty frame is the whole cell.
+struct Frame {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // A character that a glyph may be, and how near the glyph is to its
 // reference: 0 (nothing alike) to 1 (the same).
 struct Reading {
@@ -28,9 +39,19 @@ struct Reading {
 // The characters the glyph is likeliest to be, best first, at most most of
 // them; none for a blank glyph.
 std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t most = 5);
+// The same with the glyph's ink measured against the font's frame.
+std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t most, const Frame &frame);
+
+// True where a reading (readGlyph's answer) is sure: its best likeness high
+// and far enough above the next character's.
+bool isSure(const std::vector<Reading> &readings);
 
 // The reference glyph of c in one font (not Both), at its own size; an
 // empty Bitmap where that font has none.
 Bitmap referenceGlyph(char32_t c, References font);
+// The same at one size of the font (its cell's height), empty where the
+// font has none of that size; referenceSizes gives them, largest first.
+Bitmap referenceGlyph(char32_t c, References font, int size);
+std::vector<int> referenceSizes(References font);
 
 #endif

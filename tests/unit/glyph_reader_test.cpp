@@ -1,0 +1,163 @@
+// The font reader, judged on glyphs it never saw: efont's read against
+// Unifont's references alone and Unifont's against efont's, as their fonts
+// draw them and as game fonts redraw them (smaller, bold, moved, shadowed,
+// in part of their cell).
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "font/glyph_reader.h"
+#include "font/glyph_refs.h"
+#include "texttable/cp932.h"
+#include "unit/glyph_variants.h"
+
+namespace {
+
+enum Kind { Kana, Kanji, Digits, Punctuation, Kinds };
+const char *const KindNames[Kinds] = {"kana", "kanji", "digits", "punctuation"};
+
+// Latin letters are counted with the punctuation: what is neither kana nor kanji nor a digit.
+Kind kindOf(char32_t c)
+{
+    if ((c >= 0x3041 && c <= 0x3093) || (c >= 0x30A1 && c <= 0x30F6))
+        return Kana;
+    if (c >= 0x4E00 && c <= 0x9FFF)
+        return Kanji;
+    if (c >= 0xFF10 && c <= 0xFF19)
+        return Digits;
+    return Punctuation;
+}
+
+using Redraw = std::function<Bitmap(const Bitmap &)>;
+
+struct Case {
+    const char *name;
+    References drawnBy;
+    int size;      // of the drawing font's glyphs
+    int cell;      // of the glyphs read
+    int drawn;     // the square of the cell that the glyph is scaled to, from its top left
+    Redraw redraw; // how a game draws it otherwise, or nothing
+    References readBy;
+    double floor[Kinds]; // the least share right of each kind
+    double sureFloor;    // the least share right of the sure readings
+};
+
+struct Shares {
+    double right[Kinds] = {};
+    double sureRight = 0; // of the sure readings, the share right
+    int sure = 0;
+};
+
+// Every kana, digit and symbol, every third kanji.
+Shares measure(const Case &c)
+{
+    int right[Kinds] = {}, total[Kinds] = {}, sureRight = 0;
+    Shares out;
+    for (std::size_t i = 0; i < GlyphRefCount; ++i) {
+        const char32_t ch = GlyphRefChars[i];
+        const Kind kind = kindOf(ch);
+        if (kind == Kanji && i % 3 != 0)
+            continue;
+        Bitmap g = referenceGlyph(ch, c.drawnBy, c.size);
+        if (g.width == 0)
+            continue;
+        if (c.drawn != c.size || c.cell != c.size)
+            g = placed(scaledTo(g, c.drawn, c.drawn), c.cell, c.cell, 0, 0);
+        if (c.redraw)
+            g = c.redraw(g);
+        const std::vector<Reading> r = readGlyph(g, c.readBy, 5);
+        const bool ok = !r.empty() && r[0].character == ch;
+        ++total[kind];
+        right[kind] += ok ? 1 : 0;
+        if (isSure(r)) {
+            ++out.sure;
+            sureRight += ok ? 1 : 0;
+        }
+    }
+    for (int k = 0; k < Kinds; ++k)
+        out.right[k] = total[k] == 0 ? 0 : static_cast<double>(right[k]) / total[k];
+    out.sureRight = out.sure == 0 ? 1 : static_cast<double>(sureRight) / out.sure;
+    return out;
+}
+
+Bitmap bold(const Bitmap &g) { return doubled(g, 1, 0); }
+Bitmap shadowed(const Bitmap &g) { return doubled(g, 1, 1); }
+// Moved a pixel, the first way of right, down, left and up that keeps all its ink.
+Bitmap moved(const Bitmap &g)
+{
+    const int ways[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (const auto &w : ways) {
+        Bitmap m = placed(g, g.width, g.height, w[0], w[1]);
+        if (std::count(m.ink.begin(), m.ink.end(), 1) == std::count(g.ink.begin(), g.ink.end(), 1))
+            return m;
+    }
+    return g;
+}
+
+void check(const Case &c)
+{
+    const Shares s = measure(c);
+    for (int k = 0; k < Kinds; ++k)
+        EXPECT_GE(s.right[k], c.floor[k]) << c.name << ": " << KindNames[k];
+    EXPECT_GE(s.sureRight, c.sureFloor) << c.name << ": sure readings right";
+    EXPECT_GT(s.sure, 0) << c.name << ": no reading sure";
+    std::printf("%-34s kana %5.1f %%  kanji %5.1f %%  digits %5.1f %%  punctuation %5.1f %%  sure %d, %.1f %% right\n",
+                c.name, 100 * s.right[Kana], 100 * s.right[Kanji], 100 * s.right[Digits],
+                100 * s.right[Punctuation], s.sure, 100 * s.sureRight);
+}
+
+const References U = References::Unifont, E = References::Efont;
+
+TEST(GlyphAccuracy, OtherFontAsItDraws)
+{
+    const Case cases[] = {
+        {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.82, 0.46, 0.7, 0.6}, 0.98},
+        {"efont 12 by Unifont", E, 12, 12, 12, nullptr, U, {0.8, 0.38, 0.8, 0.5}, 0.95},
+        {"efont 10 at 8 by Unifont", E, 10, 8, 8, nullptr, U, {0.2, 0.03, 0.1, 0.2}, 0.5},
+        {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.87, 0.55, 0.8, 0.7}, 0.98},
+        {"Unifont at 12 by efont", U, 16, 12, 12, nullptr, E, {0.82, 0.3, 0.6, 0.6}, 0.97},
+        {"Unifont at 8 by efont", U, 16, 8, 8, nullptr, E, {0.42, 0.12, 0.4, 0.35}, 0.5},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(GlyphAccuracy, OtherFontRedrawn)
+{
+    const Case cases[] = {
+        {"efont 16 bold by Unifont", E, 16, 16, 16, bold, U, {0.66, 0.2, 0.5, 0.55}, 0.98},
+        {"efont 16 moved a pixel by Unifont", E, 16, 16, 16, moved, U, {0.8, 0.46, 0.7, 0.6}, 0.98},
+        {"efont 16 shadowed by Unifont", E, 16, 16, 16, shadowed, U, {0.5, 0.15, 0.6, 0.5}, 0.8},
+        {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.7, 0.15, 0.7, 0.6}, 0.9},
+        {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.5, 0.1, 0.5, 0.4}, 0.0},
+        {"efont 16 in 7 of 8 by Unifont", E, 16, 8, 7, nullptr, U, {0.1, 0.0, 0.1, 0.1}, 0.0},
+        {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.83, 0.32, 0.7, 0.65}, 0.98},
+        {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.4, 0.1, 0.3, 0.35}, 0.5},
+        {"Unifont 16 shadowed by efont", U, 16, 16, 16, shadowed, E, {0.7, 0.4, 0.9, 0.6}, 0.98},
+        {"Unifont in 7 of 8 by efont", U, 16, 8, 7, nullptr, E, {0.1, 0.0, 0.1, 0.1}, 0.0},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+// A glyph without ink, or whose ink does not fit its size, reads as nothing.
+TEST(GlyphReader, BlankGlyphHasNoReading)
+{
+    const Bitmap blanks[] = {
+        {},
+        {8, 8, std::vector<std::uint8_t>(64)},
+        {16, 16, std::vector<std::uint8_t>(256)},
+        {8, 8, std::vector<std::uint8_t>(63, 1)},
+        {0, 8, {}},
+    };
+    for (const Bitmap &b : blanks)
+        for (const References refs : {U, E, References::Both})
+            EXPECT_TRUE(readGlyph(b, refs, 5).empty()) << b.width << " x " << b.height;
+    EXPECT_FALSE(isSure({}));
+}
+
+} // namespace
