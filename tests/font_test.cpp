@@ -1,0 +1,142 @@
+// keldor-tbl font on images as games hold their fonts, in each format: the
+// font found where it is, its base, and the table it gives, measured
+// against the font drawn.
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "font_images.h"
+#include "harness.h"
+#include "texttable/cp932.h"
+
+namespace {
+
+struct FontCase {
+    const char *name;
+    FontDrawing drawing;
+    const char *format; // as the comment names it
+    int base;
+    std::uint32_t at;
+};
+
+void PrintTo(const FontCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Efont's glyphs at 10 and 12, Unifont's at 16, redrawn as games draw them.
+const FontCase Cases[] = {
+    {"rows8", {1, 8, 8, Tiling::Rows, References::Efont, 10, 7, 0, 0, false, 1, 0, false}, "1bpp-8x8", 0, 0x40000},
+    {"rows12", {1, 12, 12, Tiling::Rows, References::Efont, 12, 11, 1, 0, false, 1, 0, false}, "1bpp-12x12", 9, 0x42345},
+    {"rows16", {1, 16, 16, Tiling::Rows, References::Unifont, 16, 12, 2, 2, false, 1, 0, false}, "1bpp-16x16", 0, 0x40001},
+    {"planar2_shadow", {2, 8, 8, Tiling::Linear, References::Efont, 10, 7, 0, 0, false, 3, 1, false}, "2bpp-8x8", 0, 0x40010},
+    {"planar4_bold", {4, 8, 8, Tiling::Linear, References::Unifont, 16, 7, 0, 0, true, 5, 0, false}, "4bpp-8x8", 0, 0x40000},
+    {"planar4_sheet", {4, 16, 16, Tiling::Sheet, References::Efont, 12, 12, 2, 2, false, 7, 2, true}, "4bpp-16x16-sheet", 0, 0x40000},
+    {"planar2_16", {2, 16, 16, Tiling::Linear, References::Unifont, 16, 13, 1, 1, false, 2, 0, false}, "2bpp-16x16", 0x10, 0x50000},
+};
+
+enum Kind { Kana, Kanji, Other, Kinds };
+
+Kind kindOf(char32_t c)
+{
+    if ((c >= 0x3041 && c <= 0x3093) || (c >= 0x30A1 && c <= 0x30F6))
+        return Kana;
+    if (c >= 0x4E00 && c <= 0x9FFF)
+        return Kanji;
+    return Other;
+}
+
+struct Table {
+    std::map<unsigned, char32_t> entries;
+    std::map<unsigned, bool> unsure;
+    std::string fontLine;
+    std::string baseLine;
+};
+
+unsigned hexValue(const std::string &s)
+{
+    return static_cast<unsigned>(std::stoul(s, nullptr, 16));
+}
+
+Table parse(const Bytes &out)
+{
+    Table t;
+    std::istringstream in(out);
+    std::string line;
+    bool unsureGroup = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("# font at ", 0) == 0)
+            t.fontLine = line;
+        if (line.rfind("# base ", 0) == 0)
+            t.baseLine = line;
+        if (line.rfind("# unsure, check these first: ", 0) == 0)
+            unsureGroup = true;
+        if (line.size() < 4 || line[2] != '=')
+            continue;
+        const unsigned code = hexValue(line.substr(0, 2));
+        std::size_t i = 3;
+        char32_t c = 0;
+        nextUtf8(line, i, c);
+        t.entries[code] = c;
+        t.unsure[code] = unsureGroup;
+        if (unsureGroup && !t.unsure.empty()) {
+        }
+    }
+    return t;
+}
+
+class FontTest : public ToolTest, public ::testing::WithParamInterface<FontCase> {};
+
+// Where the comments put code 09's glyph: the font's offset and its base.
+std::size_t placeOf(const Table &t, const FontDrawing &d, unsigned code)
+{
+    const std::size_t at = std::stoul(t.fontLine.substr(std::string("# font at ").size()), nullptr, 16);
+    const std::string base = t.baseLine.substr(std::string("# base ").size(), 3);
+    const long b = base[0] == '-' ? -static_cast<long>(hexValue(base.substr(1, 2))) : static_cast<long>(hexValue(base.substr(0, 2)));
+    return at + glyphStart(d, static_cast<std::size_t>(static_cast<long>(code) - b));
+}
+
+TEST_P(FontTest, FoundAndRead)
+{
+    const FontCase &c = GetParam();
+    const FontImage f = fontImage(c.drawing, c.base, c.at);
+    writeFile("rom.smc", f.image.data);
+    const Result r = runTbl({"font", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Table t = parse(r.out);
+    ASSERT_NE(t.fontLine, "") << r.out;
+    EXPECT_NE(t.fontLine.find(std::string(": ") + c.format + ","), std::string::npos) << t.fontLine;
+    // Where the glyphs leave blank rows above and below, a start a row off
+    // reads the same glyphs: that is no fault, but a glyph off is.
+    const long place = static_cast<long>(placeOf(t, c.drawing, 0x09));
+    const long truth = static_cast<long>(c.at + glyphStart(c.drawing, static_cast<std::size_t>(0x09 - c.base)));
+    EXPECT_LE(std::labs(place - truth), 2) << t.fontLine << "\n" << t.baseLine;
+    std::size_t right[Kinds] = {}, total[Kinds] = {}, sure = 0, sureRight = 0, usesRight = 0;
+    for (const auto &[code, ch] : f.truth) {
+        const auto e = t.entries.find(code);
+        const bool ok = e != t.entries.end() && e->second == ch;
+        ++total[kindOf(ch)];
+        right[kindOf(ch)] += ok ? 1U : 0U;
+        usesRight += ok ? f.uses[code] : 0U;
+    }
+    for (const auto &[code, ch] : t.entries)
+        if (!t.unsure.at(code)) {
+            ++sure;
+            sureRight += f.truth.count(code) == 1 && f.truth.at(code) == ch ? 1U : 0U;
+        }
+    const double text = static_cast<double>(usesRight) / static_cast<double>(f.characters);
+    const double kana = static_cast<double>(right[Kana]) / static_cast<double>(total[Kana]);
+    const double kanji = static_cast<double>(right[Kanji]) / static_cast<double>(total[Kanji]);
+    const double other = static_cast<double>(right[Other]) / static_cast<double>(total[Other]);
+    const double sureShare = sure == 0 ? 1 : static_cast<double>(sureRight) / static_cast<double>(sure);
+    std::printf("%s: text %.3f kana %.3f kanji %.3f other %.3f sure %.3f of %zu\n", c.name, text, kana, kanji, other,
+                sureShare, sure);
+    EXPECT_GE(text, 0.96);
+    EXPECT_GE(sureShare, 0.98);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FontTest, ::testing::ValuesIn(Cases), CaseName());
+
+} // namespace
