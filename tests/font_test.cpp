@@ -64,14 +64,25 @@ Table parse(const Bytes &out)
     Table t;
     std::istringstream in(out);
     std::string line;
-    bool unsureGroup = false;
+    bool listed[256] = {};
     while (std::getline(in, line)) {
         if (line.rfind("# font at ", 0) == 0)
             t.fontLine = line;
         if (line.rfind("# base ", 0) == 0)
             t.baseLine = line;
-        if (line.rfind("# unsure, check these first: ", 0) == 0)
-            unsureGroup = true;
+        const std::string marker = "# unsure, check these first: ";
+        if (line.rfind(marker, 0) == 0) {
+            // "0A, 0C-0F"
+            std::istringstream items(line.substr(marker.size()));
+            std::string item;
+            while (std::getline(items, item, ',')) {
+                item.erase(0, item.find_first_not_of(' '));
+                const unsigned first = hexValue(item.substr(0, 2));
+                const unsigned last = item.size() > 2 ? hexValue(item.substr(3, 2)) : first;
+                for (unsigned code = first; code <= last; ++code)
+                    listed[code] = true;
+            }
+        }
         if (line.size() < 4 || line[2] != '=')
             continue;
         const unsigned code = hexValue(line.substr(0, 2));
@@ -79,9 +90,7 @@ Table parse(const Bytes &out)
         char32_t c = 0;
         nextUtf8(line, i, c);
         t.entries[code] = c;
-        t.unsure[code] = unsureGroup;
-        if (unsureGroup && !t.unsure.empty()) {
-        }
+        t.unsure[code] = listed[code];
     }
     return t;
 }

@@ -201,7 +201,7 @@ std::string sourceComment(const FontEntry &e)
     case Source::Fact: return "";
     case Source::Glyph: why = e.sure ? "" : "the glyph's best reading"; break;
     case Source::GlyphAndMessages: why = "the glyph and the messages"; break;
-    case Source::Messages: why = "the messages alone (no glyph)"; break;
+    case Source::Messages: why = e.others.empty() ? "the messages alone (no glyph)" : "the messages (the glyph unclear)"; break;
     }
     std::string others;
     for (char32_t c : e.others)

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 
+#include "guess_model.h"
 #include "orders.h"
 
 namespace {
+
+// A game's kanji are used a few times each; a code used this often is kana or a mark.
+constexpr std::uint32_t OftenUsed = 24;
 
 bool among(const std::vector<Reading> &r, char32_t c)
 {
@@ -63,8 +67,10 @@ FontEntry entryFor(unsigned code, const CodeEvidence &e)
         entry.character = e.messages;
         entry.sure = e.messagesSure || e.messages == r[0].character;
         entry.source = Source::GlyphAndMessages;
-    } else if (e.messagesSure) {
-        // The glyph too unlike any character to tell; the messages tell.
+    } else if (e.messagesSure && (searchSymbolOf(r[0].character) > 0 || e.uses >= OftenUsed)) {
+        // The glyph too unlike any character to tell, but like what the
+        // messages' model knows (no kanji), or used as often as kana are:
+        // the messages tell.
         entry.character = e.messages;
         entry.sure = false;
         entry.source = Source::Messages;
