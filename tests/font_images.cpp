@@ -218,6 +218,11 @@ Bytes messages(const std::map<char32_t, unsigned> &codeOf, Lcg &r)
 
 } // namespace
 
+std::vector<std::uint8_t> glyphColours(const FontDrawing &d, char32_t c)
+{
+    return colours(d, c);
+}
+
 std::size_t glyphStart(const FontDrawing &d, std::size_t i)
 {
     if (d.tiling == Tiling::Rows)

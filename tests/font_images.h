@@ -40,6 +40,9 @@ struct FontImage {
 // The font's bytes: glyph i is code i + base; the glyphs of control codes blank.
 Bytes fontBytes(const FontDrawing &d, int base, std::map<unsigned, char32_t> &truth);
 
+// The colours of c's glyph as the drawing draws it, width * height.
+std::vector<std::uint8_t> glyphColours(const FontDrawing &d, char32_t c);
+
 // Where glyph i of a font of the drawing starts, from the font's first byte.
 std::size_t glyphStart(const FontDrawing &d, std::size_t i);
 

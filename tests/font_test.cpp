@@ -1,6 +1,7 @@
 // keldor-tbl font on images as games hold their fonts, in each format: the
 // font found where it is, its base, and the table it gives, measured
 // against the font drawn.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,7 +32,8 @@ const FontCase Cases[] = {
     {"rows12", {1, 12, 12, Tiling::Rows, References::Efont, 12, 11, 1, 0, false, 1, 0, false}, "1bpp-12x12", 9, 0x42345},
     {"rows16", {1, 16, 16, Tiling::Rows, References::Unifont, 16, 12, 2, 2, false, 1, 0, false}, "1bpp-16x16", 0, 0x40001},
     {"planar2_shadow", {2, 8, 8, Tiling::Linear, References::Efont, 10, 7, 0, 0, false, 3, 1, false}, "2bpp-8x8", 0, 0x40010},
-    {"planar4_bold", {4, 8, 8, Tiling::Linear, References::Unifont, 16, 7, 0, 0, true, 5, 0, false}, "4bpp-8x8", 0, 0x40000},
+    {"planar4_bold", {4, 16, 16, Tiling::Linear, References::Efont, 12, 12, 1, 1, true, 5, 0, false}, "4bpp-16x16", 0, 0x40000},
+    {"planar2_tall_sheet", {2, 8, 16, Tiling::Sheet, References::Unifont, 16, 8, 0, 4, false, 1, 0, false}, "2bpp-8x16-sheet", 3, 0x44020},
     {"planar4_sheet", {4, 16, 16, Tiling::Sheet, References::Efont, 12, 12, 2, 2, false, 7, 2, true}, "4bpp-16x16-sheet", 0, 0x40000},
     {"planar2_16", {2, 16, 16, Tiling::Linear, References::Unifont, 16, 13, 1, 1, false, 2, 0, false}, "2bpp-16x16", 0x10, 0x50000},
 };
@@ -147,5 +149,112 @@ TEST_P(FontTest, FoundAndRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FontTest, ::testing::ValuesIn(Cases), CaseName());
+
+const char FormatList[] = "1bpp-8x8, 1bpp-8x16, 1bpp-12x12, 1bpp-16x16, 2bpp-8x8, 2bpp-8x16, 2bpp-16x16, "
+                          "2bpp-8x16-sheet, 2bpp-16x16-sheet, 4bpp-8x8, 4bpp-8x16, 4bpp-16x16, 4bpp-8x16-sheet, "
+                          "4bpp-16x16-sheet";
+
+// The same image without its font: the other tiles, the Latin font, code
+// and compressed data hold nothing that reads as kana.
+TEST_F(ToolTest, FontNotFound)
+{
+    const FontImage f = fontImage(Cases[3].drawing, 0, 0x40000, false);
+    writeFile("rom.smc", f.image.data);
+    const Result r = runTbl({"font", "rom.smc"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message("keldor-tbl: rom.smc: no font found: every offset outside the messages tried in " +
+                             std::string(FormatList) +
+                             ", the likeliest runs read, and none reads as kana; the font may be compressed (--at and "
+                             "--format name it where it is known)\n"));
+}
+
+} // namespace
+
+namespace {
+
+// A font at a place of its own, to be named with --at and --format.
+FontImage namedImage()
+{
+    return fontImage(Cases[1].drawing, Cases[1].base, Cases[1].at);
+}
+
+// --at and --format name the font; -o writes the table the run writes to
+// standard output otherwise, the same each time; -t's entries stand.
+TEST_F(ToolTest, FontNamedWrittenAndGiven)
+{
+    const FontImage f = namedImage();
+    writeFile("rom.smc", f.image.data);
+    const std::string at = "0x" + std::string(Bytes("042345"));
+    const Result named = runTbl({"font", "--at", at, "--format", "1bpp-12x12", "rom.smc"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    const Table t = parse(named.out);
+    EXPECT_EQ(t.fontLine.substr(0, 38), "# font at 0x042345: 1bpp-12x12, ink co");
+    EXPECT_EQ(t.baseLine.substr(0, 10), "# base 09 ");
+    const Result located = runTbl({"font", "-o", "out.txt", "rom.smc"});
+    ASSERT_EQ(located.status, 0) << located.err;
+    EXPECT_EQ(located.out, "");
+    const Result again = runTbl({"font", "rom.smc"});
+    EXPECT_EQ(readFile("out.txt"), again.out);
+    // A fact on a code whose glyph reads otherwise, and on a control code, which is no text.
+    writeFile("facts.txt", "13=\xE6\x98\x9F\n");
+    const Result given = runTbl({"font", "-t", "facts.txt", "rom.smc"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    const Table g = parse(given.out);
+    EXPECT_EQ(g.entries.at(0x13), U'\u661F');
+    EXPECT_FALSE(g.unsure.at(0x13));
+    EXPECT_NE(given.out.find("# keldor-tbl font rom.smc, text table facts.txt\n"), std::string::npos) << given.out.substr(0, 200);
+}
+
+} // namespace
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+namespace {
+
+// The sheet: a cell a code in 16 by 16, each glyph's ink drawn black at
+// twice its size or more, a red frame round each unsure entry's cell and
+// round no other.
+TEST_F(ToolTest, FontSheet)
+{
+    const FontCase &c = Cases[3];
+    const FontImage f = fontImage(c.drawing, c.base, c.at);
+    writeFile("rom.smc", f.image.data);
+    const Result r = runTbl({"font", "--sheet", "font.png", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Table t = parse(r.out);
+    const Bytes png = readFile("font.png");
+    int w = 0, h = 0, n = 0;
+    unsigned char *px = stbi_load_from_memory(reinterpret_cast<const unsigned char *>(png.data()),
+                                              static_cast<int>(png.size()), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ((w - 1) % 16, 0);
+    ASSERT_EQ((h - 1) % 16, 0);
+    const int cw = (w - 1) / 16, ch = (h - 1) / 16;
+    for (unsigned code = 0; code < 256; ++code) {
+        std::size_t black = 0, red = 0;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                const std::size_t row = static_cast<std::size_t>(static_cast<int>(code / 16) * ch + y);
+                const std::size_t column = static_cast<std::size_t>(static_cast<int>(code % 16) * cw + x);
+                const unsigned char *p = px + 3 * (row * static_cast<std::size_t>(w) + column);
+                black += p[0] == 0 && p[1] == 0 && p[2] == 0 ? 1U : 0U;
+                red += p[0] > 200 && p[1] < 50 && p[2] < 50 ? 1U : 0U;
+            }
+        const bool unsure = t.unsure.count(code) == 1 && t.unsure.at(code);
+        EXPECT_EQ(red > 0, unsure) << std::hex << code;
+        // The ink's pixels, the shadow's not, each a square of 2 x 2 or more.
+        std::size_t ink = 0;
+        if (f.truth.count(code) == 1)
+            for (std::uint8_t v : glyphColours(c.drawing, f.truth.at(code)))
+                ink += v == c.drawing.ink ? 1U : 0U;
+        const std::size_t scale = ink == 0 ? 0 : static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(black) / static_cast<double>(ink))));
+        EXPECT_EQ(black, ink * scale * scale) << std::hex << code;
+        EXPECT_TRUE(ink == 0 || scale >= 2) << std::hex << code;
+    }
+    stbi_image_free(px);
+}
 
 } // namespace

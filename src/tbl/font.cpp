@@ -138,16 +138,11 @@ std::string formatList()
     return out;
 }
 
-int noFont(const FontRequest &r, const LocateReport &report)
+int noFont(const FontRequest &r)
 {
-    std::string line = "no font found: every offset outside the messages tried in " + formatList() + "; " +
-                       std::to_string(report.candidates) + " likeliest runs read";
-    if (report.candidates > 0)
-        line += ", the best at " + hexOffset(report.best.offset) + " (" + formatName(report.best.format) +
-                ") reads " + std::to_string(static_cast<int>(report.best.likeness * 100)) + " % alike, " +
-                std::to_string(static_cast<int>(report.best.kana * 100)) + " % of it as kana or kanji";
-    line += "; the font may be compressed (--at and --format name it where it is known)";
-    return fileError(r.image, line);
+    return fileError(r.image, "no font found: every offset outside the messages tried in " + formatList() +
+                                  ", the likeliest runs read, and none reads as kana; the font may be compressed "
+                                  "(--at and --format name it where it is known)");
 }
 
 std::string baseLine(const BaseChoice &b, std::size_t characters)
@@ -268,7 +263,7 @@ bool chooseFont(const FontRequest &r, const std::string &image, const Messages &
             chosen = std::move(c);
     }
     if (chosen.glyphs.empty())
-        noFont(r, report);
+        noFont(r);
     return !chosen.glyphs.empty();
 }
 
