@@ -258,3 +258,22 @@ TEST_F(ToolTest, FontSheet)
 }
 
 } // namespace
+
+namespace {
+
+// The Windows build finds the same font and writes the same table, sheet too.
+TEST_F(ToolTest, FontSameOnEveryPlatform)
+{
+    if (!hasPeerTbl())
+        GTEST_SKIP() << "no other build to compare with (--peer-tbl=)";
+    const FontCase &c = Cases[5];
+    writeFile("rom.smc", fontImage(c.drawing, c.base, c.at).image.data);
+    const Result here = runTbl({"font", "--sheet", "here.png", "rom.smc"});
+    const Result peer = runPeerTbl({"font", "--sheet", "peer.png", "rom.smc"});
+    EXPECT_EQ(here.status, 0) << here.err;
+    EXPECT_EQ(here.out, native(peer.out));
+    EXPECT_EQ(here.err, message(peer.err));
+    EXPECT_EQ(readFile("here.png"), readFile("peer.png"));
+}
+
+} // namespace
