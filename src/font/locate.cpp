@@ -57,7 +57,8 @@ double strokeScore(const Counts &c, std::size_t rows, int width)
     const double density = c.ink / (static_cast<double>(rows) * width);
     if (density < 0.03 || density > 0.6)
         return 0;
-    const double chance = 1 - std::pow(1 - density, 4);
+    const double blankOdds = (1 - density) * (1 - density);
+    const double chance = 1 - blankOdds * blankOdds;
     const double blankShare = c.blank / static_cast<double>(rows);
     return (c.joined / static_cast<double>(c.ink) - chance) * std::min(1.0, 0.2 + blankShare * 4);
 }

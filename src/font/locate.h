@@ -19,9 +19,9 @@ struct ByteRange {
 // cheap measures look at every offset once; these bound the rest.
 struct LocateWork {
     std::size_t candidates = 4; // of each kind of row, by the cheap measures, read with the glyph reader
-    std::size_t sample = 16;    // glyphs read of each candidate
-    std::size_t mostGlyphs = 512;
-    std::size_t likely = 6; // fonts given for the command to weigh with the messages
+    std::size_t sample = 12;    // glyphs read of each candidate
+    std::size_t mostGlyphs = 300;
+    std::size_t likely = 4; // fonts given for the command to weigh with the messages
 };
 
 struct LocatedFont {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <map>
 
 #include "decode/range_walker.h"
 #include "font/codes.h"
@@ -163,13 +164,26 @@ struct Read {
     std::vector<std::vector<Reading>> glyphs; // each glyph's candidates, none for a blank one
 };
 
-std::vector<std::vector<Reading>> readFont(const std::string &image, const LocatedFont &font)
+// Each glyph's readings; the same glyph, as the likeliest runs share them, read once.
+using ReadCache = std::map<std::vector<std::uint8_t>, std::vector<Reading>>;
+
+std::vector<std::vector<Reading>> readFont(const std::string &image, const LocatedFont &font, ReadCache &cache)
 {
     std::vector<std::vector<Reading>> out(font.glyphs);
     for (std::size_t i = 0; i < font.glyphs; ++i) {
-        const Bitmap b = glyphOf(reinterpret_cast<const std::uint8_t *>(image.data()), image.size(), font, i);
-        if (!b.ink.empty() && !blank(b))
-            out[i] = readGlyph(b, References::Both, Candidates);
+        Bitmap b = glyphOf(reinterpret_cast<const std::uint8_t *>(image.data()), image.size(), font, i);
+        if (b.ink.empty() || blank(b))
+            continue;
+        b.ink.push_back(static_cast<std::uint8_t>(b.width));
+        const auto known = cache.find(b.ink);
+        if (known != cache.end()) {
+            out[i] = known->second;
+            continue;
+        }
+        std::vector<std::uint8_t> key = b.ink;
+        b.ink.pop_back();
+        out[i] = readGlyph(b, References::Both, Candidates);
+        cache.emplace(std::move(key), out[i]);
     }
     return out;
 }
@@ -232,9 +246,10 @@ struct Chosen {
     BaseChoice base;
 };
 
-Chosen tied(const std::string &image, const LocatedFont &font, const Messages &m, const char32_t (&facts)[256])
+Chosen tied(const std::string &image, const LocatedFont &font, const Messages &m, const char32_t (&facts)[256],
+            ReadCache &cache)
 {
-    Chosen c{font, readFont(image, font), {}};
+    Chosen c{font, readFont(image, font, cache), {}};
     c.base = chooseBase(c.glyphs, m.units, facts, pairScore);
     return c;
 }
@@ -245,20 +260,21 @@ bool chooseFont(const FontRequest &r, const std::string &image, const Messages &
                 Chosen &chosen)
 {
     const auto *data = reinterpret_cast<const std::uint8_t *>(image.data());
+    ReadCache cache;
     if (r.atGiven) {
         FontFormat f;
         const bool named = !r.format.empty() && formatNamed(r.format, f);
         const LocatedFont font = fontAt(data, image.size(), r.at, named ? &f : nullptr);
         if (!font.found)
             return fileError(r.image, "no glyph of any format at " + hexOffset(r.at) + ": the image ends before one") == 0;
-        chosen = tied(image, font, m, facts);
+        chosen = tied(image, font, m, facts, cache);
         return true;
     }
     const LocateReport report = locateFont(data, image.size(), messageRanges());
     for (const LocatedFont &font : report.likely) {
         if (!r.format.empty() && formatName(font.format) != r.format)
             continue;
-        Chosen c = tied(image, font, m, facts);
+        Chosen c = tied(image, font, m, facts, cache);
         if (chosen.glyphs.empty() || c.base.score > chosen.base.score)
             chosen = std::move(c);
     }
