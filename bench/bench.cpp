@@ -26,7 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "font/glyph_reader.h"
+#include "font/formats.h"
 #include "front/message_ranges.h"
 
 namespace {
@@ -322,7 +322,8 @@ void writeFontImage()
     for (char32_t c : std::u32string(U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC"))
         font.push_back(c);
     const std::size_t at = std::size_t{1} << 20;
-    std::fill(image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at + 256 * 32), '\0');
+    std::fill(image.begin() + static_cast<long>(at),
+              image.begin() + static_cast<long>(at + std::size_t{8192}), '\0');
     std::size_t code = 0x09;
     for (char32_t c : font) {
         code += code == 0x45 ? 1 : 0;
@@ -330,7 +331,7 @@ void writeFontImage()
         for (int y = 0; y < 12 && g.width > 0; ++y)
             for (int x = 0; x < 12; ++x) {
                 const int sx = x * g.width / 12, sy = y * g.height / 12;
-                if (g.ink[static_cast<std::size_t>(sy * g.width + sx)] == 0)
+                if (g.ink[cellAt(sx, sy, g.width)] == 0)
                     continue;
                 const std::size_t byte = at + code * 32 + static_cast<std::size_t>(2 * (y + 2) + (x + 2) / 8);
                 image[byte] = static_cast<char>(image[byte] | static_cast<char>(0x80 >> ((x + 2) % 8)));
@@ -350,13 +351,14 @@ void benchFont(const std::string &tbl, long runs)
     for (long i = 0; i < std::min(runs, 5L); ++i) {
         const auto start = std::chrono::steady_clock::now();
         runChecked({tbl, "font", "font.smc"}, workDir + "/font.txt", f.peakKiB);
-        walls.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        walls.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(walls.begin(), walls.end());
     f.wallMs = walls[walls.size() / 2];
     std::printf("\nkeldor-tbl font, a 2 MiB image with a 16 x 16 font: %.1f ms (median), peak RSS %ld KiB\n",
                 f.wallMs, f.peakKiB);
-    if (f.wallMs > 2000 || f.peakKiB > 256 * 1024)
+    if (f.wallMs > 2000 || f.peakKiB > 262144L)
         die("keldor-tbl font takes more than 2 s or 256 MiB on a 2 MiB image");
 }
 

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     }
     Pixels p;
-    if (glyphPixels(image, bytes, offset, format, p) && p.colour.size() != static_cast<std::size_t>(format.width * format.height))
+    if (glyphPixels(image, bytes, offset, format, p) &&
+        p.colour.size() != static_cast<std::size_t>(format.width * format.height))
         std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "font/formats.h"
 #include "texttable/cp932.h"
 #include "unit/glyph_variants.h"
 
@@ -19,8 +20,9 @@ struct Lcg {
 };
 
 // Kanji a game's font might hold, of JIS level 1, those that kana and each other look like among them.
-const std::u32string Kanji = U"人日本大王山川子手力口夕工二自白者昔世界村城町剣魔法水火風土金木月年中上下左右東西南"
-                             U"北天空海竜神光石門国名前後言話";
+const std::u32string Kanji =
+    U"人日本大王山川子手力口夕工二自白者昔世界村城町剣魔法水火風土金木月年中上下左右東西南"
+    U"北天空海竜神光石門国名前後言話";
 
 // The font's characters from code 09 on, in order: digits, hiragana, katakana, marks, kanji.
 std::u32string fontChars()
@@ -34,7 +36,7 @@ std::u32string fontChars()
 std::vector<std::uint8_t> colours(const FontDrawing &d, char32_t c)
 {
     Bitmap g = referenceGlyph(c, d.drawnBy, d.size);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(d.width * d.height));
+    std::vector<std::uint8_t> out(cellAt(0, d.height, d.width));
     if (g.width == 0)
         return out;
     if (d.drawn != g.height)
@@ -44,13 +46,15 @@ std::vector<std::uint8_t> colours(const FontDrawing &d, char32_t c)
         g = doubled(g, 1, 0);
     for (int y = 0; y < d.height; ++y)
         for (int x = 0; x < d.width; ++x) {
-            std::uint8_t &px = out[static_cast<std::size_t>(y * d.width + x)];
+            // A shadow below and to the right, or an outline all round.
+            const bool shadow =
+                !d.outline && (inkAt(g, x - 1, y - 1) || inkAt(g, x - 1, y) || inkAt(g, x, y - 1));
+            const bool outline = d.outline && (inkAt(g, x - 1, y) || inkAt(g, x + 1, y) ||
+                                               inkAt(g, x, y - 1) || inkAt(g, x, y + 1));
+            std::uint8_t &px = out[cellAt(x, y, d.width)];
             if (inkAt(g, x, y))
                 px = static_cast<std::uint8_t>(d.ink);
-            else if (d.shadow != 0 && (inkAt(g, x - 1, y - 1) || inkAt(g, x - 1, y) || inkAt(g, x, y - 1)) && !d.outline)
-                px = static_cast<std::uint8_t>(d.shadow);
-            else if (d.shadow != 0 && d.outline &&
-                     (inkAt(g, x - 1, y) || inkAt(g, x + 1, y) || inkAt(g, x, y - 1) || inkAt(g, x, y + 1)))
+            else if (d.shadow != 0 && (shadow || outline))
                 px = static_cast<std::uint8_t>(d.shadow);
         }
     return out;
@@ -64,7 +68,8 @@ std::size_t tileSize(const FontDrawing &d)
 // Glyph i's tile t (left to right, top to bottom), counted from the font's first tile.
 std::size_t tileIndex(const FontDrawing &d, std::size_t i, std::size_t t)
 {
-    const std::size_t across = static_cast<std::size_t>(d.width / 8), tall = static_cast<std::size_t>(d.height / 8);
+    const std::size_t across = static_cast<std::size_t>(d.width / 8),
+                      tall = static_cast<std::size_t>(d.height / 8);
     if (d.tiling == Tiling::Linear)
         return i * across * tall + t;
     const std::size_t perRow = 16 / across;
@@ -78,7 +83,8 @@ void putGlyph(const FontDrawing &d, std::size_t i, const std::vector<std::uint8_
         for (int y = 0; y < d.height; ++y) {
             unsigned bits = 0;
             for (int x = 0; x < d.width; ++x)
-                bits |= px[static_cast<std::size_t>(y * d.width + x)] != 0 ? 1U << (rowBytes * 8 - 1 - static_cast<unsigned>(x)) : 0U;
+                bits |=
+                    px[cellAt(x, y, d.width)] != 0 ? 1U << (rowBytes * 8 - 1 - static_cast<unsigned>(x)) : 0U;
             const std::size_t at = glyphStart(d, i) + static_cast<std::size_t>(y) * rowBytes;
             if (rowBytes == 2)
                 out[at] = static_cast<char>(bits >> 8);
@@ -91,9 +97,10 @@ void putGlyph(const FontDrawing &d, std::size_t i, const std::vector<std::uint8_
         const std::size_t at = tileIndex(d, i, static_cast<std::size_t>(t)) * tileSize(d);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
-                const unsigned c = px[static_cast<std::size_t>((t / across * 8 + y) * d.width + t % across * 8 + x)];
+                const unsigned c = px[cellAt(t % across * 8 + x, t / across * 8 + y, d.width)];
                 for (int p = 0; p < d.bits; ++p) {
-                    const std::size_t byte = at + (p >= 2 ? 16U : 0U) + static_cast<std::size_t>(2 * y + (p & 1));
+                    const std::size_t byte =
+                        at + (p >= 2 ? 16U : 0U) + static_cast<std::size_t>(2 * y + (p & 1));
                     if ((c >> p & 1U) != 0)
                         out[byte] = static_cast<char>(out[byte] | static_cast<char>(0x80 >> x));
                 }
@@ -104,7 +111,8 @@ void putGlyph(const FontDrawing &d, std::size_t i, const std::vector<std::uint8_
 // Program code: opcodes of a small set, each with its operands.
 Bytes codeLike(Lcg &r, std::size_t n)
 {
-    static const unsigned char Ops[] = {0xA9, 0x8D, 0xAD, 0x20, 0x60, 0xC9, 0xD0, 0xF0, 0xE8, 0xC8, 0x85, 0xA5, 0x4C, 0x18, 0x69, 0xBD, 0x9D, 0xC2, 0xE2, 0x6B};
+    static const unsigned char Ops[] = {0xA9, 0x8D, 0xAD, 0x20, 0x60, 0xC9, 0xD0, 0xF0, 0xE8, 0xC8,
+                                        0x85, 0xA5, 0x4C, 0x18, 0x69, 0xBD, 0x9D, 0xC2, 0xE2, 0x6B};
     static const int Operands[] = {1, 2, 2, 2, 0, 1, 1, 1, 0, 0, 1, 1, 2, 0, 1, 2, 2, 1, 1, 0};
     Bytes out;
     while (out.size() < n) {
@@ -144,16 +152,17 @@ Bytes otherTiles(const FontDrawing &d, Lcg &r, std::size_t glyphs)
     FontDrawing g = d;
     Bytes out(glyphStart(d, glyphs) + 64 * static_cast<std::size_t>(d.bits), '\0');
     for (std::size_t i = 0; i < glyphs; ++i) {
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(d.width * d.height));
+        std::vector<std::uint8_t> px(cellAt(0, d.height, d.width));
         const int kind = static_cast<int>(r.below(3));
         const int colours = (1 << d.bits) - 1;
         for (int y = 0; y < d.height; ++y)
             for (int x = 0; x < d.width; ++x) {
                 const int cx = x - d.width / 2, cy = y - d.height / 2;
-                const bool on = kind == 0 ? (cx * cx + cy * cy) < d.width * d.width / 5
-                              : kind == 1 ? (x == 0 || y == 0 || x == d.width - 1)
-                                          : r.below(3) != 0;
-                px[static_cast<std::size_t>(y * d.width + x)] = on ? static_cast<std::uint8_t>(1 + r.below(static_cast<unsigned>(colours))) : 0;
+                const bool on = kind == 0   ? (cx * cx + cy * cy) < d.width * d.width / 5
+                                : kind == 1 ? (x == 0 || y == 0 || x == d.width - 1)
+                                            : r.below(3) != 0;
+                px[cellAt(x, y, d.width)] =
+                    on ? static_cast<std::uint8_t>(1 + r.below(static_cast<unsigned>(colours))) : 0;
             }
         putGlyph(g, i, px, out);
     }
@@ -235,10 +244,11 @@ Bytes fontBytes(const FontDrawing &d, int base, std::map<unsigned, char32_t> &tr
     const std::u32string chars = fontChars();
     const std::vector<unsigned> codes = characterCodes();
     const std::size_t glyphs = static_cast<std::size_t>(256 - base);
-    Bytes out(glyphStart(d, glyphs) + 64 * 18 * static_cast<std::size_t>(d.bits), '\0');
+    Bytes out(glyphStart(d, glyphs) + std::size_t{1152} * static_cast<std::size_t>(d.bits), '\0');
     for (std::size_t k = 0; k < codes.size() && k < chars.size(); ++k) {
         const std::vector<std::uint8_t> px = colours(d, chars[k]);
-        if (std::all_of(px.begin(), px.end(), [](std::uint8_t v) { return v == 0; }) || codes[k] < static_cast<unsigned>(base))
+        if (std::all_of(px.begin(), px.end(), [](std::uint8_t v) { return v == 0; }) ||
+            codes[k] < static_cast<unsigned>(base))
             continue;
         truth[codes[k]] = chars[k];
         putGlyph(d, codes[k] - static_cast<unsigned>(base), px, out);

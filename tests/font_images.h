@@ -21,13 +21,13 @@ struct FontDrawing {
     int width = 8, height = 8;
     Tiling tiling = Tiling::Rows;
     References drawnBy = References::Unifont;
-    int size = 16;         // of the reference glyphs drawn from
-    int drawn = 7;         // the square they are scaled to
-    int dx = 0, dy = 0;    // where in the cell
+    int size = 16;      // of the reference glyphs drawn from
+    int drawn = 7;      // the square they are scaled to
+    int dx = 0, dy = 0; // where in the cell
     bool bold = false;
-    int ink = 1;           // colour
-    int shadow = 0;        // colour of a drop shadow, 0 for none
-    bool outline = false;  // the shadow's colour all round instead
+    int ink = 1;          // colour
+    int shadow = 0;       // colour of a drop shadow, 0 for none
+    bool outline = false; // the shadow's colour all round instead
 };
 
 struct FontImage {

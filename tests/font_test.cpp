@@ -28,14 +28,46 @@ void PrintTo(const FontCase &c, std::ostream *os)
 
 // Efont's glyphs at 10 and 12, Unifont's at 16, redrawn as games draw them.
 const FontCase Cases[] = {
-    {"rows8", {1, 8, 8, Tiling::Rows, References::Efont, 10, 7, 0, 0, false, 1, 0, false}, "1bpp-8x8", 0, 0x40000},
-    {"rows12", {1, 12, 12, Tiling::Rows, References::Efont, 12, 11, 1, 0, false, 1, 0, false}, "1bpp-12x12", 9, 0x42345},
-    {"rows16", {1, 16, 16, Tiling::Rows, References::Unifont, 16, 12, 2, 2, false, 1, 0, false}, "1bpp-16x16", 0, 0x40001},
-    {"planar2_shadow", {2, 8, 8, Tiling::Linear, References::Efont, 10, 7, 0, 0, false, 3, 1, false}, "2bpp-8x8", 0, 0x40010},
-    {"planar4_bold", {4, 16, 16, Tiling::Linear, References::Efont, 12, 12, 1, 1, true, 5, 0, false}, "4bpp-16x16", 0, 0x40000},
-    {"planar2_tall_sheet", {2, 8, 16, Tiling::Sheet, References::Unifont, 16, 8, 0, 4, false, 1, 0, false}, "2bpp-8x16-sheet", 3, 0x44020},
-    {"planar4_sheet", {4, 16, 16, Tiling::Sheet, References::Efont, 12, 12, 2, 2, false, 7, 2, true}, "4bpp-16x16-sheet", 0, 0x40000},
-    {"planar2_16", {2, 16, 16, Tiling::Linear, References::Unifont, 16, 13, 1, 1, false, 2, 0, false}, "2bpp-16x16", 0x10, 0x50000},
+    {"rows8",
+     {1, 8, 8, Tiling::Rows, References::Efont, 10, 7, 0, 0, false, 1, 0, false},
+     "1bpp-8x8",
+     0,
+     0x40000},
+    {"rows12",
+     {1, 12, 12, Tiling::Rows, References::Efont, 12, 11, 1, 0, false, 1, 0, false},
+     "1bpp-12x12",
+     9,
+     0x42345},
+    {"rows16",
+     {1, 16, 16, Tiling::Rows, References::Unifont, 16, 12, 2, 2, false, 1, 0, false},
+     "1bpp-16x16",
+     0,
+     0x40001},
+    {"planar2_shadow",
+     {2, 8, 8, Tiling::Linear, References::Efont, 10, 7, 0, 0, false, 3, 1, false},
+     "2bpp-8x8",
+     0,
+     0x40010},
+    {"planar4_bold",
+     {4, 16, 16, Tiling::Linear, References::Efont, 12, 12, 1, 1, true, 5, 0, false},
+     "4bpp-16x16",
+     0,
+     0x40000},
+    {"planar2_tall_sheet",
+     {2, 8, 16, Tiling::Sheet, References::Unifont, 16, 8, 0, 4, false, 1, 0, false},
+     "2bpp-8x16-sheet",
+     3,
+     0x44020},
+    {"planar4_sheet",
+     {4, 16, 16, Tiling::Sheet, References::Efont, 12, 12, 2, 2, false, 7, 2, true},
+     "4bpp-16x16-sheet",
+     0,
+     0x40000},
+    {"planar2_16",
+     {2, 16, 16, Tiling::Linear, References::Unifont, 16, 13, 1, 1, false, 2, 0, false},
+     "2bpp-16x16",
+     0x10,
+     0x50000},
 };
 
 enum Kind { Kana, Kanji, Other, Kinds };
@@ -68,6 +100,8 @@ Table parse(const Bytes &out)
     std::string line;
     bool listed[256] = {};
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') // Windows' line ends
+            line.pop_back();
         if (line.rfind("# font at ", 0) == 0)
             t.fontLine = line;
         if (line.rfind("# base ", 0) == 0)
@@ -104,7 +138,8 @@ std::size_t placeOf(const Table &t, const FontDrawing &d, unsigned code)
 {
     const std::size_t at = std::stoul(t.fontLine.substr(std::string("# font at ").size()), nullptr, 16);
     const std::string base = t.baseLine.substr(std::string("# base ").size(), 3);
-    const long b = base[0] == '-' ? -static_cast<long>(hexValue(base.substr(1, 2))) : static_cast<long>(hexValue(base.substr(0, 2)));
+    const long b = base[0] == '-' ? -static_cast<long>(hexValue(base.substr(1, 2)))
+                                  : static_cast<long>(hexValue(base.substr(0, 2)));
     return at + glyphStart(d, static_cast<std::size_t>(static_cast<long>(code) - b));
 }
 
@@ -122,7 +157,8 @@ TEST_P(FontTest, FoundAndRead)
     // Where the glyphs leave blank rows above and below, a start a row off
     // reads the same glyphs: that is no fault, but a glyph off is.
     const long place = static_cast<long>(placeOf(t, c.drawing, 0x09));
-    const long truth = static_cast<long>(c.at + glyphStart(c.drawing, static_cast<std::size_t>(0x09 - c.base)));
+    const long truth =
+        static_cast<long>(c.at + glyphStart(c.drawing, static_cast<std::size_t>(0x09 - c.base)));
     EXPECT_LE(std::labs(place - truth), 2) << t.fontLine << "\n" << t.baseLine;
     std::size_t right[Kinds] = {}, total[Kinds] = {}, sure = 0, sureRight = 0, usesRight = 0;
     for (const auto &[code, ch] : f.truth) {
@@ -142,17 +178,18 @@ TEST_P(FontTest, FoundAndRead)
     const double kanji = static_cast<double>(right[Kanji]) / static_cast<double>(total[Kanji]);
     const double other = static_cast<double>(right[Other]) / static_cast<double>(total[Other]);
     const double sureShare = sure == 0 ? 1 : static_cast<double>(sureRight) / static_cast<double>(sure);
-    std::printf("%s: text %.3f kana %.3f kanji %.3f other %.3f sure %.3f of %zu\n", c.name, text, kana, kanji, other,
-                sureShare, sure);
+    std::printf("%s: text %.3f kana %.3f kanji %.3f other %.3f sure %.3f of %zu\n", c.name, text, kana, kanji,
+                other, sureShare, sure);
     EXPECT_GE(text, 0.96);
     EXPECT_GE(sureShare, 0.98);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FontTest, ::testing::ValuesIn(Cases), CaseName());
 
-const char FormatList[] = "1bpp-8x8, 1bpp-8x16, 1bpp-12x12, 1bpp-16x16, 2bpp-8x8, 2bpp-8x16, 2bpp-16x16, "
-                          "2bpp-8x16-sheet, 2bpp-16x16-sheet, 4bpp-8x8, 4bpp-8x16, 4bpp-16x16, 4bpp-8x16-sheet, "
-                          "4bpp-16x16-sheet";
+const char FormatList[] =
+    "1bpp-8x8, 1bpp-8x16, 1bpp-12x12, 1bpp-16x16, 2bpp-8x8, 2bpp-8x16, 2bpp-16x16, "
+    "2bpp-8x16-sheet, 2bpp-16x16-sheet, 4bpp-8x8, 4bpp-8x16, 4bpp-16x16, 4bpp-8x16-sheet, "
+    "4bpp-16x16-sheet";
 
 // The same image without its font: the other tiles, the Latin font, code
 // and compressed data hold nothing that reads as kana.
@@ -163,10 +200,12 @@ TEST_F(ToolTest, FontNotFound)
     const Result r = runTbl({"font", "rom.smc"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, message("keldor-tbl: rom.smc: no font found: every offset outside the messages tried in " +
-                             std::string(FormatList) +
-                             ", the likeliest runs read, and none reads as kana; the font may be compressed (--at and "
-                             "--format name it where it is known)\n"));
+    EXPECT_EQ(
+        r.err,
+        message("keldor-tbl: rom.smc: no font found: every offset outside the messages tried in " +
+                std::string(FormatList) +
+                ", the likeliest runs read, and none reads as kana; the font may be compressed (--at and "
+                "--format name it where it is known)\n"));
 }
 
 } // namespace
@@ -203,7 +242,8 @@ TEST_F(ToolTest, FontNamedWrittenAndGiven)
     const Table g = parse(given.out);
     EXPECT_EQ(g.entries.at(0x13), U'\u661F');
     EXPECT_FALSE(g.unsure.at(0x13));
-    EXPECT_NE(given.out.find("# keldor-tbl font rom.smc, text table facts.txt\n"), std::string::npos) << given.out.substr(0, 200);
+    EXPECT_NE(given.out.find("# keldor-tbl font rom.smc, text table facts.txt\n"), std::string::npos)
+        << given.out.substr(0, 200);
 }
 
 } // namespace
@@ -237,8 +277,10 @@ TEST_F(ToolTest, FontSheet)
         std::size_t black = 0, red = 0;
         for (int y = 0; y < ch; ++y)
             for (int x = 0; x < cw; ++x) {
-                const std::size_t row = static_cast<std::size_t>(static_cast<int>(code / 16) * ch + y);
-                const std::size_t column = static_cast<std::size_t>(static_cast<int>(code % 16) * cw + x);
+                const std::size_t row =
+                    code / 16 * static_cast<std::size_t>(ch) + static_cast<std::size_t>(y);
+                const std::size_t column =
+                    code % 16 * static_cast<std::size_t>(cw) + static_cast<std::size_t>(x);
                 const unsigned char *p = px + 3 * (row * static_cast<std::size_t>(w) + column);
                 black += p[0] == 0 && p[1] == 0 && p[2] == 0 ? 1U : 0U;
                 red += p[0] > 200 && p[1] < 50 && p[2] < 50 ? 1U : 0U;
@@ -250,7 +292,10 @@ TEST_F(ToolTest, FontSheet)
         if (f.truth.count(code) == 1)
             for (std::uint8_t v : glyphColours(c.drawing, f.truth.at(code)))
                 ink += v == c.drawing.ink ? 1U : 0U;
-        const std::size_t scale = ink == 0 ? 0 : static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(black) / static_cast<double>(ink))));
+        const std::size_t scale =
+            ink == 0 ? 0
+                     : static_cast<std::size_t>(
+                           std::lround(std::sqrt(static_cast<double>(black) / static_cast<double>(ink))));
         EXPECT_EQ(black, ink * scale * scale) << std::hex << code;
         EXPECT_TRUE(ink == 0 || scale >= 2) << std::hex << code;
     }

@@ -17,7 +17,8 @@ constexpr int KnownRight = 400;
 
 char32_t readingAt(const std::vector<std::vector<Reading>> &glyphs, long glyph)
 {
-    if (glyph < 0 || glyph >= static_cast<long>(glyphs.size()) || glyphs[static_cast<std::size_t>(glyph)].empty())
+    if (glyph < 0 || glyph >= static_cast<long>(glyphs.size()) ||
+        glyphs[static_cast<std::size_t>(glyph)].empty())
         return 0;
     return glyphs[static_cast<std::size_t>(glyph)][0].character;
 }
@@ -65,12 +66,14 @@ BaseChoice chooseBase(const std::vector<std::vector<Reading>> &glyphs, const std
     if (scored.empty())
         return choice;
     // Ties go to the lower base, the first scored.
-    std::stable_sort(scored.begin(), scored.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto &x, const auto &y) { return x.first > y.first; });
     choice.base = static_cast<int>(scored[0].second);
     choice.next = scored.size() > 1 ? static_cast<int>(scored[1].second) : choice.base;
     const std::int64_t best = scored[0].first, second = scored.size() > 1 ? scored[1].first : best;
     choice.margin = best - second;
     choice.score = best;
-    choice.told = choice.characters > 0 || std::any_of(std::begin(known), std::end(known), [](char32_t c) { return c != 0; });
+    choice.told = choice.characters > 0 ||
+                  std::any_of(std::begin(known), std::end(known), [](char32_t c) { return c != 0; });
     return choice;
 }

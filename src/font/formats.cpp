@@ -24,14 +24,14 @@ std::size_t tileOf(const FontFormat &f, std::size_t t)
 void tilePixels(const std::uint8_t *data, int bits, int x0, int y0, Pixels &out)
 {
     for (int y = 0; y < 8; ++y) {
-        const auto r = static_cast<std::size_t>(2 * y);
+        const auto r = 2 * static_cast<std::size_t>(y);
         const std::uint8_t planes[4] = {data[r], data[r + 1], bits == 4 ? data[16 + r] : std::uint8_t{0},
                                         bits == 4 ? data[17 + r] : std::uint8_t{0}};
         for (int x = 0; x < 8; ++x) {
             unsigned c = 0;
             for (int p = 0; p < bits; ++p)
                 c |= ((planes[p] >> (7 - x)) & 1U) << p;
-            out.colour[static_cast<std::size_t>((y0 + y) * out.width + x0 + x)] = static_cast<std::uint8_t>(c);
+            out.colour[cellAt(x0 + x, y0 + y, out.width)] = static_cast<std::uint8_t>(c);
         }
     }
 }
@@ -44,7 +44,7 @@ void rowPixels(const std::uint8_t *data, const FontFormat &f, Pixels &out)
         const unsigned bits = rowBytes == 2 ? unsigned{row[0]} << 8 | row[1] : unsigned{row[0]};
         const int top = static_cast<int>(rowBytes * 8) - 1;
         for (int x = 0; x < f.width; ++x)
-            out.colour[static_cast<std::size_t>(y * f.width + x)] = static_cast<std::uint8_t>((bits >> (top - x)) & 1U);
+            out.colour[cellAt(x, y, f.width)] = static_cast<std::uint8_t>((bits >> (top - x)) & 1U);
     }
 }
 
@@ -105,7 +105,8 @@ std::size_t glyphOffset(const FontFormat &f, std::size_t i)
         return i * glyphBytes(f);
     const std::size_t across = SheetTiles / static_cast<std::size_t>(f.width / 8); // glyphs a sheet row
     const std::size_t tall = static_cast<std::size_t>(f.height / 8);
-    const std::size_t tile = i / across * SheetTiles * tall + i % across * static_cast<std::size_t>(f.width / 8);
+    const std::size_t tile =
+        i / across * SheetTiles * tall + i % across * static_cast<std::size_t>(f.width / 8);
     return tile * tileBytes(f);
 }
 
@@ -113,7 +114,7 @@ std::size_t glyphSpan(const FontFormat &f)
 {
     if (f.layout != Layout::Sheet)
         return glyphBytes(f);
-    const std::size_t tiles = static_cast<std::size_t>(f.width / 8 * (f.height / 8));
+    const std::size_t tiles = static_cast<std::size_t>(f.width / 8) * static_cast<std::size_t>(f.height / 8);
     return (tileOf(f, tiles - 1) + 1) * tileBytes(f);
 }
 
@@ -123,7 +124,7 @@ bool glyphPixels(const std::uint8_t *data, std::size_t size, std::size_t at, con
         return false;
     out.width = f.width;
     out.height = f.height;
-    out.colour.assign(static_cast<std::size_t>(f.width * f.height), 0);
+    out.colour.assign(cellAt(0, f.height, f.width), 0);
     if (f.layout == Layout::Rows) {
         rowPixels(data + at, f, out);
         return true;

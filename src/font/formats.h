@@ -51,7 +51,14 @@ struct Pixels {
 
 // The pixels of the glyph whose first byte is at; false where its bytes
 // reach past size.
-bool glyphPixels(const std::uint8_t *data, std::size_t size, std::size_t at, const FontFormat &f, Pixels &out);
+bool glyphPixels(const std::uint8_t *data, std::size_t size, std::size_t at, const FontFormat &f,
+                 Pixels &out);
+
+// The place of pixel (x, y) in a grid of that width, row by row.
+inline std::size_t cellAt(int x, int y, int width)
+{
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
 
 // The glyph's ink: the pixels of colour ink; of any colour but 0 where ink is below 0.
 Bitmap inkOf(const Pixels &p, int ink);

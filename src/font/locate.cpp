@@ -14,11 +14,11 @@ namespace {
 // A kind of row that the cheap measures read: the 1-bit formats' rows of
 // 8 and 16 pixels, the 2- and 4-bit tiles' rows (any colour but 0 as ink).
 struct RowKind {
-    int bits;               // a pixel
-    int width;              // of a row
-    std::size_t rowStride;  // bytes from a row to the next
-    std::size_t unitRows;   // rows of a unit (a tile, or a 16-row stretch)
-    std::size_t unitBytes;  // bytes of a unit
+    int bits;              // a pixel
+    int width;             // of a row
+    std::size_t rowStride; // bytes from a row to the next
+    std::size_t unitRows;  // rows of a unit (a tile, or a 16-row stretch)
+    std::size_t unitBytes; // bytes of a unit
 };
 
 constexpr RowKind RowKinds[] = {{1, 8, 1, 8, 8}, {1, 16, 2, 16, 32}, {2, 8, 2, 8, 16}, {4, 8, 2, 8, 32}};
@@ -70,7 +70,8 @@ struct Candidate {
 
 bool overlaps(std::size_t first, std::size_t last, const std::vector<ByteRange> &skip)
 {
-    return std::any_of(skip.begin(), skip.end(), [&](const ByteRange &r) { return first <= r.last && r.first <= last; });
+    return std::any_of(skip.begin(), skip.end(),
+                       [&](const ByteRange &r) { return first <= r.last && r.first <= last; });
 }
 
 // The best offsets of a kind by the cheap measures, at most one in each
@@ -86,7 +87,8 @@ std::vector<Candidate> cheapCandidates(const std::uint8_t *d, std::size_t size, 
     for (std::size_t p = 0; p < size; ++p) {
         const unsigned up = p >= k.rowStride ? rowAt(d, size, k, p - k.rowStride) : 0U;
         const Counts c = rowCounts(up, rowAt(d, size, k, p), rowAt(d, size, k, p + k.rowStride), k.width);
-        const std::array<std::uint32_t, 3> before = p >= k.rowStride ? rowSum[p - k.rowStride + 1] : std::array<std::uint32_t, 3>{};
+        const std::array<std::uint32_t, 3> before =
+            p >= k.rowStride ? rowSum[p - k.rowStride + 1] : std::array<std::uint32_t, 3>{};
         rowSum[p + 1] = {before[0] + c.ink, before[1] + c.joined, before[2] + c.blank};
     }
     const std::size_t unitSpan = k.unitRows * k.rowStride;
@@ -96,8 +98,9 @@ std::vector<Candidate> cheapCandidates(const std::uint8_t *d, std::size_t size, 
         if (lastRow >= size)
             return u;
         for (int f = 0; f < 3; ++f)
-            u[static_cast<std::size_t>(f)] = rowSum[lastRow + 1][static_cast<std::size_t>(f)] -
-                                             (p >= k.rowStride ? rowSum[p - k.rowStride + 1][static_cast<std::size_t>(f)] : 0U);
+            u[static_cast<std::size_t>(f)] =
+                rowSum[lastRow + 1][static_cast<std::size_t>(f)] -
+                (p >= k.rowStride ? rowSum[p - k.rowStride + 1][static_cast<std::size_t>(f)] : 0U);
         return u;
     };
     // Window sums from the end, a unit apart: window(p) = unit(p) + window(p + unit) - unit(p + span).
@@ -106,8 +109,10 @@ std::vector<Candidate> cheapCandidates(const std::uint8_t *d, std::size_t size, 
     std::vector<std::array<std::uint32_t, 3>> window(size + 1);
     for (std::size_t p = size; p-- > 0;) {
         const std::array<std::uint32_t, 3> u = unitAt(p);
-        const std::array<std::uint32_t, 3> next = p + k.unitBytes <= size ? window[p + k.unitBytes] : std::array<std::uint32_t, 3>{};
-        const std::array<std::uint32_t, 3> out = p + span <= size ? unitAt(p + span) : std::array<std::uint32_t, 3>{};
+        const std::array<std::uint32_t, 3> next =
+            p + k.unitBytes <= size ? window[p + k.unitBytes] : std::array<std::uint32_t, 3>{};
+        const std::array<std::uint32_t, 3> out =
+            p + span <= size ? unitAt(p + span) : std::array<std::uint32_t, 3>{};
         for (std::size_t f = 0; f < 3; ++f)
             window[p][f] = u[f] + next[f] - out[f];
     }
@@ -123,7 +128,8 @@ std::vector<Candidate> cheapCandidates(const std::uint8_t *d, std::size_t size, 
         }
         best.push_back({p, s});
     }
-    std::sort(best.begin(), best.end(), [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
+    std::sort(best.begin(), best.end(),
+              [](const Candidate &a, const Candidate &b) { return a.score > b.score; });
     if (best.size() > most)
         best.resize(most);
     return best;
@@ -134,7 +140,7 @@ double glyphScore(const Bitmap &b)
 {
     std::uint32_t ink = 0, joined = 0, blankRows = 0;
     const auto at = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < b.width && y < b.height && b.ink[static_cast<std::size_t>(y * b.width + x)] != 0;
+        return x >= 0 && y >= 0 && x < b.width && y < b.height && b.ink[cellAt(x, y, b.width)] != 0;
     };
     for (int y = 0; y < b.height; ++y) {
         bool any = false;
@@ -157,8 +163,8 @@ struct Colours {
     int ink = -1;
 };
 
-std::vector<Pixels> samplePixels(const std::uint8_t *d, std::size_t size, std::size_t offset, const FontFormat &f,
-                                 std::size_t count)
+std::vector<Pixels> samplePixels(const std::uint8_t *d, std::size_t size, std::size_t offset,
+                                 const FontFormat &f, std::size_t count)
 {
     std::vector<Pixels> all;
     for (std::size_t i = 0; i < count; ++i) {
@@ -179,14 +185,14 @@ double shareBeside(const std::vector<Pixels> &sample, int a, Test test)
     for (const Pixels &p : sample)
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) {
-                if (p.colour[static_cast<std::size_t>(y * p.width + x)] != a)
+                if (p.colour[cellAt(x, y, p.width)] != a)
                     continue;
                 ++n;
                 const auto c = [&](int dx, int dy) {
                     const int nx = x + dx, ny = y + dy;
                     return nx < 0 || ny < 0 || nx >= p.width || ny >= p.height
                                ? -1
-                               : int{p.colour[static_cast<std::size_t>(ny * p.width + nx)]};
+                               : int{p.colour[cellAt(nx, ny, p.width)]};
                 };
                 hits += test(c) ? 1U : 0U;
             }
@@ -201,7 +207,8 @@ Colours coloursOf(const std::vector<Pixels> &sample, int bits)
             ++count[c];
     Colours out;
     const int colours = 1 << bits;
-    out.background = static_cast<int>(std::max_element(count.begin(), count.begin() + colours) - count.begin());
+    out.background =
+        static_cast<int>(std::max_element(count.begin(), count.begin() + colours) - count.begin());
     std::vector<int> used;
     std::size_t inked = 0;
     for (int c = 0; c < colours; ++c)
@@ -209,7 +216,9 @@ Colours coloursOf(const std::vector<Pixels> &sample, int bits)
     for (int c = 0; c < colours; ++c)
         if (c != out.background && count[static_cast<std::size_t>(c)] * 20 >= inked && inked > 0)
             used.push_back(c);
-    std::sort(used.begin(), used.end(), [&](int a, int b) { return count[static_cast<std::size_t>(a)] > count[static_cast<std::size_t>(b)]; });
+    std::sort(used.begin(), used.end(), [&](int a, int b) {
+        return count[static_cast<std::size_t>(a)] > count[static_cast<std::size_t>(b)];
+    });
     if (used.size() == 1 && out.background == 0) {
         out.ink = bits == 1 ? 1 : used[0];
         return out;
@@ -223,22 +232,19 @@ Colours coloursOf(const std::vector<Pixels> &sample, int bits)
     const int a = used[0], b = used[1], bg = out.background;
     // A shadow lies below and to the right of the ink; an outline encloses it.
     const auto trails = [&](int x, int y) {
-        return shareBeside(sample, x, [&](auto c) { return c(-1, 0) == y || c(0, -1) == y || c(-1, -1) == y; });
+        return shareBeside(sample, x,
+                           [&](auto c) { return c(-1, 0) == y || c(0, -1) == y || c(-1, -1) == y; });
     };
     const auto enclosed = [&](int x) {
-        return shareBeside(sample, x, [&](auto c) { return c(-1, 0) != bg && c(1, 0) != bg && c(0, -1) != bg && c(0, 1) != bg; });
+        return shareBeside(sample, x, [&](auto c) {
+            return c(-1, 0) != bg && c(1, 0) != bg && c(0, -1) != bg && c(0, 1) != bg;
+        });
     };
     const double ea = enclosed(a), eb = enclosed(b);
-    if (ea > 0.6 && eb < 0.3)
-        out.ink = a;
-    else if (eb > 0.6 && ea < 0.3)
-        out.ink = b;
-    else if (trails(b, a) > 0.8 && trails(a, b) < 0.5)
-        out.ink = a;
-    else if (trails(a, b) > 0.8 && trails(b, a) < 0.5)
-        out.ink = b;
-    else
-        out.ink = a;
+    const bool bInk =
+        (eb > 0.6 && ea < 0.3) || (!(ea > 0.6 && eb < 0.3) && trails(a, b) > 0.8 && trails(b, a) < 0.5 &&
+                                   !(trails(b, a) > 0.8 && trails(a, b) < 0.5));
+    out.ink = bInk ? b : a;
     return out;
 }
 
@@ -274,7 +280,7 @@ double startScore(const std::vector<Pixels> &sample, int background)
         int first = -1, last = -1;
         for (int y = 0; y < b.height; ++y)
             for (int x = 0; x < b.width; ++x) {
-                if (b.ink[static_cast<std::size_t>(y * b.width + x)] == 0)
+                if (b.ink[cellAt(x, y, b.width)] == 0)
                     continue;
                 ++ink;
                 first = first < 0 ? y : first;
@@ -289,7 +295,8 @@ double startScore(const std::vector<Pixels> &sample, int background)
     for (std::size_t c : count)
         colours += c * 33 >= inked && c > 0 ? 1 : 0;
     const double n = sample.empty() ? 1 : static_cast<double>(sample.size());
-    return total / n - 0.15 * std::max(0, colours - 2) - 0.002 * static_cast<double>(std::labs(top - bottom)) / n;
+    return total / n - 0.15 * std::max(0, colours - 2) -
+           0.002 * static_cast<double>(std::labs(top - bottom)) / n;
 }
 
 int backgroundOf(const std::vector<Pixels> &sample)
@@ -318,7 +325,8 @@ int colourCount(const std::vector<Pixels> &sample)
     for (const Pixels &p : sample)
         for (std::uint8_t c : p.colour)
             ++count[c];
-    const auto background = static_cast<std::size_t>(std::max_element(count.begin(), count.end()) - count.begin());
+    const auto background =
+        static_cast<std::size_t>(std::max_element(count.begin(), count.end()) - count.begin());
     std::size_t inked = 0;
     for (std::size_t c = 0; c < 16; ++c)
         inked += c == background ? 0 : count[c];
@@ -338,7 +346,7 @@ double inkScore(const std::vector<Pixels> &sample, int bits)
         std::size_t edge = 0, ink = 0;
         for (int y = 0; y < b.height; ++y)
             for (int x = 0; x < b.width; ++x)
-                if (b.ink[static_cast<std::size_t>(y * b.width + x)] != 0) {
+                if (b.ink[cellAt(x, y, b.width)] != 0) {
                     ++ink;
                     edge += x == 0 || y == 0 || x == b.width - 1 || y == b.height - 1 ? 1U : 0U;
                 }
@@ -395,11 +403,11 @@ Trial sheetColumn(const std::uint8_t *d, std::size_t size, const Trial &t)
     return best.cheap > -2 ? best : t;
 }
 
-
 // The best start near offset for format f, by the cheap measure: each
 // offset of one glyph's bytes; for a sheet, of one tile's, and a tile or
 // a row of tiles on, as the glyph's first tile may be any of four.
-Trial bestStart(const std::uint8_t *d, std::size_t size, std::size_t offset, const FontFormat &f, std::size_t sample)
+Trial bestStart(const std::uint8_t *d, std::size_t size, std::size_t offset, const FontFormat &f,
+                std::size_t sample)
 {
     Trial best;
     best.format = f;
@@ -525,7 +533,8 @@ constexpr double LeastKana = 0.3;
 // Fewer glyphs than this make no font of kana.
 constexpr std::size_t LeastGlyphs = 48;
 
-LocatedFont located(const std::uint8_t *d, std::size_t size, const Trial &t, const LocateWork &work, bool back)
+LocatedFont located(const std::uint8_t *d, std::size_t size, const Trial &t, const LocateWork &work,
+                    bool back)
 {
     LocatedFont font;
     font.offset = t.offset;
@@ -577,7 +586,8 @@ LocateReport locateFont(const std::uint8_t *data, std::size_t size, const std::v
         fonts.push_back(located(data, size, t, work, true));
         ++report.candidates;
     }
-    std::stable_sort(fonts.begin(), fonts.end(), [](const LocatedFont &a, const LocatedFont &b) { return rank(a) > rank(b); });
+    std::stable_sort(fonts.begin(), fonts.end(),
+                     [](const LocatedFont &a, const LocatedFont &b) { return rank(a) > rank(b); });
     if (!fonts.empty())
         report.best = fonts[0];
     for (LocatedFont &f : fonts) {

@@ -38,7 +38,7 @@ struct LocatedFont {
 
 // What the search looked at, for the command to say where nothing is found.
 struct LocateReport {
-    std::size_t offsets = 0;    // offsets measured, of each kind of row
+    std::size_t offsets = 0;         // offsets measured, of each kind of row
     std::size_t candidates = 0;      // read with the glyph reader
     LocatedFont best;                // the best of them, found or not
     std::vector<LocatedFont> likely; // the best few that are found, best first, each extended

@@ -76,7 +76,8 @@ int pairScore(char32_t b, char32_t c)
     return model.bi(sb, sc) + penalty;
 }
 
-// Every built-in order for guess's search, with the digits as a run of their own and the marks for an order of marks.
+// Every built-in order for guess's search, with the digits as a run of their own and the marks for an order
+// of marks.
 std::vector<SearchOrder> searchOrders()
 {
     std::vector<SearchOrder> orders;
@@ -113,7 +114,8 @@ void factsOf(const TableBytes &table, const std::vector<unsigned> &unsure, char3
 {
     for (unsigned code = 0; code < 256; ++code) {
         const bool open = std::find(unsure.begin(), unsure.end(), code) != unsure.end();
-        facts[code] = controlCode(static_cast<unsigned char>(code)) != nullptr || open ? 0 : charOfEntry(table, code);
+        facts[code] =
+            controlCode(static_cast<unsigned char>(code)) != nullptr || open ? 0 : charOfEntry(table, code);
     }
 }
 
@@ -141,9 +143,10 @@ std::string formatList()
 
 int noFont(const FontRequest &r)
 {
-    return fileError(r.image, "no font found: every offset outside the messages tried in " + formatList() +
-                                  ", the likeliest runs read, and none reads as kana; the font may be compressed "
-                                  "(--at and --format name it where it is known)");
+    return fileError(r.image,
+                     "no font found: every offset outside the messages tried in " + formatList() +
+                         ", the likeliest runs read, and none reads as kana; the font may be compressed "
+                         "(--at and --format name it where it is known)");
 }
 
 std::string baseLine(const BaseChoice &b, std::size_t characters)
@@ -152,10 +155,12 @@ std::string baseLine(const BaseChoice &b, std::size_t characters)
                                         : hexDigits(static_cast<unsigned long>(b.base), 2);
     if (!b.told)
         return "base " + base + ": nothing tells it (no messages, no table)";
-    const std::int64_t perChar = characters == 0 ? b.margin : b.margin / static_cast<std::int64_t>(characters);
+    const std::int64_t perChar =
+        characters == 0 ? b.margin : b.margin / static_cast<std::int64_t>(characters);
     return "base " + base + " (code = glyph + base): the messages read best so, " +
            std::to_string(b.margin / 8) + " bits better than at the next, " +
-           (b.next < 0 ? "-" + hexDigits(static_cast<unsigned long>(-b.next), 2) : hexDigits(static_cast<unsigned long>(b.next), 2)) +
+           (b.next < 0 ? "-" + hexDigits(static_cast<unsigned long>(-b.next), 2)
+                       : hexDigits(static_cast<unsigned long>(b.next), 2)) +
            (perChar >= SureBaseMargin ? ": sure" : ": unsure, check it");
 }
 
@@ -167,7 +172,8 @@ struct Read {
 // Each glyph's readings; the same glyph, as the likeliest runs share them, read once.
 using ReadCache = std::map<std::vector<std::uint8_t>, std::vector<Reading>>;
 
-std::vector<std::vector<Reading>> readFont(const std::string &image, const LocatedFont &font, ReadCache &cache)
+std::vector<std::vector<Reading>> readFont(const std::string &image, const LocatedFont &font,
+                                           ReadCache &cache)
 {
     std::vector<std::vector<Reading>> out(font.glyphs);
     for (std::size_t i = 0; i < font.glyphs; ++i) {
@@ -210,7 +216,9 @@ std::string sourceComment(const FontEntry &e)
     case Source::Fact: return "";
     case Source::Glyph: why = e.sure ? "" : "the glyph's best reading"; break;
     case Source::GlyphAndMessages: why = "the glyph and the messages"; break;
-    case Source::Messages: why = e.others.empty() ? "the messages alone (no glyph)" : "the messages (the glyph unclear)"; break;
+    case Source::Messages:
+        why = e.others.empty() ? "the messages alone (no glyph)" : "the messages (the glyph unclear)";
+        break;
     }
     std::string others;
     for (char32_t c : e.others)
@@ -246,8 +254,8 @@ struct Chosen {
     BaseChoice base;
 };
 
-Chosen tied(const std::string &image, const LocatedFont &font, const Messages &m, const char32_t (&facts)[256],
-            ReadCache &cache)
+Chosen tied(const std::string &image, const LocatedFont &font, const Messages &m,
+            const char32_t (&facts)[256], ReadCache &cache)
 {
     Chosen c{font, readFont(image, font, cache), {}};
     c.base = chooseBase(c.glyphs, m.units, facts, pairScore);
@@ -256,8 +264,8 @@ Chosen tied(const std::string &image, const LocatedFont &font, const Messages &m
 
 // The font: where --at names it, or of the likeliest runs the one that the
 // messages read best with, each at its best base.
-bool chooseFont(const FontRequest &r, const std::string &image, const Messages &m, const char32_t (&facts)[256],
-                Chosen &chosen)
+bool chooseFont(const FontRequest &r, const std::string &image, const Messages &m,
+                const char32_t (&facts)[256], Chosen &chosen)
 {
     const auto *data = reinterpret_cast<const std::uint8_t *>(image.data());
     ReadCache cache;
@@ -266,7 +274,8 @@ bool chooseFont(const FontRequest &r, const std::string &image, const Messages &
         const bool named = !r.format.empty() && formatNamed(r.format, f);
         const LocatedFont font = fontAt(data, image.size(), r.at, named ? &f : nullptr);
         if (!font.found)
-            return fileError(r.image, "no glyph of any format at " + hexOffset(r.at) + ": the image ends before one") == 0;
+            return fileError(r.image, "no glyph of any format at " + hexOffset(r.at) +
+                                          ": the image ends before one") == 0;
         chosen = tied(image, font, m, facts, cache);
         return true;
     }
@@ -344,8 +353,9 @@ int fontTable(const FontRequest &r)
         const bool control = controlCode(static_cast<unsigned char>(code)) != nullptr;
         if (!control)
             fixed[code] = facts[code] != 0 ? facts[code]
-                          : glyphOfCode[code] != nullptr && sureGlyph(*glyphOfCode[code]) ? (*glyphOfCode[code])[0].character
-                                                                                          : 0;
+                          : glyphOfCode[code] != nullptr && sureGlyph(*glyphOfCode[code])
+                              ? (*glyphOfCode[code])[0].character
+                              : 0;
     }
     Guess guess;
     const bool guessed = m.characters >= LeastGuessCodes;
@@ -355,25 +365,30 @@ int fontTable(const FontRequest &r)
     for (unsigned code = 0; code < 256; ++code) {
         if (controlCode(static_cast<unsigned char>(code)) != nullptr)
             continue;
-        CodeEvidence e{glyphOfCode[code], m.uses[code], facts[code], guessed ? guess.chars[code] : char32_t{0},
+        CodeEvidence e{glyphOfCode[code], m.uses[code], facts[code],
+                       guessed ? guess.chars[code] : char32_t{0},
                        guessed && guess.margin[code] >= 160 && guess.uses[code] >= 3};
         const FontEntry entry = entryFor(code, e);
         if (entry.character != 0 && !cp932Bytes(entry.character).empty())
             entries.push_back(entry);
     }
-    std::string out = comment("keldor-tbl font " + shownText(r.image, 200) + (r.table.empty() ? "" : ", " + what),
-                              r.encoding) +
-                      "\n";
-    out += comment("font at " + hexOffset(font.offset) + ": " + formatName(font.format) + ", " +
-                       (font.ink < 0 ? std::string("every colour but the background") : "ink colour " + std::to_string(font.ink)) +
-                       ", " + std::to_string(font.glyphs) + " glyphs; " +
-                       std::to_string(static_cast<int>(font.likeness * 100)) + " % alike to the references, " +
-                       std::to_string(static_cast<int>(font.kana * 100)) + " % read as kana or kanji",
-                   r.encoding) +
-           "\n";
+    std::string out =
+        comment("keldor-tbl font " + shownText(r.image, 200) + (r.table.empty() ? "" : ", " + what),
+                r.encoding) +
+        "\n";
+    out +=
+        comment("font at " + hexOffset(font.offset) + ": " + formatName(font.format) + ", " +
+                    (font.ink < 0 ? std::string("every colour but the background")
+                                  : "ink colour " + std::to_string(font.ink)) +
+                    ", " + std::to_string(font.glyphs) + " glyphs; " +
+                    std::to_string(static_cast<int>(font.likeness * 100)) + " % alike to the references, " +
+                    std::to_string(static_cast<int>(font.kana * 100)) + " % read as kana or kanji",
+                r.encoding) +
+        "\n";
     out += comment(baseLine(base, m.characters), r.encoding) + "\n";
     out += comment(guessed ? "entries without a comment: their glyph, read sure"
-                           : "entries without a comment: their glyph, read sure; too little text for the messages to weigh in",
+                           : "entries without a comment: their glyph, read sure; too little text for the "
+                             "messages to weigh in",
                    r.encoding) +
            "\n";
     out += entryLines(entries, r.encoding);

@@ -10,12 +10,12 @@
 
 struct FontRequest {
     std::string image;
-    std::string table;  // -t: empty for none
-    std::string out;    // -o: empty for standard output
-    std::string sheet;  // --sheet: empty for none
+    std::string table; // -t: empty for none
+    std::string out;   // -o: empty for standard output
+    std::string sheet; // --sheet: empty for none
     bool atGiven = false;
-    std::size_t at = 0;     // --at
-    std::string format;     // --format: empty for any
+    std::size_t at = 0; // --at
+    std::string format; // --format: empty for any
     TextEncoding encoding = TextEncoding::Utf8;
 };
 

@@ -53,7 +53,8 @@ FontEntry entryFor(unsigned code, const CodeEvidence &e)
         return entry;
     }
     const std::vector<Reading> &r = *e.glyph;
-    // ゛ or ゜ on the glyph tells what context cannot: the glyph is taken over a reading that differs by them.
+    // ゛ or ゜ on the glyph tells what context cannot: the glyph is taken over a reading that differs by
+    // them.
     const bool marksApart = e.messages != 0 && (splitVoiced(e.messages).first == r[0].character ||
                                                 splitVoiced(r[0].character).first == e.messages);
     const bool agree = e.messages != 0 && among(r, e.messages) && !(marksApart && sureGlyph(r));

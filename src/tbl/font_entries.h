@@ -24,8 +24,8 @@ struct FontEntry {
 struct CodeEvidence {
     const std::vector<Reading> *glyph = nullptr; // null where the code has no glyph with ink
     std::uint32_t uses = 0;
-    char32_t fact = 0;       // -t's
-    char32_t messages = 0;   // guess's reading, 0 for none
+    char32_t fact = 0;     // -t's
+    char32_t messages = 0; // guess's reading, 0 for none
     bool messagesSure = false;
 };
 

@@ -13,10 +13,10 @@
 namespace {
 
 // Hex digits of 3 x 5 pixels, a row of three bits each, top first.
-constexpr unsigned char Digits[16][5] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7},
-    {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {7, 5, 7, 5, 5}, {6, 5, 6, 5, 6},
-    {7, 4, 4, 4, 7}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4}};
+constexpr unsigned char Digits[16][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                         {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                         {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {7, 5, 7, 5, 5}, {6, 5, 6, 5, 6},
+                                         {7, 4, 4, 4, 7}, {6, 5, 5, 5, 6}, {7, 4, 6, 4, 7}, {7, 4, 6, 4, 4}};
 
 constexpr int DigitScale = 2;
 constexpr int Pad = 3;
@@ -25,14 +25,13 @@ constexpr int EntrySize = 16; // the references' height
 struct Colour {
     unsigned char r, g, b;
 };
-constexpr Colour Ink{0, 0, 0}, Label{90, 90, 90}, EntryInk{0, 60, 160}, Doubt{220, 0, 0},
-    Rule{200, 200, 200};
+constexpr Colour Ink{0, 0, 0}, Label{90, 90, 90}, EntryInk{0, 60, 160}, Doubt{220, 0, 0}, Rule{200, 200, 200};
 
 void dot(Picture &p, int x, int y, Colour c)
 {
     if (x < 0 || y < 0 || x >= p.width || y >= p.height)
         return;
-    unsigned char *at = &p.rgb[static_cast<std::size_t>((y * p.width + x) * 3)];
+    unsigned char *at = &p.rgb[cellAt(x, y, p.width) * 3];
     at[0] = c.r;
     at[1] = c.g;
     at[2] = c.b;
@@ -49,7 +48,7 @@ void bitmap(Picture &p, const Bitmap &b, int x, int y, int scale, Colour c)
 {
     for (int by = 0; by < b.height; ++by)
         for (int bx = 0; bx < b.width; ++bx)
-            if (b.ink[static_cast<std::size_t>(by * b.width + bx)] != 0)
+            if (b.ink[cellAt(bx, by, b.width)] != 0)
                 block(p, x + bx * scale, y + by * scale, scale, c);
 }
 
@@ -84,14 +83,15 @@ void toMemory(void *context, void *data, int size)
 
 } // namespace
 
-Picture fontSheet(const std::string &image, const LocatedFont &font, int base, const std::vector<FontEntry> &entries)
+Picture fontSheet(const std::string &image, const LocatedFont &font, int base,
+                  const std::vector<FontEntry> &entries)
 {
     const int scale = std::max(2, 24 / font.format.height);
     const int glyphW = font.format.width * scale, glyphH = font.format.height * scale;
     const int cellW = Pad + std::max(glyphW, 8 * DigitScale) + Pad + EntrySize + Pad;
     const int cellH = Pad + 5 * DigitScale + Pad + std::max(glyphH, EntrySize) + Pad;
     Picture p{cellW * 16 + 1, cellH * 16 + 1, {}};
-    p.rgb.assign(static_cast<std::size_t>(p.width * p.height * 3), 255);
+    p.rgb.assign(cellAt(0, p.height, p.width) * 3, 255);
     const auto *data = reinterpret_cast<const std::uint8_t *>(image.data());
     for (unsigned code = 0; code < 256; ++code) {
         const int x = static_cast<int>(code % 16) * cellW, y = static_cast<int>(code / 16) * cellH;
@@ -104,7 +104,8 @@ Picture fontSheet(const std::string &image, const LocatedFont &font, int base, c
             if (!b.ink.empty())
                 bitmap(p, b, x + Pad, top, scale, Ink);
         }
-        const auto e = std::find_if(entries.begin(), entries.end(), [code](const FontEntry &f) { return f.code == code; });
+        const auto e = std::find_if(entries.begin(), entries.end(),
+                                    [code](const FontEntry &f) { return f.code == code; });
         if (e == entries.end())
             continue;
         const Bitmap ref = referenceGlyph(e->character, References::Unifont);

@@ -18,7 +18,8 @@ struct Picture {
 
 // Each code's glyph enlarged, its hex code above, its entry beside it
 // (drawn from the reference glyphs), a red frame for an unsure entry.
-Picture fontSheet(const std::string &image, const LocatedFont &font, int base, const std::vector<FontEntry> &entries);
+Picture fontSheet(const std::string &image, const LocatedFont &font, int base,
+                  const std::vector<FontEntry> &entries);
 
 // Writes the sheet as PNG to path; false with why set where it fails.
 bool writeSheet(const std::string &path, const std::string &image, const LocatedFont &font, int base,

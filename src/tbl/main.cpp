@@ -25,7 +25,8 @@ static const char Usage[] =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
-    "       keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] IMAGE\n"
+    "       keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] "
+    "IMAGE\n"
     "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
@@ -143,7 +144,8 @@ static const char GuessHelp[] =
     "  -h, --help    this help\n";
 
 static const char FontHelp[] =
-    "usage: keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] IMAGE\n"
+    "usage: keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] "
+    "IMAGE\n"
     "\n"
     "Finds the font of IMAGE outside its messages, reads each glyph, kanji too,\n"
     "ties the glyphs to the codes by the messages, and writes the text table\n"
@@ -172,12 +174,10 @@ struct CommandName {
     const char *help;
 };
 
-static const CommandName Commands[] = {{"build", Command::Build, BuildHelp},
-                                       {"dump", Command::Dump, DumpHelp},
-                                       {"scan", Command::Scan, ScanHelp},
-                                       {"find", Command::Find, FindHelp},
-                                       {"guess", Command::Guess, GuessHelp},
-                                       {"font", Command::Font, FontHelp}};
+static const CommandName Commands[] = {
+    {"build", Command::Build, BuildHelp}, {"dump", Command::Dump, DumpHelp},
+    {"scan", Command::Scan, ScanHelp},    {"find", Command::Find, FindHelp},
+    {"guess", Command::Guess, GuessHelp}, {"font", Command::Font, FontHelp}};
 
 // The command of that name, or null.
 static const CommandName *commandNamed(const std::string &name)
@@ -243,13 +243,14 @@ static bool setOption(const std::vector<std::string> &args, std::size_t &i, Opti
     if (!takesValue(o.command, arg))
         return true;
     const bool file = arg == "-o" || arg == "-t" || arg == "--sheet";
-    const char *value = arg == "--at" ? "an offset" : arg == "--format" ? "a format" : "an order";
+    const std::string value = arg == "--at" ? "offset" : arg == "--format" ? "format" : "order";
     if (++i == args.size()) {
-        why = "option '" + arg + "' needs " + (file ? "a file name" : value);
+        why = "option '" + arg + "' needs " +
+              (file ? "a file name" : (value == "format" ? "a " : "an ") + value);
         return false;
     }
     if (args[i].empty()) {
-        why = std::string("empty ") + (file ? "file name" : value + 3) + " after '" + arg + "'";
+        why = std::string("empty ") + (file ? "file name" : value) + " after '" + arg + "'";
         return false;
     }
     if (o.command == Command::Font && arg != "-t") {
@@ -383,9 +384,10 @@ static bool parseOffset(const std::string &text, std::size_t &offset)
         return false;
     offset = 0;
     for (char c : digits) {
-        const int v = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : hex && c >= 'A' && c <= 'F'                       ? c - 'A' + 10
-                                                                          : -1;
+        const int v = c >= '0' && c <= '9'          ? c - '0'
+                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                    : -1;
         if (v < 0)
             return false;
         offset = offset * (hex ? 16 : 10) + static_cast<std::size_t>(v);
@@ -399,7 +401,8 @@ static int font(const Options &o)
     if (r.atGiven && !parseOffset(o.at, r.at))
         return usageError("offset '" + shownText(o.at) + "' is no number: decimal, or hexadecimal after 0x");
     if (!r.format.empty() && !fontFormatKnown(r.format))
-        return usageError("format '" + shownText(o.format) + "' unknown: the formats are " + fontFormatList());
+        return usageError("format '" + shownText(o.format) + "' unknown: the formats are " +
+                          fontFormatList());
     return fontTable(r);
 }
 
