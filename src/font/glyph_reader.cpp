@@ -21,6 +21,7 @@ constexpr float BoxWeight = 0.3f;
 constexpr std::size_t CoarseCandidates = 256; // kept by the coarse pass
 constexpr std::size_t Candidates = 24;        // kept by the middle pass
 constexpr std::size_t Redrawn = 8;            // compared bold and shadowed too
+constexpr float MarkWeight = 1.0f;
 constexpr double SureLikeness = 0.70;
 constexpr double SureMargin = 0.15;
 
@@ -197,6 +198,27 @@ void addLookalikes(const Plane &glyph, const Shape &shape, References refs, std:
     }
 }
 
+// Among the kana that differ from the best only by a mark (か が, は ば ぱ),
+// the top right corner counts once more (against the best's), so that a
+// mark's few pixels weigh more.
+void weighMarks(const Plane &glyph, const Shape &shape, std::vector<Scored> &candidates)
+{
+    if (candidates.empty())
+        return;
+    const char32_t family = unmarked(GlyphRefChars[candidates.front().ref->character]);
+    if (unmarked(family + 1) != family)
+        return; // no kana with marks
+    std::vector<float> corner(candidates.size(), -1);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (unmarked(GlyphRefChars[candidates[i].ref->character]) == family) {
+            const Reference &r = *candidates[i].ref;
+            corner[i] = cornerLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, 0, 0)));
+        }
+    for (std::size_t i = 1; i < candidates.size(); ++i)
+        if (corner[i] >= 0)
+            candidates[i].score += MarkWeight * (corner[i] - corner[0]);
+}
+
 void sortBest(std::vector<Scored> &candidates)
 {
     std::sort(candidates.begin(), candidates.end(), [](const Scored &a, const Scored &b) {
@@ -241,6 +263,8 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
     rank(ink, shape, candidates);
     sortBest(candidates);
     addLookalikes(ink, shape, refs, candidates);
+    sortBest(candidates);
+    weighMarks(ink, shape, candidates);
     sortBest(candidates);
     std::vector<Reading> out;
     std::vector<bool> taken(GlyphRefCount);

@@ -264,17 +264,33 @@ float fineLikeness(const std::array<float, ShapeSide * ShapeSide> &a, const std:
             const int x0 = std::max(0, -dx), x1 = std::min(Side, Side - dx);
             for (int y = std::max(0, -dy); y < std::min(Side, Side - dy); ++y) {
                 const float *ra = &a[at(0, y, Side)];
-                const float *rb = &b[at(dx, y + dy, Side)];
+                const float *rb = &b[at(0, y + dy, Side)];
                 int x = x0;
                 for (; x + 8 <= x1; x += 8)
                     for (int k = 0; k < 8; ++k)
-                        lanes[k] += ra[x + k] * rb[x + k];
+                        lanes[k] += ra[x + k] * rb[x + k + dx];
                 for (; x < x1; ++x)
-                    lanes[0] += ra[x] * rb[x];
+                    lanes[0] += ra[x] * rb[x + dx];
             }
             float sum = 0;
             for (float l : lanes)
                 sum += l;
+            best = std::max(best, sum);
+        }
+    return best;
+}
+
+float cornerLikeness(const std::array<float, ShapeSide * ShapeSide> &a,
+                     const std::array<float, ShapeSide * ShapeSide> &b)
+{
+    constexpr int Left = Side * 5 / 8, Bottom = Side * 7 / 16;
+    float best = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            float sum = 0;
+            for (int y = std::max(0, -dy); y < std::min(Bottom, Side - dy); ++y)
+                for (int x = Left; x < std::min(Side, Side - dx); ++x)
+                    sum += a[at(x, y, Side)] * b[at(x + dx, y + dy, Side)];
             best = std::max(best, sum);
         }
     return best;

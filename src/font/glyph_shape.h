@@ -71,6 +71,11 @@ std::array<float, ShapeSide * ShapeSide> fineOf(const Plane &p);
 float fineLikeness(const std::array<float, ShapeSide * ShapeSide> &a, const std::array<float, ShapeSide * ShapeSide> &b,
                    int shift);
 
+// The same over the top right corner alone, where kana carry their voicing
+// marks: 0 where alike in nothing, more the more alike.
+float cornerLikeness(const std::array<float, ShapeSide * ShapeSide> &a,
+                     const std::array<float, ShapeSide * ShapeSide> &b);
+
 // How far apart two shapes lie in their frames: 0 where alike.
 float boxDistance(const InkBox &a, const InkBox &b);
 

@@ -31,7 +31,31 @@ std::unordered_map<char32_t, std::vector<char32_t>> made()
     return out;
 }
 
+// The rows of kana that take marks: each plain one, then its voiced one
+// (and, for the h row, the half-voiced one).
+bool markable(char32_t c)
+{
+    return (c >= 0x304B && c <= 0x3062) || (c >= 0x30AB && c <= 0x30C2); // か to ぢ
+}
+
 } // namespace
+
+char32_t unmarked(char32_t c)
+{
+    const char32_t hira = c >= 0x30A1 ? c - 0x60 : c;
+    const char32_t shift = c >= 0x30A1 ? 0x60 : 0;
+    if (markable(c))
+        return c - ((hira - 0x304B) % 2); // か が き ぎ ... ぢ
+    if (hira >= 0x3064 && hira <= 0x3069) // つ づ て で と ど
+        return c - ((hira - 0x3064) % 2);
+    if (hira >= 0x306F && hira <= 0x307D) // は ば ぱ ... ほ ぼ ぽ
+        return 0x306F + (hira - 0x306F) / 3 * 3 + shift;
+    if (c == 0x30F4)
+        return 0x30A6; // ヴ
+    if (c == 0x3094)
+        return 0x3046;
+    return c;
+}
 
 const std::vector<char32_t> &lookalikesOf(char32_t c)
 {

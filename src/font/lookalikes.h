@@ -9,4 +9,8 @@
 // The others drawn like c (none for most characters).
 const std::vector<char32_t> &lookalikesOf(char32_t c);
 
+// The kana without its voicing mark (か for が and か, は for ぱ), or c
+// itself where c has none.
+char32_t unmarked(char32_t c);
+
 #endif
