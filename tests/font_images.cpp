@@ -278,10 +278,10 @@ FontImage fontImage(const FontDrawing &d, int base, std::uint32_t at, bool withF
     for (std::size_t k = 0; k < codes.size() && k < chars.size(); ++k)
         codeOf.emplace(chars[k], codes[k]);
     Bytes text = messages(codeOf, r);
-    std::size_t room = 0;
+    std::size_t total = 0;
     for (const MessageRange &m : MessageRanges)
-        room += m.last - m.first + 1;
-    text.resize(std::min(text.size(), room));
+        total += m.last - m.first + 1;
+    text.resize(std::min(text.size(), total));
     std::size_t put = 0;
     for (const MessageRange &m : MessageRanges) {
         const std::size_t room = m.last - m.first + 1;

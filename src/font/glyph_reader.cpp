@@ -5,30 +5,45 @@
 #include "glyph_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
 #include "glyph_refs.h"
 #include "glyph_shape.h"
+#include "lookalikes.h"
 
 namespace {
 
 // Chosen on efont's glyphs read against Unifont's references; measured on
 // the reverse and on drawn variants (see the unit tests).
-constexpr float BoxWeight = 0.5f;
-constexpr std::size_t Candidates = 48; // kept by the coarse pass
-constexpr double SureLikeness = 0.90;
-constexpr double SureMargin = 0.10;
+constexpr float BoxWeight = 0.3f;
+constexpr std::size_t CoarseCandidates = 256; // kept by the coarse pass
+constexpr std::size_t Candidates = 24;        // kept by the middle pass
+constexpr std::size_t Redrawn = 8;            // compared bold and shadowed too
+constexpr float MarkWeight = 1.0f;
+constexpr double SureLikeness = 0.70;
+constexpr double SureMargin = 0.15;
 
 struct Reference {
     std::size_t character; // index into GlyphRefChars
     References font;
-    Shape shape;
+    Bitmap glyph;
+    Extent ink;
+    InkBox box;       // in its cell
+    InkBox framedBox; // in its font's frame
 };
+
+// The coarse and middle images side by side, for the passes over them.
+using Coarse = std::array<float, CoarseSide * CoarseSide>;
+using Middle = std::array<float, MiddleSide * MiddleSide>;
 
 struct ReferenceTable {
     std::vector<Reference> refs;
+    std::vector<Coarse> coarse;
+    std::vector<Middle> middle;
     std::unordered_map<char32_t, std::size_t> index;
+    std::vector<std::vector<std::size_t>> byCharacter; // each character's references
 };
 
 Bitmap unpack(const GlyphRefSet &set, std::size_t i)
@@ -50,15 +65,37 @@ const ReferenceTable &table()
         ReferenceTable made;
         for (std::size_t c = 0; c < GlyphRefCount; ++c)
             made.index.emplace(GlyphRefChars[c], c);
-        for (std::size_t s = 0; s < GlyphRefSetCount; ++s)
+        for (std::size_t s = 0; s < GlyphRefSetCount; ++s) {
+            std::vector<Bitmap> glyphs;
+            for (std::size_t c = 0; c < GlyphRefCount; ++c)
+                glyphs.push_back(unpack(GlyphRefSets[s], c));
+            const Frame frame = fontFrame(glyphs);
             for (std::size_t c = 0; c < GlyphRefCount; ++c) {
-                Reference r{c, GlyphRefSets[s].font, {}};
-                if (shapeOf(unpack(GlyphRefSets[s], c), Frame{}, r.shape))
-                    made.refs.push_back(r);
+                Reference r{c, GlyphRefSets[s].font, std::move(glyphs[c]), {}, {}, {}};
+                Shape shape, framed;
+                if (!inkExtent(r.glyph, r.ink) || !shapeOf(r.glyph, Frame{}, shape) ||
+                    !shapeOf(r.glyph, frame, framed))
+                    continue;
+                r.box = shape.box;
+                r.framedBox = framed.box;
+                made.refs.push_back(std::move(r));
+                made.coarse.push_back(shape.coarse);
+                made.middle.push_back(shape.middle);
             }
+        }
+        made.byCharacter.resize(GlyphRefCount);
+        for (std::size_t i = 0; i < made.refs.size(); ++i)
+            made.byCharacter[made.refs[i].character].push_back(i);
         return made;
     }();
     return t;
+}
+
+// How differently the glyph's ink and the reference's lie in their frames
+// (their cells where the glyph has no frame), weighted.
+float placeWeight(const Shape &glyph, const Reference &r)
+{
+    return BoxWeight * boxDistance(glyph.box, glyph.framed ? r.framedBox : r.box);
 }
 
 bool wanted(References font, References refs)
@@ -66,11 +103,15 @@ bool wanted(References font, References refs)
     return refs == References::Both || font == refs;
 }
 
-float coarseLikeness(const Shape &a, const Shape &b)
+template <std::size_t N> float correlation(const std::array<float, N> &a, const std::array<float, N> &b)
 {
+    float lanes[8] = {};
+    for (std::size_t k = 0; k < a.size(); k += 8)
+        for (std::size_t j = 0; j < 8; ++j)
+            lanes[j] += a[k + j] * b[k + j];
     float sum = 0;
-    for (std::size_t k = 0; k < a.coarse.size(); ++k)
-        sum += a.coarse[k] * b.coarse[k];
+    for (float l : lanes)
+        sum += l;
     return sum;
 }
 
@@ -79,17 +120,130 @@ struct Scored {
     const Reference *ref;
 };
 
-std::vector<Scored> coarseBest(const Shape &shape, References refs)
+void keepBest(std::vector<Scored> &all, std::size_t most)
 {
-    std::vector<Scored> all;
-    for (const Reference &r : table().refs)
-        if (wanted(r.font, refs))
-            all.push_back({coarseLikeness(shape, r.shape) - BoxWeight * boxDistance(shape.box, r.shape.box), &r});
-    const std::size_t keep = std::min(Candidates, all.size());
+    const std::size_t keep = std::min(most, all.size());
     std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep), all.end(),
                       [](const Scored &a, const Scored &b) { return a.score > b.score; });
     all.resize(keep);
+}
+
+std::vector<Scored> coarseBest(const Shape &shape, References refs)
+{
+    const ReferenceTable &t = table();
+    std::vector<Scored> all;
+    all.reserve(t.refs.size());
+    for (std::size_t i = 0; i < t.refs.size(); ++i)
+        if (wanted(t.refs[i].font, refs))
+            all.push_back({correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]),
+                           &t.refs[i]});
+    keepBest(all, CoarseCandidates);
+    for (Scored &s : all) {
+        const auto i = static_cast<std::size_t>(s.ref - t.refs.data());
+        s.score = correlation(shape.middle, t.middle[i]) - placeWeight(shape, *s.ref);
+    }
+    keepBest(all, Candidates);
     return all;
+}
+
+// The reference drawn at the glyph's resolution in the glyph's extent,
+// plain, bold and shadowed, against the glyph: the best of them. The
+// variants only for the best few of the plain ones. (A weight of how much
+// more or less ink the reference has made no reading better: stroke widths
+// vary too much between fonts.)
+float drawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r, int boldX, int boldY)
+{
+    if (glyph.width <= 2 * boldX || glyph.height <= 2 * boldY)
+        return -2.f;
+    return fineLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, boldX, boldY)), 1);
+}
+
+float bestDrawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r)
+{
+    return std::max({drawnLikeness(glyph, shape, r, 0, 0), drawnLikeness(glyph, shape, r, 1, 0),
+                     drawnLikeness(glyph, shape, r, 1, 1)});
+}
+
+void rank(const Plane &glyph, const Shape &shape, std::vector<Scored> &candidates)
+{
+    for (Scored &s : candidates)
+        s.score = drawnLikeness(glyph, shape, *s.ref, 0, 0);
+    keepBest(candidates, candidates.size());
+    for (std::size_t i = 0; i < std::min(Redrawn, candidates.size()); ++i)
+        candidates[i].score = bestDrawnLikeness(glyph, shape, *candidates[i].ref);
+    for (Scored &s : candidates)
+        s.score -= placeWeight(shape, *s.ref);
+}
+
+// The references of the characters drawn like the best candidate that are
+// not candidates yet, scored too, so that the text can choose among them.
+void addLookalikes(const Plane &glyph, const Shape &shape, References refs, std::vector<Scored> &candidates)
+{
+    if (candidates.empty())
+        return;
+    const ReferenceTable &t = table();
+    std::vector<bool> present(GlyphRefCount);
+    for (const Scored &s : candidates)
+        present[s.ref->character] = true;
+    for (const char32_t c : lookalikesOf(GlyphRefChars[candidates.front().ref->character])) {
+        const auto at = t.index.find(c);
+        if (at == t.index.end() || present[at->second])
+            continue;
+        for (const std::size_t i : t.byCharacter[at->second]) {
+            const Reference &r = t.refs[i];
+            if (wanted(r.font, refs))
+                candidates.push_back(
+                    {bestDrawnLikeness(glyph, shape, r) - placeWeight(shape, r), &r});
+        }
+    }
+}
+
+// Among the kana that differ from the best only by a mark (か が, は ば ぱ),
+// the top right corner counts once more (against the best's), so that a
+// mark's few pixels weigh more.
+void weighMarks(const Plane &glyph, const Shape &shape, std::vector<Scored> &candidates)
+{
+    if (candidates.empty())
+        return;
+    const char32_t family = unmarked(GlyphRefChars[candidates.front().ref->character]);
+    if (unmarked(family + 1) != family)
+        return; // no kana with marks
+    std::vector<float> corner(candidates.size(), -1);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (unmarked(GlyphRefChars[candidates[i].ref->character]) == family) {
+            const Reference &r = *candidates[i].ref;
+            corner[i] = cornerLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, 0, 0)));
+        }
+    for (std::size_t i = 1; i < candidates.size(); ++i)
+        if (corner[i] >= 0)
+            candidates[i].score += MarkWeight * (corner[i] - corner[0]);
+}
+
+void sortBest(std::vector<Scored> &candidates)
+{
+    std::sort(candidates.begin(), candidates.end(), [](const Scored &a, const Scored &b) {
+        return a.score > b.score || (a.score == b.score && a.ref->character < b.ref->character);
+    });
+}
+
+// The best most readings, but the characters drawn like the best one in
+// place of the last others.
+void keepLookalikes(std::vector<Reading> &out, std::size_t most)
+{
+    if (out.size() <= most)
+        return;
+    const std::vector<char32_t> &alike = lookalikesOf(out.front().character);
+    std::vector<Reading> kept(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(most));
+    std::size_t last = most;
+    for (std::size_t i = most; i < out.size() && last > 1; ++i)
+        if (std::find(alike.begin(), alike.end(), out[i].character) != alike.end()) {
+            while (last > 1 && std::find(alike.begin(), alike.end(), kept[last - 1].character) != alike.end())
+                --last;
+            if (last > 1)
+                kept[--last] = out[i];
+        }
+    std::stable_sort(kept.begin(), kept.end(), [](const Reading &a, const Reading &b) { return a.likeness > b.likeness; });
+    out = kept;
 }
 
 } // namespace
@@ -104,30 +258,53 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
     Shape shape;
     if (most == 0 || !shapeOf(glyph, frame, shape))
         return {};
+    const Plane ink = inkOf(glyph);
     std::vector<Scored> candidates = coarseBest(shape, refs);
-    for (Scored &s : candidates)
-        s.score = fineLikeness(shape, s.ref->shape) - BoxWeight * boxDistance(shape.box, s.ref->shape.box);
-    std::sort(candidates.begin(), candidates.end(), [](const Scored &a, const Scored &b) {
-        return a.score > b.score || (a.score == b.score && a.ref->character < b.ref->character);
-    });
+    rank(ink, shape, candidates);
+    sortBest(candidates);
+    addLookalikes(ink, shape, refs, candidates);
+    sortBest(candidates);
+    weighMarks(ink, shape, candidates);
+    sortBest(candidates);
     std::vector<Reading> out;
     std::vector<bool> taken(GlyphRefCount);
-    for (const Scored &s : candidates) {
-        if (taken[s.ref->character])
-            continue;
-        taken[s.ref->character] = true;
-        out.push_back({GlyphRefChars[s.ref->character], std::clamp(static_cast<double>(s.score), 0.0, 1.0)});
-        if (out.size() == most)
-            break;
-    }
+    for (const Scored &s : candidates)
+        if (!taken[s.ref->character]) {
+            taken[s.ref->character] = true;
+            out.push_back({GlyphRefChars[s.ref->character], std::clamp(static_cast<double>(s.score), 0.0, 1.0)});
+        }
+    keepLookalikes(out, most);
     return out;
 }
 
 bool isSure(const std::vector<Reading> &readings)
 {
-    if (readings.empty() || readings[0].likeness < SureLikeness)
+    if (readings.empty() || readings[0].likeness < SureLikeness || !lookalikesOf(readings[0].character).empty())
         return false;
     return readings.size() < 2 || readings[0].likeness - readings[1].likeness >= SureMargin;
+}
+
+Frame fontFrame(const std::vector<Bitmap> &glyphs)
+{
+    std::vector<int> lefts, tops, rights, bottoms;
+    for (const Bitmap &g : glyphs) {
+        Extent e;
+        if (!inkExtent(g, e))
+            continue;
+        lefts.push_back(e.left);
+        tops.push_back(e.top);
+        rights.push_back(e.right);
+        bottoms.push_back(e.bottom);
+    }
+    if (lefts.empty())
+        return {};
+    auto share = [](std::vector<int> &v, std::size_t tenths) {
+        std::sort(v.begin(), v.end());
+        return v[(v.size() - 1) * tenths / 10];
+    };
+    const int left = share(lefts, 1), top = share(tops, 1);
+    const int right = std::max(share(rights, 9), left + 1), bottom = std::max(share(bottoms, 9), top + 1);
+    return {left, top, right - left, bottom - top};
 }
 
 std::vector<int> referenceSizes(References font)

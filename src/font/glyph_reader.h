@@ -29,6 +29,11 @@ struct Frame {
     int height = 0;
 };
 
+// The frame of a font from its glyphs: where most of their ink lies (the
+// tenth and ninetieth percentiles of their extents' edges); empty where
+// no glyph has ink.
+Frame fontFrame(const std::vector<Bitmap> &glyphs);
+
 // A character that a glyph may be, and how near the glyph is to its
 // reference: 0 (nothing alike) to 1 (the same).
 struct Reading {
@@ -42,8 +47,10 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
 // The same with the glyph's ink measured against the font's frame.
 std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t most, const Frame &frame);
 
-// True where a reading (readGlyph's answer) is sure: its best likeness high
-// and far enough above the next character's.
+// True where a reading (readGlyph's answer, of two readings or more) is
+// sure: its best likeness at least 0.7 and 0.15 above the next character's,
+// and the best no character that fonts draw like others (カ 力, ロ 口, へ ヘ,
+// ○ 〇...), which only the text around it can tell.
 bool isSure(const std::vector<Reading> &readings);
 
 // The reference glyph of c in one font (not Both), at its own size; an

@@ -9,32 +9,16 @@ namespace {
 constexpr int Side = ShapeSide;
 using Image = std::array<float, Side * Side>;
 
-struct Extent {
-    int left = 0;
-    int top = 0;
-    int right = 0; // past the last column of ink
-    int bottom = 0;
-};
-
-bool inkExtent(const Bitmap &g, Extent &e)
+std::size_t at(int x, int y, int width)
 {
-    e = {g.width, g.height, 0, 0};
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-            if (g.ink[static_cast<std::size_t>(y * g.width + x)] != 0) {
-                e.left = std::min(e.left, x);
-                e.top = std::min(e.top, y);
-                e.right = std::max(e.right, x + 1);
-                e.bottom = std::max(e.bottom, y + 1);
-            }
-    return e.right > e.left;
+    return static_cast<std::size_t>(y * width + x);
 }
 
-// Adds the share of [a, b) that falls on each cell of [0, Side) to weights.
-template <typename Add> void spread(float a, float b, Add add)
+// Calls add(i, share) for each cell i of [0, limit) that [a, b) covers.
+template <typename Add> void spread(float a, float b, int limit, Add add)
 {
     const int first = std::max(0, static_cast<int>(std::floor(a)));
-    const int last = std::min(Side - 1, static_cast<int>(std::ceil(b)) - 1);
+    const int last = std::min(limit - 1, static_cast<int>(std::ceil(b)) - 1);
     for (int i = first; i <= last; ++i) {
         const float part = std::min(b, static_cast<float>(i + 1)) - std::max(a, static_cast<float>(i));
         if (part > 0)
@@ -42,25 +26,54 @@ template <typename Add> void spread(float a, float b, Add add)
     }
 }
 
-// The ink of e scaled, keeping its proportions, into the square less a
-// pixel's border, its middle on the square's: each pixel's area shared out
-// over the cells it covers.
-Image scaled(const Bitmap &g, const Extent &e)
+// Along one axis: what share of each source pixel falls on each cell of
+// the square, for a plane scaled, keeping its proportions, into the square
+// less a pixel's border, its middle on the square's.
+struct Axis {
+    std::array<int, Side> first{}; // source pixels [first, first + count)
+    std::array<int, Side> count{};
+    std::array<std::array<float, 4>, Side> share{};
+};
+
+Axis axisFor(int length, int side)
 {
+    Axis a;
+    const float scale = static_cast<float>(Side - 2) / static_cast<float>(side);
+    const float origin = (static_cast<float>(length) - static_cast<float>(side)) / 2;
+    for (int i = 0; i < length; ++i) {
+        const float from = (static_cast<float>(i) - origin) * scale + 1;
+        spread(from, from + scale, Side, [&](int cell, float part) {
+            const auto c = static_cast<std::size_t>(cell);
+            if (a.count[c] == 0)
+                a.first[c] = i;
+            if (a.count[c] < 4)
+                a.share[c][static_cast<std::size_t>(a.count[c]++)] = part;
+        });
+    }
+    return a;
+}
+
+// The plane scaled into the square: across, then down.
+Image scaled(const Plane &p)
+{
+    const int side = std::max(p.width, p.height);
+    const Axis across = axisFor(p.width, side), down = axisFor(p.height, side);
+    std::vector<float> rows(static_cast<std::size_t>(p.height * Side));
+    for (int y = 0; y < p.height; ++y)
+        for (std::size_t x = 0; x < Side; ++x) {
+            float sum = 0;
+            for (int k = 0; k < across.count[x]; ++k)
+                sum += across.share[x][static_cast<std::size_t>(k)] * p.ink[at(across.first[x] + k, y, p.width)];
+            rows[at(static_cast<int>(x), y, Side)] = sum;
+        }
     Image out{};
-    const float side = static_cast<float>(std::max(e.right - e.left, e.bottom - e.top));
-    const float scale = static_cast<float>(Side - 2) / side;
-    const float originX = (static_cast<float>(e.left + e.right) - side) / 2;
-    const float originY = (static_cast<float>(e.top + e.bottom) - side) / 2;
-    for (int y = e.top; y < e.bottom; ++y)
-        for (int x = e.left; x < e.right; ++x) {
-            if (g.ink[static_cast<std::size_t>(y * g.width + x)] == 0)
-                continue;
-            const float ax = (static_cast<float>(x) - originX) * scale + 1;
-            const float ay = (static_cast<float>(y) - originY) * scale + 1;
-            spread(ay, ay + scale, [&](int row, float h) {
-                spread(ax, ax + scale, [&](int col, float w) { out[static_cast<std::size_t>(row * Side + col)] += h * w; });
-            });
+    for (std::size_t y = 0; y < Side; ++y)
+        for (int k = 0; k < down.count[y]; ++k) {
+            const float share = down.share[y][static_cast<std::size_t>(k)];
+            const float *row = &rows[at(0, down.first[y] + k, Side)];
+            float *into = &out[at(0, static_cast<int>(y), Side)];
+            for (int x = 0; x < Side; ++x)
+                into[x] += share * row[x];
         }
     return out;
 }
@@ -68,43 +81,74 @@ Image scaled(const Bitmap &g, const Extent &e)
 // A blur of about a pixel, across then down, by the binomial 1 4 6 4 1.
 Image blurred(const Image &in)
 {
-    constexpr float Kernel[5] = {1 / 16.f, 4 / 16.f, 6 / 16.f, 4 / 16.f, 1 / 16.f};
     Image across{}, out{};
-    for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x) {
-            float sum = 0;
-            for (int k = -2; k <= 2; ++k)
-                if (x + k >= 0 && x + k < Side)
-                    sum += Kernel[k + 2] * in[static_cast<std::size_t>(y * Side + x + k)];
-            across[static_cast<std::size_t>(y * Side + x)] = sum;
+    for (int y = 0; y < Side; ++y) {
+        const float *r = &in[at(0, y, Side)];
+        float *o = &across[at(0, y, Side)];
+        for (int x = 0; x < Side; ++x)
+            o[x] = 6 * r[x];
+        for (int x = 1; x < Side; ++x)
+            o[x] += 4 * r[x - 1];
+        for (int x = 0; x + 1 < Side; ++x)
+            o[x] += 4 * r[x + 1];
+        for (int x = 2; x < Side; ++x)
+            o[x] += r[x - 2];
+        for (int x = 0; x + 2 < Side; ++x)
+            o[x] += r[x + 2];
+    }
+    constexpr float Weights[5] = {1, 4, 6, 4, 1};
+    for (int y = 0; y < Side; ++y) {
+        float *o = &out[at(0, y, Side)];
+        for (int k = -2; k <= 2; ++k) {
+            if (y + k < 0 || y + k >= Side)
+                continue;
+            const float w = Weights[k + 2] / 256;
+            const float *r = &across[at(0, y + k, Side)];
+            for (int x = 0; x < Side; ++x)
+                o[x] += w * r[x];
         }
-    for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x) {
-            float sum = 0;
-            for (int k = -2; k <= 2; ++k)
-                if (y + k >= 0 && y + k < Side)
-                    sum += Kernel[k + 2] * across[static_cast<std::size_t>((y + k) * Side + x)];
-            out[static_cast<std::size_t>(y * Side + x)] = sum;
-        }
+    }
     return out;
 }
 
 // Less its mean, to length 1, so that a dot product is a correlation.
 template <std::size_t N> void standardise(std::array<float, N> &v)
 {
+    static_assert(N % 8 == 0);
+    // Eight sums side by side, which the compiler can keep in one register.
+    float lanes[8] = {};
+    for (std::size_t k = 0; k < N; k += 8)
+        for (std::size_t j = 0; j < 8; ++j)
+            lanes[j] += v[k + j];
     float mean = 0;
-    for (float x : v)
-        mean += x;
+    for (float l : lanes)
+        mean += l;
     mean /= static_cast<float>(N);
+    float squares[8] = {};
+    for (std::size_t k = 0; k < N; k += 8)
+        for (std::size_t j = 0; j < 8; ++j) {
+            v[k + j] -= mean;
+            squares[j] += v[k + j] * v[k + j];
+        }
     float norm = 0;
-    for (float &x : v) {
-        x -= mean;
-        norm += x * x;
-    }
+    for (float l : squares)
+        norm += l;
     norm = std::sqrt(norm);
     if (norm > 0)
         for (float &x : v)
             x /= norm;
+}
+
+// The image in blocks, each the sum of its pixels.
+template <std::size_t N> void pooled(const Image &in, std::array<float, N> &out)
+{
+    constexpr int side = N == 64 ? 8 : N == 256 ? 16 : 0;
+    static_assert(side > 0 && Side % side == 0);
+    constexpr int step = Side / side;
+    out.fill(0);
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            out[at(x / step, y / step, side)] += in[at(x, y, Side)];
 }
 
 InkBox boxIn(const Extent &e, const Bitmap &g, const Frame &frame)
@@ -122,39 +166,131 @@ InkBox boxIn(const Extent &e, const Bitmap &g, const Frame &frame)
     return b;
 }
 
+Plane planeOf(const Bitmap &g, const Extent &e)
+{
+    Plane p{e.right - e.left, e.bottom - e.top, {}};
+    p.ink.resize(static_cast<std::size_t>(p.width * p.height));
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.ink[at(x, y, p.width)] = g.ink[at(e.left + x, e.top + y, g.width)] != 0 ? 1.f : 0.f;
+    return p;
+}
+
 } // namespace
+
+bool inkExtent(const Bitmap &g, Extent &e)
+{
+    if (g.width <= 0 || g.height <= 0 ||
+        g.ink.size() != static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height))
+        return false;
+    e = {g.width, g.height, 0, 0};
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.ink[at(x, y, g.width)] != 0) {
+                e.left = std::min(e.left, x);
+                e.top = std::min(e.top, y);
+                e.right = std::max(e.right, x + 1);
+                e.bottom = std::max(e.bottom, y + 1);
+            }
+    return e.right > e.left;
+}
+
+Plane inkOf(const Bitmap &glyph)
+{
+    Extent e;
+    return inkExtent(glyph, e) ? planeOf(glyph, e) : Plane{};
+}
+
+std::array<float, ShapeSide * ShapeSide> fineOf(const Plane &p)
+{
+    Image fine = blurred(scaled(p));
+    standardise(fine);
+    return fine;
+}
 
 bool shapeOf(const Bitmap &glyph, const Frame &frame, Shape &out)
 {
-    if (glyph.width <= 0 || glyph.height <= 0 ||
-        glyph.ink.size() != static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.height))
-        return false;
     Extent e;
     if (!inkExtent(glyph, e))
         return false;
-    out.fine = blurred(scaled(glyph, e));
-    constexpr int Step = Side / CoarseSide;
-    out.coarse.fill(0);
-    for (int y = 0; y < Side; ++y)
-        for (int x = 0; x < Side; ++x)
-            out.coarse[static_cast<std::size_t>(y / Step * CoarseSide + x / Step)] +=
-                out.fine[static_cast<std::size_t>(y * Side + x)];
+    out.fine = blurred(scaled(planeOf(glyph, e)));
+    pooled(out.fine, out.middle);
+    pooled(out.fine, out.coarse);
     standardise(out.fine);
+    standardise(out.middle);
     standardise(out.coarse);
     out.box = boxIn(e, glyph, frame);
+    out.framed = frame.width > 0 && frame.height > 0;
     return true;
 }
 
-float fineLikeness(const Shape &a, const Shape &b)
+Plane drawnAt(const Bitmap &ref, const Extent &e, int width, int height, int boldX, int boldY)
+{
+    const int w = std::max(1, width - boldX), h = std::max(1, height - boldY);
+    Plane thin{w, h, std::vector<float>(static_cast<std::size_t>(w * h))};
+    const float sx = static_cast<float>(w) / static_cast<float>(e.right - e.left);
+    const float sy = static_cast<float>(h) / static_cast<float>(e.bottom - e.top);
+    for (int y = e.top; y < e.bottom; ++y)
+        for (int x = e.left; x < e.right; ++x) {
+            if (ref.ink[at(x, y, ref.width)] == 0)
+                continue;
+            const float ax = static_cast<float>(x - e.left) * sx, ay = static_cast<float>(y - e.top) * sy;
+            spread(ay, ay + sy, h, [&](int row, float dh) {
+                spread(ax, ax + sx, w, [&](int col, float dw) { thin.ink[at(col, row, w)] += dh * dw; });
+            });
+        }
+    if (boldX == 0 && boldY == 0)
+        return thin;
+    Plane out{width, height, std::vector<float>(static_cast<std::size_t>(width * height))};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float ink = thin.ink[at(x, y, w)];
+            float &here = out.ink[at(x, y, width)];
+            float &there = out.ink[at(std::min(x + boldX, width - 1), std::min(y + boldY, height - 1), width)];
+            here = std::max(here, ink);
+            there = std::max(there, ink);
+        }
+    return out;
+}
+
+float fineLikeness(const std::array<float, ShapeSide * ShapeSide> &a, const std::array<float, ShapeSide * ShapeSide> &b,
+                   int shift)
 {
     float best = -1;
+    for (int dy = -shift; dy <= shift; ++dy)
+        for (int dx = -shift; dx <= shift; ++dx) {
+            // Eight sums side by side, which the compiler can keep in one register.
+            float lanes[8] = {};
+            const int x0 = std::max(0, -dx), x1 = std::min(Side, Side - dx);
+            for (int y = std::max(0, -dy); y < std::min(Side, Side - dy); ++y) {
+                const float *ra = &a[at(0, y, Side)];
+                const float *rb = &b[at(0, y + dy, Side)];
+                int x = x0;
+                for (; x + 8 <= x1; x += 8)
+                    for (int k = 0; k < 8; ++k)
+                        lanes[k] += ra[x + k] * rb[x + k + dx];
+                for (; x < x1; ++x)
+                    lanes[0] += ra[x] * rb[x + dx];
+            }
+            float sum = 0;
+            for (float l : lanes)
+                sum += l;
+            best = std::max(best, sum);
+        }
+    return best;
+}
+
+float cornerLikeness(const std::array<float, ShapeSide * ShapeSide> &a,
+                     const std::array<float, ShapeSide * ShapeSide> &b)
+{
+    constexpr int Left = Side * 5 / 8, Bottom = Side * 7 / 16;
+    float best = 0;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
             float sum = 0;
-            for (int y = std::max(0, -dy); y < std::min(Side, Side - dy); ++y)
-                for (int x = std::max(0, -dx); x < std::min(Side, Side - dx); ++x)
-                    sum += a.fine[static_cast<std::size_t>(y * Side + x)] *
-                           b.fine[static_cast<std::size_t>((y + dy) * Side + x + dx)];
+            for (int y = std::max(0, -dy); y < std::min(Bottom, Side - dy); ++y)
+                for (int x = Left; x < std::min(Side, Side - dx); ++x)
+                    sum += a[at(x, y, Side)] * b[at(x + dx, y + dy, Side)];
             best = std::max(best, sum);
         }
     return best;

@@ -7,11 +7,13 @@
 #define KELDORAX_FONT_GLYPH_SHAPE_H
 
 #include <array>
+#include <vector>
 
 #include "glyph_reader.h"
 
-constexpr int ShapeSide = 16;
+constexpr int ShapeSide = 32;
 constexpr int CoarseSide = 8;
+constexpr int MiddleSide = 16;
 
 // Where the ink lies, in shares of the frame: its extent and its middle.
 struct InkBox {
@@ -21,21 +23,58 @@ struct InkBox {
     float middleY = 0;
 };
 
-// Blurred ink less its mean, of length 1, at two resolutions: the coarse one
-// to pick candidates among all references fast, the fine one to rank them.
+// Blurred ink less its mean, of length 1, at three resolutions: the coarse
+// one to pick candidates among all references fast, the middle one to pick
+// fewer among those, the fine one to rank them.
 struct Shape {
     std::array<float, ShapeSide * ShapeSide> fine{};
+    std::array<float, MiddleSide * MiddleSide> middle{};
     std::array<float, CoarseSide * CoarseSide> coarse{};
     InkBox box;
+    bool framed = false; // box measured in a font's frame, not the cell
 };
+
+// Ink as shares of each pixel, 0 to 1.
+struct Plane {
+    int width = 0;
+    int height = 0;
+    std::vector<float> ink;
+};
+
+// The pixels that hold ink: [left, right) x [top, bottom).
+struct Extent {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The glyph's ink, false where it has none or its ink does not fit its size.
+bool inkExtent(const Bitmap &glyph, Extent &out);
+
+// The glyph's ink within its extent (empty where it has none).
+Plane inkOf(const Bitmap &glyph);
 
 // The shape of a glyph drawn in frame (the whole cell where frame is empty);
 // false where the glyph has no ink.
 bool shapeOf(const Bitmap &glyph, const Frame &frame, Shape &out);
 
-// How alike two shapes are: the best correlation of their fine images over
-// shifts of a pixel, -1 to 1.
-float fineLikeness(const Shape &a, const Shape &b);
+// The ink of a reference's extent as the glyph's resolution would draw it in
+// an extent of width x height pixels; where bold, drawn a pixel narrower and
+// again a pixel to the right (and, where shadowed, a pixel lower too).
+Plane drawnAt(const Bitmap &ref, const Extent &refInk, int width, int height, int boldX, int boldY);
+
+// The fine image of a plane's whole extent, standardised.
+std::array<float, ShapeSide * ShapeSide> fineOf(const Plane &p);
+
+// The correlation of two fine images, best over shifts of up to shift pixels, -1 to 1.
+float fineLikeness(const std::array<float, ShapeSide * ShapeSide> &a, const std::array<float, ShapeSide * ShapeSide> &b,
+                   int shift);
+
+// The same over the top right corner alone, where kana carry their voicing
+// marks: 0 where alike in nothing, more the more alike.
+float cornerLikeness(const std::array<float, ShapeSide * ShapeSide> &a,
+                     const std::array<float, ShapeSide * ShapeSide> &b);
 
 // How far apart two shapes lie in their frames: 0 where alike.
 float boxDistance(const InkBox &a, const InkBox &b);

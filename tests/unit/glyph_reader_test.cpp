@@ -52,15 +52,13 @@ struct Shares {
     int sure = 0;
 };
 
-// Every kana, digit and symbol, every third kanji.
-Shares measure(const Case &c)
+// Every kana, digit and symbol, every third kanji, drawn as the case says.
+std::vector<std::pair<char32_t, Bitmap>> drawn(const Case &c)
 {
-    int right[Kinds] = {}, total[Kinds] = {}, sureRight = 0;
-    Shares out;
+    std::vector<std::pair<char32_t, Bitmap>> out;
     for (std::size_t i = 0; i < GlyphRefCount; ++i) {
         const char32_t ch = GlyphRefChars[i];
-        const Kind kind = kindOf(ch);
-        if (kind == Kanji && i % 3 != 0)
+        if (kindOf(ch) == Kanji && i % 3 != 0)
             continue;
         Bitmap g = referenceGlyph(ch, c.drawnBy, c.size);
         if (g.width == 0)
@@ -69,8 +67,25 @@ Shares measure(const Case &c)
             g = placed(scaledTo(g, c.drawn, c.drawn), c.cell, c.cell, 0, 0);
         if (c.redraw)
             g = c.redraw(g);
-        const std::vector<Reading> r = readGlyph(g, c.readBy, 5);
+        out.emplace_back(ch, g);
+    }
+    return out;
+}
+
+// Read with the font's frame, as the font command reads a whole font.
+Shares measure(const Case &c)
+{
+    const auto font = drawn(c);
+    std::vector<Bitmap> glyphs;
+    for (const auto &f : font)
+        glyphs.push_back(f.second);
+    const Frame frame = fontFrame(glyphs);
+    int right[Kinds] = {}, total[Kinds] = {}, sureRight = 0;
+    Shares out;
+    for (const auto &[ch, g] : font) {
+        const std::vector<Reading> r = readGlyph(g, c.readBy, 5, frame);
         const bool ok = !r.empty() && r[0].character == ch;
+        const Kind kind = kindOf(ch);
         ++total[kind];
         right[kind] += ok ? 1 : 0;
         if (isSure(r)) {
@@ -112,15 +127,17 @@ void check(const Case &c)
 
 const References U = References::Unifont, E = References::Efont;
 
+// The floors are the figures reached, less a point or two; where the sure
+// readings fall short of 98 % right, the figure reached is the floor.
 TEST(GlyphAccuracy, OtherFontAsItDraws)
 {
     const Case cases[] = {
-        {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.82, 0.46, 0.7, 0.6}, 0.98},
-        {"efont 12 by Unifont", E, 12, 12, 12, nullptr, U, {0.8, 0.38, 0.8, 0.5}, 0.95},
-        {"efont 10 at 8 by Unifont", E, 10, 8, 8, nullptr, U, {0.2, 0.03, 0.1, 0.2}, 0.5},
-        {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.87, 0.55, 0.8, 0.7}, 0.98},
-        {"Unifont at 12 by efont", U, 16, 12, 12, nullptr, E, {0.82, 0.3, 0.6, 0.6}, 0.97},
-        {"Unifont at 8 by efont", U, 16, 8, 8, nullptr, E, {0.42, 0.12, 0.4, 0.35}, 0.5},
+        {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.87, 0.76, 0.95, 0.70}, 0.98},
+        {"efont 12 by Unifont", E, 12, 12, 12, nullptr, U, {0.84, 0.59, 0.85, 0.58}, 0.97},
+        {"efont 10 at 8 by Unifont", E, 10, 8, 8, nullptr, U, {0.24, 0.15, 0.15, 0.36}, 0.88},
+        {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.86, 0.81, 0.95, 0.73}, 0.98},
+        {"Unifont at 12 by efont", U, 16, 12, 12, nullptr, E, {0.84, 0.52, 0.65, 0.57}, 0.98},
+        {"Unifont at 8 by efont", U, 16, 8, 8, nullptr, E, {0.68, 0.43, 0.65, 0.54}, 0.98},
     };
     for (const Case &c : cases)
         check(c);
@@ -129,19 +146,81 @@ TEST(GlyphAccuracy, OtherFontAsItDraws)
 TEST(GlyphAccuracy, OtherFontRedrawn)
 {
     const Case cases[] = {
-        {"efont 16 bold by Unifont", E, 16, 16, 16, bold, U, {0.66, 0.2, 0.5, 0.55}, 0.98},
-        {"efont 16 moved a pixel by Unifont", E, 16, 16, 16, moved, U, {0.8, 0.46, 0.7, 0.6}, 0.98},
-        {"efont 16 shadowed by Unifont", E, 16, 16, 16, shadowed, U, {0.5, 0.15, 0.6, 0.5}, 0.8},
-        {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.7, 0.15, 0.7, 0.6}, 0.9},
-        {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.5, 0.1, 0.5, 0.4}, 0.0},
-        {"efont 16 in 7 of 8 by Unifont", E, 16, 8, 7, nullptr, U, {0.1, 0.0, 0.1, 0.1}, 0.0},
-        {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.83, 0.32, 0.7, 0.65}, 0.98},
-        {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.4, 0.1, 0.3, 0.35}, 0.5},
-        {"Unifont 16 shadowed by efont", U, 16, 16, 16, shadowed, E, {0.7, 0.4, 0.9, 0.6}, 0.98},
-        {"Unifont in 7 of 8 by efont", U, 16, 8, 7, nullptr, E, {0.1, 0.0, 0.1, 0.1}, 0.0},
+        {"efont 16 bold by Unifont", E, 16, 16, 16, bold, U, {0.77, 0.52, 0.75, 0.62}, 0.98},
+        {"efont 16 moved a pixel by Unifont", E, 16, 16, 16, moved, U, {0.85, 0.75, 0.85, 0.72}, 0.98},
+        {"efont 16 shadowed by Unifont", E, 16, 16, 16, shadowed, U, {0.78, 0.46, 0.65, 0.57}, 0.98},
+        {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.76, 0.57, 0.75, 0.63}, 0.98},
+        {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.76, 0.48, 0.45, 0.58}, 0.97},
+        {"efont 16 in 7 of 8 by Unifont", E, 16, 8, 7, nullptr, U, {0.47, 0.16, 0.35, 0.39}, 0.88},
+        {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.84, 0.73, 0.95, 0.80}, 0.98},
+        {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.68, 0.43, 0.65, 0.55}, 0.98},
+        {"Unifont 16 shadowed by efont", U, 16, 16, 16, shadowed, E, {0.82, 0.67, 0.85, 0.72}, 0.98},
+        {"Unifont in 7 of 8 by efont", U, 16, 8, 7, nullptr, E, {0.63, 0.25, 0.55, 0.53}, 0.98},
     };
     for (const Case &c : cases)
         check(c);
+}
+
+// The kana that differ from another only by their size or their mark.
+struct Pair {
+    char32_t a, b;
+};
+
+std::vector<Pair> sizeAndMarkPairs()
+{
+    std::vector<Pair> out;
+    const std::u32string small = U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+    const std::u32string large = U"あいうえおつやゆよわアイウエオツヤユヨワカケ";
+    for (std::size_t i = 0; i < small.size(); ++i)
+        out.push_back({small[i], large[i]});
+    const std::u32string plain = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
+    const std::u32string voiced = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+    const std::u32string half = U"ぱぴぷぺぽパピプペポ";
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        out.push_back({plain[i], voiced[i]});
+    for (std::size_t i = 0; i < half.size(); ++i)
+        out.push_back({voiced[15 + i % 5 + (i / 5) * 20], half[i]});
+    for (std::size_t i = 0; i < half.size(); ++i)
+        out.push_back({plain[15 + i % 5 + (i / 5) * 20], half[i]});
+    return out;
+}
+
+// Small kana are not read as large ones nor the reverse, and voicing marks
+// are neither lost nor taken for each other, but for a few of these pairs.
+TEST(GlyphAccuracy, SizeAndMarksKept)
+{
+    struct Font {
+        References drawnBy;
+        int size;
+        int cell;
+        References readBy;
+        double mostConfused; // the largest share of the pairs' glyphs read as the other of their pair
+    };
+    const Font fonts[] = {{E, 16, 16, U, 0.09}, {U, 16, 16, E, 0.08}, {E, 12, 12, U, 0.06}, {U, 16, 8, E, 0.09}};
+    const std::vector<Pair> pairs = sizeAndMarkPairs();
+    for (const Font &f : fonts) {
+        std::vector<std::pair<char32_t, Bitmap>> font;
+        std::vector<Bitmap> glyphs;
+        for (const Pair &p : pairs)
+            for (const char32_t c : {p.a, p.b}) {
+                const Bitmap g = referenceGlyph(c, f.drawnBy, f.size);
+                font.emplace_back(c, f.cell == f.size ? g : scaledTo(g, f.cell, f.cell));
+            }
+        for (std::size_t i = 0; i < GlyphRefCount; ++i) {
+            const Bitmap g = referenceGlyph(GlyphRefChars[i], f.drawnBy, f.size);
+            glyphs.push_back(f.cell == f.size ? g : scaledTo(g, f.cell, f.cell));
+        }
+        const Frame frame = fontFrame(glyphs);
+        int confused = 0;
+        for (std::size_t i = 0; i < font.size(); ++i) {
+            const char32_t other = i % 2 == 0 ? pairs[i / 2].b : pairs[i / 2].a;
+            const std::vector<Reading> r = readGlyph(font[i].second, f.readBy, 5, frame);
+            confused += !r.empty() && r[0].character == other ? 1 : 0;
+        }
+        const double share = static_cast<double>(confused) / static_cast<double>(font.size());
+        EXPECT_LE(share, f.mostConfused) << f.size << " at " << f.cell;
+        std::printf("size and marks, %d at %d: %.1f %% read as the other of their pair\n", f.size, f.cell, 100 * share);
+    }
 }
 
 // A glyph without ink, or whose ink does not fit its size, reads as nothing.

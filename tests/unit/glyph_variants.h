@@ -14,26 +14,18 @@ inline bool inkAt(const Bitmap &g, int x, int y)
            g.ink[static_cast<std::size_t>(y * g.width + x)] != 0;
 }
 
-// The whole cell scaled to width x height: a pixel is ink where ink covers
-// at least a third of it.
+// The whole cell scaled to width x height: a pixel is ink where the middle
+// of an ink pixel falls on it, so that every stroke stays, a pixel wide,
+// as one draws a small font by hand (strokes close together merge).
 inline Bitmap scaledTo(const Bitmap &g, int width, int height)
 {
     Bitmap out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height))};
-    const double sx = static_cast<double>(g.width) / width, sy = static_cast<double>(g.height) / height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            double covered = 0;
-            for (int v = 0; v < g.height; ++v)
-                for (int u = 0; u < g.width; ++u) {
-                    if (!inkAt(g, u, v))
-                        continue;
-                    const double w = std::min((x + 1) * sx, u + 1.0) - std::max(x * sx, static_cast<double>(u));
-                    const double h = std::min((y + 1) * sy, v + 1.0) - std::max(y * sy, static_cast<double>(v));
-                    if (w > 0 && h > 0)
-                        covered += w * h;
-                }
-            out.ink[static_cast<std::size_t>(y * width + x)] = covered >= sx * sy / 3 ? 1 : 0;
-        }
+    for (int v = 0; v < g.height; ++v)
+        for (int u = 0; u < g.width; ++u)
+            if (inkAt(g, u, v)) {
+                const int x = (2 * u + 1) * width / (2 * g.width), y = (2 * v + 1) * height / (2 * g.height);
+                out.ink[static_cast<std::size_t>(y * width + x)] = 1;
+            }
     return out;
 }
 
