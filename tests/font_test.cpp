@@ -19,55 +19,83 @@ struct FontCase {
     const char *format; // as the comment names it
     int base;
     std::uint32_t at;
+    double kanaFloor, kanjiFloor; // the least share right of the font's kana codes and kanji codes
 };
+
+// By the glyphs' drawn size: 8, 12 and 16 pixels.
+constexpr double Px8[] = {0.70, 0.35}, Px12[] = {0.85, 0.70}, Px16[] = {0.90, 0.88};
 
 void PrintTo(const FontCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-// Efont's glyphs at 10 and 12, Unifont's at 16, redrawn as games draw them.
+// Efont's glyphs at 10, 12 and 16, Unifont's at 16, redrawn as games draw them, each held to the floors of
+// the size it is drawn at.
 const FontCase Cases[] = {
     {"rows8",
      {1, 8, 8, Tiling::Rows, References::Efont, 10, 7, 0, 0, false, 1, 0, false},
      "1bpp-8x8",
      0,
-     0x40000},
+     0x40000,
+     Px8[0],
+     Px8[1]},
     {"rows12",
      {1, 12, 12, Tiling::Rows, References::Efont, 12, 11, 1, 0, false, 1, 0, false},
      "1bpp-12x12",
      9,
-     0x42345},
+     0x42345,
+     Px12[0],
+     Px12[1]},
     {"rows16",
      {1, 16, 16, Tiling::Rows, References::Unifont, 16, 12, 2, 2, false, 1, 0, false},
      "1bpp-16x16",
      0,
-     0x40001},
+     0x40001,
+     Px12[0],
+     Px12[1]},
     {"planar2_shadow",
      {2, 8, 8, Tiling::Linear, References::Efont, 10, 7, 0, 0, false, 3, 1, false},
      "2bpp-8x8",
      0,
-     0x40010},
+     0x40010,
+     Px8[0],
+     Px8[1]},
     {"planar4_bold",
      {4, 16, 16, Tiling::Linear, References::Efont, 12, 12, 1, 1, true, 5, 0, false},
      "4bpp-16x16",
      0,
-     0x40000},
+     0x40000,
+     Px12[0],
+     Px12[1]},
     {"planar2_tall_sheet",
      {2, 8, 16, Tiling::Sheet, References::Unifont, 16, 8, 0, 4, false, 1, 0, false},
      "2bpp-8x16-sheet",
      3,
-     0x44020},
+     0x44020,
+     Px8[0],
+     Px8[1]},
     {"planar4_sheet",
      {4, 16, 16, Tiling::Sheet, References::Efont, 12, 12, 2, 2, false, 7, 2, true},
      "4bpp-16x16-sheet",
      0,
-     0x40000},
+     0x40000,
+     Px12[0],
+     Px12[1]},
+    {"rows16_efont",
+     {1, 16, 16, Tiling::Rows, References::Efont, 16, 15, 1, 0, false, 1, 0, false},
+     "1bpp-16x16",
+     0,
+     0x60000,
+     Px16[0],
+     Px16[1]},
     {"planar2_16",
      {2, 16, 16, Tiling::Linear, References::Unifont, 16, 13, 1, 1, false, 2, 0, false},
      "2bpp-16x16",
      0x10,
-     0x50000},
+     0x50000,
+     Px12[0],
+     Px12[1]},
 };
 
 enum Kind { Kana, Kanji, Other, Kinds };
@@ -182,6 +210,8 @@ TEST_P(FontTest, FoundAndRead)
                 other, sureShare, sure);
     EXPECT_GE(text, 0.96);
     EXPECT_GE(sureShare, 0.98);
+    EXPECT_GE(kana, c.kanaFloor);
+    EXPECT_GE(kanji, c.kanjiFloor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FontTest, ::testing::ValuesIn(Cases), CaseName());
