@@ -8,19 +8,22 @@
 
 namespace {
 
-// What a code used by the messages costs where its glyph is blank or
-// lies outside the font: the messages use no blank code. And a known
+// What a code used by the messages costs where its glyph lies outside the
+// font. And a known
 // character that the glyph reads otherwise, or as it.
 constexpr int NoGlyph = -254;
 constexpr int KnownWrong = -400;
 constexpr int KnownRight = 400;
 
+// A blank glyph within the font is the space, which games' messages use often.
+constexpr char32_t Space = 0x3000;
+
 char32_t readingAt(const std::vector<std::vector<Reading>> &glyphs, long glyph)
 {
-    if (glyph < 0 || glyph >= static_cast<long>(glyphs.size()) ||
-        glyphs[static_cast<std::size_t>(glyph)].empty())
+    if (glyph < 0 || glyph >= static_cast<long>(glyphs.size()))
         return 0;
-    return glyphs[static_cast<std::size_t>(glyph)][0].character;
+    const std::vector<Reading> &r = glyphs[static_cast<std::size_t>(glyph)];
+    return r.empty() ? Space : r[0].character;
 }
 
 bool readsAs(const std::vector<std::vector<Reading>> &glyphs, long glyph, char32_t c)

@@ -470,6 +470,13 @@ bool fontLike(const Bitmap &b)
     return blank(b) || glyphScore(b) > 0.0;
 }
 
+// Blank glyphs in a row within a font: codes that it leaves unused, as a
+// font may between its kana and its symbols.
+constexpr std::size_t MostGap = 64;
+
+// Rows up and down that a start of a font of rows is tried at.
+constexpr std::size_t RowShifts = 2;
+
 // Blank glyphs in a row that a font may hold.
 constexpr std::size_t MostBlanks = 12;
 
@@ -509,7 +516,7 @@ void extend(const std::uint8_t *d, std::size_t size, LocatedFont &font, std::siz
         if (b.ink.empty())
             break;
         if (!fontLike(b) || blank(b)) {
-            if (++strays > (blank(b) ? MostBlanks : 3))
+            if (++strays > (blank(b) ? MostGap : 3))
                 break;
             continue;
         }
@@ -518,6 +525,28 @@ void extend(const std::uint8_t *d, std::size_t size, LocatedFont &font, std::siz
             last = n;
     }
     font.glyphs = last + 1;
+}
+
+// A font of rows whose glyphs leave blank rows above and below reads alike
+// to the cheap measures a row up or down; the reader tells which start
+// cuts no glyph.
+LocatedFont rowAligned(const std::uint8_t *d, std::size_t size, const LocatedFont &font, const LocateWork &work)
+{
+    if (font.format.layout != Layout::Rows)
+        return font;
+    const std::size_t row = font.format.width > 8 ? 2 : 1;
+    LocatedFont best = font;
+    for (std::size_t k = 1; k <= 2 * RowShifts; ++k) {
+        const std::size_t shift = (k + 1) / 2 * row;
+        if (k % 2 == 1 && font.offset < shift)
+            continue;
+        LocatedFont f = font;
+        f.offset = k % 2 == 1 ? font.offset - shift : font.offset + shift;
+        readTrial(d, size, f, work.sample);
+        if (f.likeness > best.likeness)
+            best = f;
+    }
+    return best;
 }
 
 // How the reader's word ranks a font: kana first.
@@ -593,6 +622,7 @@ LocateReport locateFont(const std::uint8_t *data, std::size_t size, const std::v
     for (LocatedFont &f : fonts) {
         if (!f.found || report.likely.size() == work.likely)
             continue;
+        f = rowAligned(data, size, f, work);
         const bool again = std::any_of(report.likely.begin(), report.likely.end(), [&](const LocatedFont &o) {
             return o.offset == f.offset && o.format == f.format;
         });

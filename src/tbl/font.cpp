@@ -216,6 +216,7 @@ std::string sourceComment(const FontEntry &e)
     case Source::Fact: return "";
     case Source::Glyph: why = e.sure ? "" : "the glyph's best reading"; break;
     case Source::GlyphAndMessages: why = "the glyph and the messages"; break;
+    case Source::Blank: why = "a blank glyph: the space?"; break;
     case Source::Messages:
         why = e.others.empty() ? "the messages alone (no glyph)" : "the messages (the glyph unclear)";
         break;
@@ -365,9 +366,11 @@ int fontTable(const FontRequest &r)
     for (unsigned code = 0; code < 256; ++code) {
         if (controlCode(static_cast<unsigned char>(code)) != nullptr)
             continue;
+        const long g = long{code} - base.base;
         CodeEvidence e{glyphOfCode[code], m.uses[code], facts[code],
                        guessed ? guess.chars[code] : char32_t{0},
-                       guessed && guess.margin[code] >= 160 && guess.uses[code] >= 3};
+                       guessed && guess.margin[code] >= 160 && guess.uses[code] >= 3,
+                       g >= 0 && g < static_cast<long>(glyphs.size())};
         const FontEntry entry = entryFor(code, e);
         if (entry.character != 0 && !cp932Bytes(entry.character).empty())
             entries.push_back(entry);

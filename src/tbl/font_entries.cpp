@@ -49,6 +49,10 @@ FontEntry entryFor(unsigned code, const CodeEvidence &e)
             entry.character = e.messages;
             entry.sure = e.messagesSure;
             entry.source = Source::Messages;
+        } else if (e.uses > 0 && e.blankInFont) {
+            // A blank glyph that the messages use: the space, most likely.
+            entry.character = 0x3000;
+            entry.source = Source::Blank;
         }
         return entry;
     }

@@ -10,7 +10,7 @@
 #include "font/glyph_reader.h"
 
 // Where an entry came from, for its comment.
-enum class Source { Fact, Glyph, GlyphAndMessages, Messages };
+enum class Source { Fact, Glyph, GlyphAndMessages, Messages, Blank };
 
 struct FontEntry {
     unsigned code = 0;
@@ -27,6 +27,7 @@ struct CodeEvidence {
     char32_t fact = 0;     // -t's
     char32_t messages = 0; // guess's reading, 0 for none
     bool messagesSure = false;
+    bool blankInFont = false; // the code's glyph lies in the font and has no ink
 };
 
 // A glyph reading is sure at this likeness and this far ahead of the next.
