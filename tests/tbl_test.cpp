@@ -16,7 +16,9 @@ const Bytes TblUsage =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
-    "       keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] IMAGE\n"
+    "       keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] "
+    "IMAGE\n"
+    "       keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
     "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
@@ -73,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SkipUnfitTwice",
                   {"build", "--skip-unfit", "--sjis", "--skip-unfit", "t.txt"},
                   "option '--skip-unfit' given twice"},
+        UsageCase{"ViewWithoutImage", {"view", "-o", "p.html"}, "missing file name"},
+        UsageCase{"ViewOfTwoImages", {"view", "a.smc", "b.smc"}, "too many file names"},
+        UsageCase{"OrderForView", {"view", "--order", "kana", "rom.smc"}, "unknown option '--order'"},
+        UsageCase{"PageTwice", {"view", "-o", "a", "-o", "b", "rom.smc"}, "option '-o' given twice"},
+        UsageCase{"EmptyPageName", {"view", "-o", "", "rom.smc"}, "empty file name after '-o'"},
         UsageCase{"HelpOfNoCommand", {"help", "make"}, "unknown command 'make'"},
         UsageCase{"HelpOfTwoCommands", {"help", "find", "guess"}, "help takes one command at most"},
         UsageCase{"HelpAfterABadOption", {"dump", "-x", "--help"}, "unknown option '-x'"},
@@ -84,15 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ShowOrderWithImage",
                   {"find", "--show-order", "kana", "rom.smc"},
                   "--show-order takes no other option than --sjis, and no IMAGE or WORD"},
-        UsageCase{"FontOffsetNoNumber", {"font", "--at", "0x4g", "rom.smc"},
+        UsageCase{"FontOffsetNoNumber",
+                  {"font", "--at", "0x4g", "rom.smc"},
                   "offset '0x4g' is no number: decimal, or hexadecimal after 0x"},
         UsageCase{"FontOffsetMissing", {"font", "rom.smc", "--at"}, "option '--at' needs an offset"},
         UsageCase{"FontFormatEmpty", {"font", "--format", "", "rom.smc"}, "empty format after '--format'"},
-        UsageCase{"FontFormatUnknown", {"font", "--format", "3bpp-8x8", "rom.smc"},
+        UsageCase{"FontFormatUnknown",
+                  {"font", "--format", "3bpp-8x8", "rom.smc"},
                   "format '3bpp-8x8' unknown: the formats are 1bpp-8x8, 1bpp-8x16, 1bpp-12x12, 1bpp-16x16, "
                   "2bpp-8x8, 2bpp-8x16, 2bpp-16x16, 2bpp-8x16-sheet, 2bpp-16x16-sheet, 4bpp-8x8, 4bpp-8x16, "
                   "4bpp-16x16, 4bpp-8x16-sheet, 4bpp-16x16-sheet"},
-        UsageCase{"FontSheetTwice", {"font", "--sheet", "a.png", "--sheet", "b.png", "rom.smc"},
+        UsageCase{"FontSheetTwice",
+                  {"font", "--sheet", "a.png", "--sheet", "b.png", "rom.smc"},
                   "option '--sheet' given twice"},
         UsageCase{"FontTwoImages", {"font", "a.smc", "b.smc"}, "too many file names"},
         UsageCase{"ShowOrderWithOrder",
@@ -135,6 +145,9 @@ TEST_F(ToolTest, TblHelpOfACommand)
         {"guess",
          "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n",
          {"--sjis", "--order ORDER", "-t TABLE"}},
+        {"view",
+         "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n",
+         {"--sjis", "-t TABLE", "-o PAGE"}},
     };
     std::vector<Bytes> seen;
     for (const auto &c : cases) {

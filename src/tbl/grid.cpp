@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "decode/range_walker.h"
@@ -136,6 +137,13 @@ std::string gridText(const TableBytes &table, const Marks &marks, TextEncoding e
 }
 
 } // namespace
+
+void tableMarks(std::string_view text, TextEncoding encoding, unsigned char (&marks)[256])
+{
+    Marks read{};
+    readMarks(text, encoding, read);
+    std::copy(std::begin(read), std::end(read), std::begin(marks));
+}
 
 int dumpGrid(const std::string &path, TextEncoding encoding)
 {

@@ -4,6 +4,7 @@
 #define KELDORAX_GRID_H
 
 #include <string>
+#include <string_view>
 
 #include "texttable/text_table.h"
 
@@ -11,5 +12,10 @@
 // where isBinaryTable says so, else a text table, read as build reads it,
 // with its messages. Gives the exit status.
 int dumpGrid(const std::string &path, TextEncoding encoding);
+
+// The marks of the comment lines of a text table that parsed, by code: 0
+// for none, 1 for an entry that find inferred from a run, 2 for one that
+// guess is unsure of, the worse where both are.
+void tableMarks(std::string_view text, TextEncoding encoding, unsigned char (&marks)[256]);
 
 #endif
