@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const LocatedFont at = fontAt(image, bytes, offset, (data[0] & 0x80) != 0 ? nullptr : &format, work);
     for (std::size_t i = 0; at.found && i < at.glyphs; ++i) {
         const Bitmap b = glyphOf(image, bytes, at, i);
-        if (!b.ink.empty() && b.ink.size() != static_cast<std::size_t>(b.width * b.height))
+        if (!b.ink.empty() && b.ink.size() != cellAt(0, b.height, b.width))
             std::abort();
     }
     Pixels p;
     if (glyphPixels(image, bytes, offset, format, p) &&
-        p.colour.size() != static_cast<std::size_t>(format.width * format.height))
+        p.colour.size() != cellAt(0, format.height, format.width))
         std::abort();
     return 0;
 }
