@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "decode/range_walker.h"
-#include "font/glyph_reader.h"
 #include "decode/text_tables.h"
+#include "font/glyph_reader.h"
 #include "front/message_ranges.h"
 #include "texttable/cp932.h"
 #include "texttable/text_table.h"
@@ -126,7 +126,8 @@ std::vector<unsigned char> encode(const char *text, const Codes &t)
 // glyph n for code n. Its glyphs are efont's 10-pixel ones redrawn bold, a
 // pixel in from the cell's top left, as a game's artist might.
 constexpr std::uint32_t FontOffset = 0x40000;
-const char32_t FreeKanji[] = {U'\u6751', U'\u57CE', U'\u5263', U'\u738B', U'\u5B9D', U'\u9B54'}; // 村城剣王宝魔
+const char32_t FreeKanji[] = {U'\u6751', U'\u57CE', U'\u5263',
+                              U'\u738B', U'\u5B9D', U'\u9B54'}; // 村城剣王宝魔
 
 void drawGlyph(std::vector<unsigned char> &image, unsigned code, char32_t c)
 {
@@ -135,7 +136,8 @@ void drawGlyph(std::vector<unsigned char> &image, unsigned code, char32_t c)
         return;
     const auto ink = [&g](int x, int y) {
         return x >= 0 && y >= 0 && x < g.width && y < g.height &&
-               g.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) + static_cast<std::size_t>(x)] != 0;
+               g.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) +
+                     static_cast<std::size_t>(x)] != 0;
     };
     for (int y = 0; y < 12; ++y) {
         unsigned row = 0;

@@ -53,7 +53,7 @@ BaseChoice chooseBase(const std::vector<std::vector<Reading>> &glyphs, const std
     std::vector<std::pair<std::int64_t, long>> scored;
     for (long base = 1 - count; base <= 255; ++base) {
         const auto charOf = [&](unsigned u) {
-            return u == MessageEdge ? char32_t{0} : readingAt(glyphs, long{u} - base);
+            return u == MessageEdge ? char32_t{0} : readingAt(glyphs, static_cast<long>(u) - base);
         };
         std::int64_t s = 0;
         for (const auto &[pair, n] : pairs)
@@ -62,7 +62,7 @@ BaseChoice chooseBase(const std::vector<std::vector<Reading>> &glyphs, const std
             if (uses[c] > 0 && charOf(c) == 0)
                 s += uses[c] * NoGlyph;
             if (known[c] != 0)
-                s += readsAs(glyphs, long{c} - base, known[c]) ? KnownRight : KnownWrong;
+                s += readsAs(glyphs, static_cast<long>(c) - base, known[c]) ? KnownRight : KnownWrong;
         }
         scored.push_back({s, base});
     }

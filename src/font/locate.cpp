@@ -530,7 +530,8 @@ void extend(const std::uint8_t *d, std::size_t size, LocatedFont &font, std::siz
 // A font of rows whose glyphs leave blank rows above and below reads alike
 // to the cheap measures a row up or down; the reader tells which start
 // cuts no glyph.
-LocatedFont rowAligned(const std::uint8_t *d, std::size_t size, const LocatedFont &font, const LocateWork &work)
+LocatedFont rowAligned(const std::uint8_t *d, std::size_t size, const LocatedFont &font,
+                       const LocateWork &work)
 {
     if (font.format.layout != Layout::Rows)
         return font;

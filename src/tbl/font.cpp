@@ -348,7 +348,7 @@ int fontTable(const FontRequest &r)
     std::vector<const std::vector<Reading> *> glyphOfCode(256, nullptr);
     char32_t fixed[256] = {};
     for (unsigned code = 0; code < 256; ++code) {
-        const long g = long{code} - base.base;
+        const long g = static_cast<long>(code) - base.base;
         if (g >= 0 && g < static_cast<long>(glyphs.size()) && !glyphs[static_cast<std::size_t>(g)].empty())
             glyphOfCode[code] = &glyphs[static_cast<std::size_t>(g)];
         const bool control = controlCode(static_cast<unsigned char>(code)) != nullptr;
@@ -366,8 +366,10 @@ int fontTable(const FontRequest &r)
     for (unsigned code = 0; code < 256; ++code) {
         if (controlCode(static_cast<unsigned char>(code)) != nullptr)
             continue;
-        const long g = long{code} - base.base;
-        CodeEvidence e{glyphOfCode[code], m.uses[code], facts[code],
+        const long g = static_cast<long>(code) - base.base;
+        CodeEvidence e{glyphOfCode[code],
+                       m.uses[code],
+                       facts[code],
                        guessed ? guess.chars[code] : char32_t{0},
                        guessed && guess.margin[code] >= 160 && guess.uses[code] >= 3,
                        g >= 0 && g < static_cast<long>(glyphs.size())};

@@ -97,7 +97,7 @@ Picture fontSheet(const std::string &image, const LocatedFont &font, int base,
         const int x = static_cast<int>(code % 16) * cellW, y = static_cast<int>(code / 16) * cellH;
         frame(p, x, y, cellW + 1, cellH + 1, Rule);
         hexCode(p, code, x + Pad, y + Pad);
-        const long g = long{code} - base;
+        const long g = static_cast<long>(code) - base;
         const int top = y + Pad + 5 * DigitScale + Pad;
         if (g >= 0 && static_cast<std::size_t>(g) < font.glyphs) {
             const Bitmap b = glyphOf(data, image.size(), font, static_cast<std::size_t>(g));
