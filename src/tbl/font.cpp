@@ -129,7 +129,7 @@ std::vector<ByteRange> messageRanges()
 
 std::string hexOffset(std::size_t offset)
 {
-    return "0x" + hexDigits(offset, 6);
+    return "0x" + hexDigits(static_cast<unsigned long>(offset), 6); // images are far below 4 GiB
 }
 
 // "1bpp-8x8, 1bpp-8x16, ...".
