@@ -175,20 +175,24 @@ using ReadCache = std::map<std::vector<std::uint8_t>, std::vector<Reading>>;
 std::vector<std::vector<Reading>> readFont(const std::string &image, const LocatedFont &font,
                                            ReadCache &cache)
 {
+    std::vector<Bitmap> all(font.glyphs);
+    for (std::size_t i = 0; i < font.glyphs; ++i)
+        all[i] = glyphOf(reinterpret_cast<const std::uint8_t *>(image.data()), image.size(), font, i);
+    // Where the font's full-size glyphs lie in their cells tells a small kana from a large one.
+    const Frame frame = fontFrame(all);
     std::vector<std::vector<Reading>> out(font.glyphs);
     for (std::size_t i = 0; i < font.glyphs; ++i) {
-        Bitmap b = glyphOf(reinterpret_cast<const std::uint8_t *>(image.data()), image.size(), font, i);
+        const Bitmap &b = all[i];
         if (b.ink.empty() || blank(b))
             continue;
-        b.ink.push_back(static_cast<std::uint8_t>(b.width));
-        const auto known = cache.find(b.ink);
+        std::vector<std::uint8_t> key = b.ink;
+        key.push_back(static_cast<std::uint8_t>(b.width));
+        const auto known = cache.find(key);
         if (known != cache.end()) {
             out[i] = known->second;
             continue;
         }
-        std::vector<std::uint8_t> key = b.ink;
-        b.ink.pop_back();
-        out[i] = readGlyph(b, References::Both, Candidates);
+        out[i] = readGlyph(b, References::Both, Candidates, frame);
         cache.emplace(std::move(key), out[i]);
     }
     return out;
