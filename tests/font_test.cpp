@@ -254,8 +254,7 @@ TEST_F(ToolTest, FontNamedWrittenAndGiven)
 {
     const FontImage f = namedImage();
     writeFile("rom.smc", f.image.data);
-    const std::string at = "0x" + std::string(Bytes("042345"));
-    const Result named = runTbl({"font", "--at", at, "--format", "1bpp-12x12", "rom.smc"});
+    const Result named = runTbl({"font", "--at", "0x042345", "--format", "1bpp-12x12", "rom.smc"});
     ASSERT_EQ(named.status, 0) << named.err;
     const Table t = parse(named.out);
     EXPECT_EQ(t.fontLine.substr(0, 38), "# font at 0x042345: 1bpp-12x12, ink co");
@@ -264,7 +263,8 @@ TEST_F(ToolTest, FontNamedWrittenAndGiven)
     ASSERT_EQ(located.status, 0) << located.err;
     EXPECT_EQ(located.out, "");
     const Result again = runTbl({"font", "rom.smc"});
-    EXPECT_EQ(readFile("out.txt"), again.out);
+    // The file has the table's own line ends; standard output, the platform's.
+    EXPECT_EQ(native(readFile("out.txt")), again.out);
     // A fact on a code whose glyph reads otherwise, and on a control code, which is no text.
     writeFile("facts.txt", "13=\xE6\x98\x9F\n");
     const Result given = runTbl({"font", "-t", "facts.txt", "rom.smc"});
