@@ -272,7 +272,7 @@ TEST_F(ToolTest, FontNamedWrittenAndGiven)
     const Table g = parse(given.out);
     EXPECT_EQ(g.entries.at(0x13), U'\u661F');
     EXPECT_FALSE(g.unsure.at(0x13));
-    EXPECT_NE(given.out.find("# keldor-tbl font rom.smc, text table facts.txt\n"), std::string::npos)
+    EXPECT_NE(given.out.find(native("# keldor-tbl font rom.smc, text table facts.txt\n")), std::string::npos)
         << given.out.substr(0, 200);
 }
 
