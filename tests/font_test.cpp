@@ -259,6 +259,12 @@ TEST_F(ToolTest, FontNamedWrittenAndGiven)
     const Table t = parse(named.out);
     EXPECT_EQ(t.fontLine.substr(0, 38), "# font at 0x042345: 1bpp-12x12, ink co");
     EXPECT_EQ(t.baseLine.substr(0, 10), "# base 09 ");
+    const Result past = runTbl({"font", "--at", "0x9999999", "rom.smc"});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.out, "");
+    EXPECT_EQ(
+        past.err,
+        message("keldor-tbl: rom.smc: no glyph of any format at 0x09999999: the image ends before one\n"));
     const Result located = runTbl({"font", "-o", "out.txt", "rom.smc"});
     ASSERT_EQ(located.status, 0) << located.err;
     EXPECT_EQ(located.out, "");

@@ -129,7 +129,8 @@ std::vector<ByteRange> messageRanges()
 
 std::string hexOffset(std::size_t offset)
 {
-    return "0x" + hexDigits(static_cast<unsigned long>(offset), 6); // images are far below 4 GiB
+    // Six digits as for a ROM of up to 16 MiB, more past it; images are far below 4 GiB.
+    return "0x" + hexDigits(static_cast<unsigned long>(offset), offset > 0xFFFFFF ? 8 : 6);
 }
 
 // "1bpp-8x8, 1bpp-8x16, ...".
