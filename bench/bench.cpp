@@ -3,8 +3,11 @@
 // keldor-tbl find with 2, 5 and 10 words against the plain run, on an image
 // whose ranges hold character codes only, the most that find has to search;
 // keldor-tbl's build of a long text table read as UTF-8 and as Shift-JIS,
-// which must take time linear in the file either way; with TEXT, keldor-tbl
-// guess too, on an image whose ranges are full of TEXT's kana lines.
+// which must take time linear in the file either way; find with 1,000
+// words on an image of rising codes, where each hits nearly everywhere,
+// which must take 2 s and 64 MiB at most; with TEXT, keldor-tbl guess too,
+// on an image whose ranges are full of TEXT's kana lines, once with the
+// largest order file guess tries, which must take 2 s at most.
 //
 //   bench TOOL TBL WORKDIR [RUNS [TEXT]]
 //
@@ -168,6 +171,96 @@ const char *const Words[] = {
     "\xE3\x81\xA1\xE3\x81\x8B\xE3\x82\x89",                                     // ちから
     "\xE3\x81\xAE\xE3\x81\xAF\xE3\x82\x89",                                     // のはら
 };
+
+// Runs of three to six characters side by side in the kana's code page
+// order and in gojuon's, each once: words that hit at nearly every code of
+// rising codes, in several orders.
+std::vector<std::string> sideBySideWords(std::size_t most)
+{
+    const std::u32string gojuon = U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055"
+                                  U"\u3057\u3059\u305B\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B"
+                                  U"\u306C\u306D\u306E\u306F\u3072\u3075\u3078\u307B\u307E\u307F\u3080"
+                                  U"\u3081\u3082\u3084\u3086\u3088\u3089\u308A\u308B\u308C\u308D\u308F"
+                                  U"\u3092\u3093";
+    std::u32string hiragana, katakana, gojuonKatakana;
+    for (char32_t c = 0x3041; c <= 0x3093; ++c)
+        hiragana += c;
+    for (char32_t c = 0x30A1; c <= 0x30F6; ++c)
+        katakana += c;
+    for (char32_t c : gojuon)
+        gojuonKatakana += static_cast<char32_t>(c + 0x60);
+    const std::u32string *const runs[] = {&hiragana, &katakana, &gojuon, &gojuonKatakana};
+    std::vector<std::string> words;
+    for (std::size_t length = 3; length <= 6; ++length)
+        for (const std::u32string *run : runs)
+            for (std::size_t at = 0; at + length <= run->size(); ++at) {
+                std::string word;
+                for (char32_t c : run->substr(at, length)) {
+                    word += static_cast<char>(0xE0 | c >> 12);
+                    word += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                    word += static_cast<char>(0x80 | (c & 0x3F));
+                }
+                if (words.size() < most && std::find(words.begin(), words.end(), word) == words.end())
+                    words.push_back(word);
+            }
+    return words;
+}
+
+// Each range full of the character codes rising, 09 to FF but 45, again and again.
+void writeRisingImage()
+{
+    std::vector<unsigned char> codes;
+    for (unsigned c = 0x09; c < 0x100; ++c)
+        if (c != 0x45)
+            codes.push_back(static_cast<unsigned char>(c));
+    std::string image(FullImageSize, '\x03');
+    for (const MessageRange &r : MessageRanges)
+        for (std::uint32_t o = r.first; o <= r.last; ++o)
+            image[o] = static_cast<char>(codes[(o - r.first) % codes.size()]);
+    std::ofstream(workDir + "/rising.smc", std::ios::binary) << image;
+}
+
+// An order file of as many variants as one may hold, each of as many runs
+// as guess places besides its digits, each run as long as the character
+// codes: the kana in a shuffled order, a share a run, the rest places not known.
+void writeWideOrder()
+{
+    std::u32string kana;
+    for (char32_t c = 0x3041; c <= 0x3093; ++c)
+        kana += c;
+    for (char32_t c = 0x30A1; c <= 0x30F6; ++c)
+        kana += c;
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    std::string text;
+    for (int v = 0; v < 64; ++v) {
+        for (std::size_t i = kana.size() - 1; i > 0; --i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            std::swap(kana[i], kana[state % (i + 1)]);
+        }
+        text += "variant " + std::to_string(v) + "\n";
+        for (std::size_t r = 0; r < 15; ++r) {
+            std::size_t n = 0;
+            for (std::size_t k = r; k < kana.size(); k += 15, ++n) {
+                const char32_t c = kana[k];
+                text += static_cast<char>(0xE0 | c >> 12);
+                text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                text += static_cast<char>(0x80 | (c & 0x3F));
+            }
+            text += std::string(246 - n, '?') + "\n";
+        }
+    }
+    std::ofstream(workDir + "/wide.order", std::ios::binary) << text;
+}
+
+// Fails the benchmark where a command takes more than its bound.
+void bounded(const Command &c, const Figures &f, double mostMs, long mostKiB)
+{
+    if (f.wallMs > mostMs || (mostKiB > 0 && f.peakKiB > mostKiB))
+        die(c.name + " takes " + std::to_string(f.wallMs) + " ms and " + std::to_string(f.peakKiB) +
+            " KiB: more than its bound");
+}
 
 Argv find(const std::string &tbl, std::size_t words)
 {
@@ -421,6 +514,20 @@ int main(int argc, char *argv[])
     const std::vector<Figures> found = measureAll(finds, runs);
     printTable(finds, found, static_cast<double>(found[0].instructions), "plain");
 
+    writeRisingImage();
+    Argv risingFind = {tbl, "find", "rising.smc"};
+    for (const std::string &word : sideBySideWords(1000))
+        risingFind.push_back(word);
+    const std::vector<Command> rising = {
+        {"keldorax (plain), rising codes", {{tool, "rising.smc"}}},
+        {"keldor-tbl find, 1,000 words", {risingFind}},
+    };
+    std::printf(
+        "\nRanges of the character codes rising again and again, 1,000 words of kana side by side:\n\n");
+    const std::vector<Figures> rose = measureAll(rising, runs);
+    printTable(rising, rose, static_cast<double>(rose[0].instructions), "plain");
+    bounded(rising[1], rose[1], 2000, 64L * 1024);
+
     benchTextTable(tbl, runs);
     if (argc == 6) {
         writeTextImage(argv[5]);
@@ -429,12 +536,16 @@ int main(int argc, char *argv[])
             {"keldor-tbl guess, ranges of text", {{tbl, "guess", "guess.smc"}}},
             {"keldor-tbl guess, 16,000 codes of text and FF", {{tbl, "guess", "guess-padded.smc"}}},
             {"keldor-tbl guess, ranges of random codes", {{tbl, "guess", "bench.smc"}}},
+            {"keldor-tbl guess, 64 variants of 16 full runs",
+             {{tbl, "guess", "--order", "wide.order", "guess.smc"}}},
         };
+        writeWideOrder();
         std::printf(
             "\nRanges full of kana text (the tests' held-out text, again and again), in a font of code "
             "page 932's order:\n\n");
         const std::vector<Figures> guessed = measureAll(guesses, runs);
         printTable(guesses, guessed, static_cast<double>(guessed[0].instructions), "plain");
+        bounded(guesses.back(), guessed.back(), 2000, 0);
         benchFont(tbl, runs);
     }
     return 0;

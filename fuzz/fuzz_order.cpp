@@ -10,15 +10,35 @@
 #include "tbl/orders.h"
 #include "texttable/cp932.h"
 
-// The same runs, as a font holds them: the JIS forms that code page 932
+// One character as a font holds it: the JIS forms that code page 932
 // takes as its look-alikes (U+301C as 81 60) come back as those.
+static bool sameChar(char32_t x, char32_t y)
+{
+    return x == UnknownPlace || y == UnknownPlace ? x == y : cp932Code(x) == cp932Code(y);
+}
+
+// The characters of UTF-8 text, which parseOrder gave.
+static std::vector<char32_t> charsOf(const std::string &utf8)
+{
+    std::vector<char32_t> chars;
+    char32_t c = 0;
+    for (std::size_t i = 0; i < utf8.size() && nextUtf8(utf8, i, c);)
+        chars.push_back(c);
+    return chars;
+}
+
+// The same variant name, written in either encoding: a name holds look-alikes as a run does (£ as 81 92).
+static bool sameName(const std::string &a, const std::string &b)
+{
+    const std::vector<char32_t> x = charsOf(a), y = charsOf(b);
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameChar);
+}
+
+// The same variant with the same runs.
 static bool sameRuns(const Order &a, const Order &b)
 {
-    if (a.variant != b.variant)
+    if (!sameName(a.variant, b.variant) || a.marks != b.marks)
         return false;
-    const auto sameChar = [](char32_t x, char32_t y) {
-        return x == UnknownPlace || y == UnknownPlace ? x == y : cp932Code(x) == cp932Code(y);
-    };
     return std::equal(
         a.runs.begin(), a.runs.end(), b.runs.begin(), b.runs.end(), [&](const Run &x, const Run &y) {
             return std::equal(x.chars.begin(), x.chars.end(), y.chars.begin(), y.chars.end(), sameChar);

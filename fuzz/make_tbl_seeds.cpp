@@ -113,6 +113,10 @@ int main(int argc, char *argv[])
         {"gojuon-sjis", S + gojuonSjis},
         {"unknown-places",
          U + "# a run with places not known\n\xE3\x81\x82?\xE3\x81\x86\xE3\x81\x88\n; c\n// c\n"},
+        // The marks line of every variant, a name that Shift-JIS writes as a look-alike (\xC2\xA3 as
+        // 81 92), and a character given again (\xE3\x81\x82), read as ?.
+        {"variants", U + "voiced as \xE3\x82\x9B\xE3\x82\x9C\nvariant \xC2\xA3 5\n\xE3\x81\x82\xE3\x81\x84\n"
+                         "\xE3\x81\x86\xE3\x81\x82\nvariant b\n\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\n"},
     };
     const std::string unsure = "# unsure, check these first: 0A, 0C-0E\n0A=\xE3\x81\x82\n0C=\xE3\x81\x84\n"
                                "0D=\xE3\x81\x86\n0E=\xE3\x81\x88\n";

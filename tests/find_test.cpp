@@ -43,6 +43,25 @@ const Bytes Small = "\x82\x9F\x82\xA0\x82\xA1"; // ぁあぃ
 const std::string KougekiWord = "\xE3\x81\x93\xE3\x81\x86\xE3\x81\x92\xE3\x81\x8D";
 const std::string NoharaWord = "\xE3\x81\xAE\xE3\x81\xAF\xE3\x82\x89";
 
+// Words as find is given them, in UTF-8, with its work bounded by seconds of
+// processor time and, where kib is not 0, by that much memory: a search whose
+// work outgrows its input is killed and fails its test. Sanitizers take many
+// times the time and the memory, so there the bounds are left out.
+RunOptions boundedRun(int seconds, long kib = 0)
+{
+    RunOptions o;
+    o.env = {"LC_ALL=C.UTF-8"};
+#ifndef __SANITIZE_ADDRESS__
+    const std::string limits =
+        "ulimit -t " + std::to_string(seconds) + (kib > 0 ? " && ulimit -v " + std::to_string(kib) : "");
+    o.wrapper = {"sh", "-c", limits + " && exec \"$@\"", "sh"};
+#else
+    (void)seconds;
+    (void)kib;
+#endif
+    return o;
+}
+
 class Find : public ToolTest {
   protected:
     // A run of find with its words given as UTF-8 on any platform.
@@ -798,6 +817,21 @@ TEST_F(FindFonts, NoFalseHitsInAFontOfMarks)
     }
 }
 
+// ヴ in a font of marks is ウ and ゛: ヴァイオリン hits the variant of marks,
+// which shows ゛'s code, and not plain gojuon with ヴ on that code.
+TEST_F(FindFonts, VuInAFontOfMarks)
+{
+    const Font font = gojuonMarksFont();
+    const std::u32string violin = U"\u30F4\u30A1\u30A4\u30AA\u30EA\u30F3"; // ヴァイオリン
+    writeFile("rom.smc", at1(font.encode(withMarks(violin))).data);
+    const Result r = find({"rom.smc"}, {violin});
+    EXPECT_EQ(r.status, 0);
+    const Bytes marks = utf8(U"\u309B\u309C") + " codes";
+    EXPECT_EQ(r.out.substr(0, r.out.find(" (the most")),
+              native("# keldor-tbl find rom.smc, order gojuon (" + marks + ")"));
+    EXPECT_EQ(entriesOf(r.out).at(0x85), utf8({VoicedMark}));
+}
+
 // A word without voiced letters hits a font of marks and its plain twin
 // alike: of as many hits the plain order is taken, unless a hit shows the
 // code of ゛ or ゜.
@@ -859,6 +893,9 @@ TEST_F(FindFonts, OrderFileOfMarks)
     writeFile("order.txt", utf8(order));
     writeFile("order.sjis", sjisOf(order));
     writeFile("plain.txt", utf8(runs));
+    // Before the first variant line, the marks line is every variant's.
+    writeFile("variants.txt",
+              utf8(U"voiced as \u309B\u309C\nvariant one\n" + runs + U"variant two\n" + runs));
     const std::u32string found =
         U"\n# " + Kougeki32 + U": 2 hits: 00080424 (run 1 from 13), 00080468 (run 1 from 13); \u309B on 85\n";
     const struct {
@@ -869,6 +906,7 @@ TEST_F(FindFonts, OrderFileOfMarks)
     } cases[] = {
         {{"--order", "order.txt"}, utf8(found), utf8({VoicedMark}), 0},
         {{"--sjis", "--order", "order.sjis"}, sjisOf(found), sjisOf({VoicedMark}), 0},
+        {{"--order", "variants.txt"}, utf8(found), utf8({VoicedMark}), 0},
         {{"--order", "plain.txt"}, "\n# " + utf8(Kougeki32) + ": no hit\n", "", 1},
     };
     for (const auto &c : cases) {
@@ -976,6 +1014,73 @@ TEST_F(FindFonts, GapInTheFont)
     for (unsigned code = 0x1C; code < 0x30; ++code)
         EXPECT_EQ(entries.count(code), 0U) << code;
     EXPECT_EQ(utf8(unread(text, entries, font)), "");
+}
+
+// A gojuon font with three unused codes after の: こうげき's one hit before the
+// gap is dropped as chance against the base of まわり and よるは past it. That
+// base then fills its own side of the gap only: the codes of the letters
+// before it, which こうげき's base holds otherwise, stay unfilled.
+TEST_F(FindFonts, DroppedBaseStaysUnfilled)
+{
+    Font font = gojuonFont();
+    font.chars.insert(font.chars.find(U'\u306E') + 1, std::u32string(3, 0));
+    const std::u32string mawari = U"\u307E\u308F\u308A", yoruha = U"\u3088\u308B\u306F";
+    const std::u32string text = Kougeki32 + U"\n" + mawari + U"\n" + yoruha;
+    writeFile("rom.smc", at1(font.encode(text)).data);
+    const Result r = find({"--order", "gojuon", "rom.smc"}, {Kougeki32, mawari, yoruha});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(message("keldor-tbl: warning: hiragana from 13 (at 00080400) dropped: 1 hit of 3 "
+                                 "letters of the run, as likely to be chance as a gap in the font")),
+              Bytes::npos)
+        << r.err;
+    const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+    EXPECT_EQ(wrongEntries(entries, font), std::vector<unsigned>{}) << r.out;
+    EXPECT_EQ(entries.at(0x2F), utf8(U"\u306F")); // は, the first letter past the gap
+    EXPECT_EQ(utf8(unread(mawari + yoruha, entries, font)), "");
+}
+
+// A '?' of a word matches any code: on the code of ー, which another word
+// fixes, or of a letter of its run, its hits stay, and so does ー's code.
+TEST_F(FindFonts, WildcardOnAnyCode)
+{
+    const Font font = {charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6) + U"\u30FC", 0};
+    const std::u32string package = U"\u30D1\u30C3\u30B1\u30FC\u30B8"; // パッケージ
+    const std::u32string wildcard = U"\u30D1\u30C3\u30B1?\u30B8";     // パッケ?ジ
+    writeFile("rom.smc", at1(font.encode(package + U"\n" + package)).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {package, wildcard});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const std::u32string &word : {package, wildcard})
+        EXPECT_NE(r.out.find(native("\n# " + utf8(word) +
+                                    ": 2 hits: 00080400 (katakana from 5D), 00080406 "
+                                    "(katakana from 5D)")),
+                  Bytes::npos)
+            << r.out;
+    EXPECT_EQ(entriesOf(r.out).at(0xB3), utf8(U"\u30FC"));
+    // A '?' on the code of a letter of the run, which is no letter that the run lacks.
+    const std::u32string ko = U"\u3053?\u3052\u304D"; // こ?げき
+    writeFile("rom.smc", at1(font.encode(Kougeki32)).data);
+    const Result own = find({"--order", "kana", "rom.smc"}, {ko});
+    EXPECT_EQ(own.status, 0);
+    EXPECT_NE(own.out.find(native("\n# " + utf8(ko) + ": 1 hit: 00080400 (hiragana from 09)\n")), Bytes::npos)
+        << own.out;
+}
+
+// One letter between the letters of two bases is named alone: ず, not ず-ず.
+TEST_F(FindFonts, GapOfOneLetter)
+{
+    Font font = kanaFont();
+    font.chars.insert(font.chars.find(U'\u305A') + 1, std::u32string(2, 0)); // after ず
+    const std::u32string low = U"\u304B\u304D\u3055\u3059", high = U"\u305B\u305D\u305F\u3061";
+    writeFile("rom.smc", at1(font.encode(low + U"\n" + high)).data);
+    const Result r = find({"--order", "kana", "rom.smc"}, {low, high});
+    EXPECT_EQ(r.status, 0);
+    const Bytes gap = utf8(U"\u305A") +
+                      ": between hiragana from 09 and hiragana from 0B: a gap in the font? a "
+                      "word with these letters tells";
+    EXPECT_EQ(r.err, message("keldor-tbl: warning: " + gap + "\n"));
+    EXPECT_NE(r.out.find(native("\n# " + gap + "\n")), Bytes::npos) << r.out;
+    EXPECT_EQ(wrongEntries(entriesOf(r.out), font), std::vector<unsigned>{});
 }
 
 // One hit of a three-letter word past the gap is as likely to be chance: dropped,
@@ -1108,6 +1213,35 @@ TEST_F(FindFonts, ContradictionsBelowTheStrongestBase)
         EXPECT_NE(r.out.find(native(c.taken)), Bytes::npos) << r.out;
         EXPECT_EQ(entriesOf(r.out).at(0x27), utf8(U"\u305F")); // た, seen at the strongest base
     }
+}
+
+// Three bases of one run: the strongest; one that contradicts it, dropped;
+// and a third that agrees with the strongest but not with the dropped one,
+// which is taken: a dropped base contradicts nothing.
+TEST_F(FindFonts, BaseAgainstADroppedOneIsTaken)
+{
+    const Font font = kanaFont();
+    const std::u32string sashisuseso = U"\u3055\u3057\u3059\u305B\u305D",
+                         naninune = U"\u306A\u306B\u306C\u306D";
+    // あいう and かさた at 09; さしすせそ at 3B contradicts them on さ; なにぬね at 1D comes
+    // after た with a gap before it, but its letters stand below さしすせそ's codes there.
+    const Bytes codes = font.encode(U"\u3042\u3044\u3046\n\u304B\u3055\u305F\n") +
+                        Font{font.chars, 50}.encode(sashisuseso + U"\n") +
+                        Font{font.chars, 20}.encode(naninune);
+    writeFile("rom.smc", at1(codes).data);
+    const Result r = find({"--order", "kana", "rom.smc"},
+                          {U"\u3042\u3044\u3046", U"\u304B\u3055\u305F", sashisuseso, naninune});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(native("# taken: hiragana from 09 (2 hits)\n# taken: hiragana from 1D (1 hit)\n")),
+              Bytes::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(native("\n# " + utf8(sashisuseso) +
+                                ": 1 hit: 00080408 (hiragana from 3B); hiragana from 3B dropped: it "
+                                "contradicts hiragana from 09, of more hits\n")),
+              Bytes::npos)
+        << r.out;
+    const std::map<unsigned, Bytes> entries = entriesOf(r.out);
+    EXPECT_EQ(entries.at(0x47), utf8(U"\u306A")); // な, at 1D's base
 }
 
 // A tie of the strongest bases leaves the run unfilled, a base that agrees
@@ -1373,7 +1507,7 @@ TEST_F(FindFonts, OrderFiles)
     EXPECT_EQ(sjis.status, 0) << sjis.err;
     EXPECT_NE(sjis.out.find(native("\n31=\x82\xA2\n33=\x82\xA6\n")), Bytes::npos);
 
-    const std::pair<Bytes, Bytes> bad[] = {
+    std::vector<std::pair<Bytes, Bytes>> bad = {
         {utf8(U"\u3042\u3044\u3046 \n"), "order.txt:1: a space, a tab or a carriage return in the run: its "
                                          "characters stand side by side (an ideographic space is U+3000)\n"},
         {utf8(U"#\n\u3042\t\u3044\u3046\n"),
@@ -1400,6 +1534,12 @@ TEST_F(FindFonts, OrderFiles)
               U"\u309B\u309C\n"),
          utf8(U"order.txt:6: \"voiced as \u309B\u309C\" given twice for variant 'a'\n")},
     };
+    Bytes manyVariants;
+    for (int v = 0; v < 65; ++v)
+        manyVariants += "variant " + std::to_string(v) + "\n" + utf8(U"\u3042\n");
+    manyVariants += "variant 65\n";
+    bad.emplace_back(manyVariants,
+                     "order.txt:129: a variant past the first 64: an order file holds that many at most\n");
     for (const auto &[content, err] : bad) {
         writeFile("order.txt", content);
         const Result r = find({"--order", "order.txt", "rom.smc"}, {word});
@@ -1411,11 +1551,106 @@ TEST_F(FindFonts, OrderFiles)
     const Result badName = find({"--sjis", "--order", "order.sjis", "rom.smc"}, {word});
     EXPECT_EQ(badName.err, message("keldor-tbl: order.sjis:1: not valid Shift-JIS (code page 932)\n"));
     EXPECT_EQ(badName.status, 1);
+    // Exactly 1 MiB is read: the bound is on what is more.
+    Bytes full = utf8(U"\u3042\u3044\u3046\u3048\u304A\n");
+    full += "#" + Bytes((1 << 20) - full.size() - 2, 'x') + "\n";
+    writeFile("order.txt", full);
+    const Result mebibyte = find({"--order", "order.txt", "rom.smc"}, {word});
+    EXPECT_EQ(mebibyte.err, "");
+    EXPECT_EQ(mebibyte.status, 0);
     // The ideographic space is a character of a run.
     writeFile("order.txt", utf8(U"\u3042\u3044\u3000\u3048\u304A\n"));
     const Result space = find({"--order", "order.txt", "rom.smc"}, {word});
     EXPECT_EQ(space.status, 0) << space.err;
     EXPECT_NE(space.out.find(native("\n32=" + utf8(U"\u3000") + "\n")), Bytes::npos);
+}
+
+// A character that a variant's runs give again has its first place only:
+// the later one is read as '?', with a warning, and gets no entry.
+TEST_F(FindFonts, CharacterGivenTwiceInAnOrder)
+{
+    const struct {
+        std::u32string order;
+        Bytes codes; // of かきく
+        Bytes err;
+        std::map<unsigned, Bytes> entries;
+    } cases[] = {
+        {U"\u3042\u3044\u3046\n#\n\u304B\u3042\u304D\u304F\n",
+         bytes({0x30, 0x32, 0x33}),
+         "order.txt:3: warning: U+3042 \xE3\x81\x82 is in line 1 already: taken as ? here, as a character "
+         "has "
+         "one place in an order\n",
+         {{0x30, utf8(U"\u304B")}, {0x32, utf8(U"\u304D")}, {0x33, utf8(U"\u304F")}}},
+        {U"\u304B\u304B\u304D\u304B\u304F\nvariant b\n\u304B\u304D\u304F\u3042\u3044\n",
+         bytes({0x30, 0x32, 0x34}),
+         "order.txt:1: warning: U+304B \xE3\x81\x8B is in this line already, and 1 more of this line: taken "
+         "as ? here, as a character has one place in an order\n",
+         {{0x30, utf8(U"\u304B")}, {0x32, utf8(U"\u304D")}, {0x34, utf8(U"\u304F")}}},
+    };
+    for (const auto &c : cases) {
+        writeFile("order.txt", utf8(c.order));
+        writeFile("rom.smc", at1(c.codes).data);
+        const Result r = find({"--order", "order.txt", "rom.smc"}, {U"\u304B\u304D\u304F"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, message("keldor-tbl: " + c.err));
+        EXPECT_EQ(entriesOf(r.out), c.entries) << r.out;
+    }
+}
+
+// Sixty thousand different words, one given again: each is told from those
+// before it at once, not against every one of them.
+TEST_F(Find, ManyWordsTellTheirRepeatsAtOnce)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "a Windows command line holds 32,767 characters";
+    writeFile("rom.smc", at1(inFont(Kougeki, 0)).data);
+    std::vector<std::string> args = {"find", "rom.smc", KougekiWord};
+    for (char32_t a = 0x3041; a <= 0x3093 && args.size() < 60003; ++a)
+        for (char32_t b = 0x3041; b <= 0x3093 && args.size() < 60003; ++b)
+            for (char32_t c = 0x3041; c <= 0x3093 && args.size() < 60003; ++c)
+                if (a != b && b != c && a != c && utf8({a, b, c}) != KougekiWord.substr(0, 9))
+                    args.push_back(utf8({a, b, c}));
+    args.push_back(KougekiWord);
+    const Result r = runTbl(args, boundedRun(5));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(
+        r.err.find(message("keldor-tbl: warning: word '" + KougekiWord + "' given twice: searched once\n")),
+        Bytes::npos);
+    EXPECT_NE(r.out.find(native("\n# " + KougekiWord + ": 1 hit: 00080400 (hiragana from 09)\n")),
+              Bytes::npos);
+}
+
+// Every run of three to six kana that stand side by side in code page
+// 932's order, on messages of the character codes in rising order again and
+// again, as a glyph table holds them: each word hits at nearly every code,
+// in several orders, and the work and memory stay small all the same.
+TEST_F(FindFonts, ManyWordsOnRisingCodes)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "a Windows command line holds 32,767 characters";
+    const std::vector<unsigned> codes = characterCodes();
+    Bytes ramp;
+    while (ramp.size() < Range1Last - Range1First + 1)
+        ramp += static_cast<char>(codes[ramp.size() % codes.size()]);
+    writeFile("rom.smc", at1(ramp).data);
+    std::vector<std::u32string> words;
+    for (std::size_t length = 3; length <= 6; ++length)
+        for (const std::u32string &kana : {charRange(0x3041, 0x3093), charRange(0x30A1, 0x30F6)})
+            for (std::size_t at = 0; at + length <= kana.size(); ++at)
+                words.push_back(kana.substr(at, length));
+    std::vector<std::string> args = {"find", "rom.smc"};
+    for (const std::u32string &w : words)
+        args.push_back(utf8(w));
+    const Result r = runTbl(args, boundedRun(3, 200000));
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.out.substr(0, 32), native("# keldor-tbl find rom.smc, order"));
+    for (const std::u32string &w : words)
+        EXPECT_NE(r.out.find(native("\n# " + utf8(w) + ": ")), Bytes::npos) << utf8(w);
+    // ぁあぃ at every code but where the codes start again.
+    EXPECT_NE(r.out.find(native("\n# " + utf8(U"\u3041\u3042\u3043") +
+                                ": 31484 hits: 00080400 (hiragana from 09), 00080401 (hiragana from 0A), ")),
+              Bytes::npos)
+        << r.out.substr(0, 3000);
 }
 
 // A run longer than the character codes: a word whose letters lie farther
@@ -1429,13 +1664,36 @@ TEST_F(FindFonts, LettersFartherApartThanTheCodes)
     writeFile("order.txt", utf8(GojuonLetters + kanji + katakanaOf(GojuonLetters) + U"\n"));
     const std::u32string near = U"\u3042\u3044\u3046";      // あいう
     const std::u32string far = U"\u3042\u30A2\u30A4\u30A6"; // あアイウ: 0, 346 to 348
+    // あい and the kanji 246 places after あ: one more than the codes hold.
+    const std::u32string codesApart = U"\u3042\u3044" + kanji.substr(200, 1);
     writeFile("rom.smc", at1(bytes({0x30, 0x31, 0x32})).data);
-    const Result r = find({"--order", "order.txt", "rom.smc"}, {far, near});
+    const Result r = find({"--order", "order.txt", "rom.smc"}, {far, near, codesApart});
     EXPECT_EQ(r.err, message("keldor-tbl: word '" + utf8(far) +
                              "' skipped: its letters lie 348 places apart in run 1 of the order order.txt, "
+                             "more than the 246 character codes hold\n"
+                             "keldor-tbl: word '" +
+                             utf8(codesApart) +
+                             "' skipped: its letters lie 246 places apart in run 1 of the order order.txt, "
                              "more than the 246 character codes hold\n"));
     EXPECT_NE(r.out.find(native("\n# " + utf8(near) + ": 1 hit: 00080400 (run 1 from 30)\n")), Bytes::npos);
     EXPECT_EQ(r.status, 0);
+
+    // A word far along a long run: its letters lie near each other, wherever the run starts.
+    const std::u32string program = U"\u30D7\u30ED\u30B0\u30E9\u30E0"; // プログラム
+    const std::u32string run = charRange(0x3041, 0x3093) + kanji.substr(0, 100) + charRange(0x30A1, 0x30F6);
+    writeFile("order.txt", utf8(run + U"\n"));
+    const std::vector<unsigned> codes = characterCodes();
+    Bytes written;
+    for (char32_t c : program) // グ, at 198, on the first character code
+        written += static_cast<char>(codes.at(run.find(c) - run.find(U'\u30B0')));
+    writeFile("rom.smc", at1(written).data);
+    const Result end = find({"--order", "order.txt", "rom.smc"}, {program});
+    EXPECT_EQ(end.err, "");
+    EXPECT_NE(end.out.find(native("\n# " + utf8(program) + ": 1 hit: 00080400 (run 1 from " +
+                                  utf8(U"\u30B0") + "=09)\n")),
+              Bytes::npos)
+        << end.out;
+    EXPECT_EQ(end.status, 0);
 }
 
 // Random messages in a font of each built-in order, from a random first

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "harness.h"
@@ -182,13 +183,17 @@ std::vector<std::u32string> withNumbers(std::vector<std::u32string> lines, std::
 }
 
 GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size, char filler,
-                      std::uint64_t seed = 5, const char *text = Prose, bool numbers = false)
+                      std::uint64_t seed = 5, const char *text = Prose, bool numbers = false,
+                      bool again = false)
 {
     Lcg random{seed};
     std::vector<Bytes> messages(1);
     GameImage game;
     std::size_t characters = 0, lines = 0, lineCount = 1 + random.below(4);
-    const std::vector<std::u32string> held0 = numbers ? withNumbers(heldOut(text), seed) : heldOut(text);
+    std::vector<std::u32string> held0 = numbers ? withNumbers(heldOut(text), seed) : heldOut(text);
+    for (std::size_t n = held0.size();
+         again && n > 0 && held0.size() < 4 * n;) // past its end, the text again
+        held0.insert(held0.end(), held0.begin(), held0.begin() + static_cast<long>(n));
     for (const std::u32string &held : held0) {
         if (characters >= size)
             break;
@@ -662,6 +667,74 @@ INSTANTIATE_TEST_SUITE_P(
                       AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 90, 50, 28, 0xFF, 95}),
     CaseName());
 
+// The same font and text at 4,000, 16,000 and some 56,000 character codes
+// (a full image), each image the text of the last with more after it (past
+// the held-out text's end, the text again): every run placed at one size
+// placed at the larger ones (a run that the smaller text uses too little
+// may be placed only with more), and no larger image read worse than its
+// smaller cut by more than half a point.
+struct SizesCase {
+    const char *name;
+    Font font;
+    const char *text;
+    int filler;
+};
+
+void PrintTo(const SizesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GuessAtAnySize : public ToolTest, public ::testing::WithParamInterface<SizesCase> {};
+
+// The names of the runs that the table's comments say are placed.
+std::vector<std::string> placedRuns(const Bytes &table)
+{
+    std::vector<std::string> runs;
+    const std::vector<std::string> lines = linesOf(table);
+    const std::string order = lines[0].substr(lines[0].find(", order ") + 8);
+    for (const auto &[name, run] : runsOf(order)) {
+        const std::string prefix = "# " + name + ": ";
+        for (const std::string &line : lines)
+            if (line.compare(0, prefix.size(), prefix) == 0 && line.find("not placed") == std::string::npos)
+                runs.push_back(name);
+    }
+    return runs;
+}
+
+TEST_P(GuessAtAnySize, PlacesTheSameRuns)
+{
+    const SizesCase &c = GetParam();
+    const std::map<char32_t, unsigned> font = codesOf(layout(c.font));
+    std::vector<std::string> runs;
+    double read = 0;
+    for (const std::size_t size : {std::size_t{4000}, std::size_t{16000}, std::size_t{56000}}) {
+        const GameImage game = gameImageOf(font, size, static_cast<char>(c.filler), 5, c.text, false, true);
+        writeFile("rom.smc", game.image.data);
+        const Result r = runTbl({"guess", "rom.smc"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Accuracy a = accuracyOf(r.out, font, game.uses);
+        std::cout << c.name << " at " << size << ": " << a.occurrences << " % of the occurrences, " << a.codes
+                  << " % of the codes, " << a.sure << " % of the sure entries\n";
+        const std::vector<std::string> placed = placedRuns(r.out);
+        for (const std::string &run : runs)
+            EXPECT_EQ(std::count(placed.begin(), placed.end(), run), 1) << run << " not placed at " << size;
+        if (size > 4000) {
+            EXPECT_GE(a.occurrences, read - 0.5) << size;
+        }
+        runs = placed;
+        EXPECT_GE(a.sure, 98) << size;
+        read = a.occurrences;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, GuessAtAnySize,
+                         ::testing::Values(SizesCase{"kana", Font::Kana, Dialogue, 0xFF},
+                                           SizesCase{"gojuon", Font::Gojuon, Dialogue, 0x00},
+                                           SizesCase{"katakana_first", Font::KatakanaFirst, Dialogue, 0xFF},
+                                           SizesCase{"marks_gojuon", Font::MarksGojuon, Dialogue, 0x00}),
+                         CaseName());
+
 class Guess : public ToolTest {};
 
 // A table's entries are facts: written as they stand, a kanji one too, and the rest guessed around them.
@@ -764,6 +837,30 @@ TEST_F(Guess, KeepsTheTablesEntries)
     EXPECT_GE(accuracyOf(r.out, font, image).occurrences, 95);
 }
 
+// Entries that put a run in two places: the run stands where most of them
+// put it, and the warning names one entry of each place.
+TEST_F(Guess, EntriesThatDisagreeOnARun)
+{
+    const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
+    const Image image = imageOf(font, 16000);
+    writeFile("rom.smc", image.data);
+    Bytes table;
+    for (const char32_t c : {U'\u3044', U'\u3046', U'\u3048', U'\u304A', U'\u304B'}) // い う え お か
+        table += hexDigits(font.at(c), 2) + "=" + utf8Of(c) + "\n";
+    const unsigned far = font.at(U'\u3091'); // け on the code of ゑ, which the text does not use
+    table += hexDigits(far, 2) + "=\xE3\x81\x91\n";
+    writeFile("codes.txt", table);
+    const Result r = runTbl({"guess", "-t", "codes.txt", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, message("keldor-tbl: codes.txt: warning: hiragana: the entries " +
+                             hexDigits(font.at(U'\u3044'), 2) + "=\xE3\x81\x84 and " + hexDigits(far, 2) +
+                             "=\xE3\x81\x91 put the run in different places; it stands where most of its "
+                             "entries put it\n"));
+    EXPECT_EQ(r.out.find(native("# hiragana: not placed")), std::string::npos);
+    EXPECT_EQ(entriesOf(r.out).at(far), "\xE3\x81\x91");
+    EXPECT_GE(accuracyOf(r.out, font, image).occurrences, 98);
+}
+
 // A font whose katakana run past FF: ァ to ン stand on A8 to FA, and 、。「」ー,
 // not ヴヵヶ, on the codes after them. The run's comment names the codes
 // that its characters were written on, and no stretch that fell past the font.
@@ -820,6 +917,168 @@ TEST_F(Guess, TakesItsTableBack)
     EXPECT_EQ(next.at(sure->first), "\xE6\x9C\x88");
     EXPECT_NE(next.count(open) == 1 ? next.at(open) : "", "\xE6\x97\xA5");
 }
+
+// The loop a user follows: guess's table given back with -t, whole or with
+// ten codes corrected to the font's characters. Its sure entries are facts,
+// and a fact on a code of a run fixes where the run stands, so that no
+// entry that was right turns wrong and no run that the facts cover is left
+// unplaced.
+enum class Corrected { None, Wrong, Katakana };
+
+struct TableBackCase {
+    const char *name;
+    Font font;
+    std::size_t size;
+    int filler;
+    const char *text;
+    Corrected corrected;
+    std::uint64_t seed = 28;
+};
+
+void PrintTo(const TableBackCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GuessTableBack : public ToolTest, public ::testing::WithParamInterface<TableBackCase> {};
+
+// The table with up to ten codes that the messages use corrected to the
+// font's character, the most used first: those whose entry is wrong or
+// missing, or the katakana, right or not.
+Bytes correctedTable(const Bytes &table, const std::map<char32_t, unsigned> &font,
+                     const std::map<unsigned, std::size_t> &uses, Corrected corrected,
+                     std::vector<unsigned> &codes)
+{
+    std::map<unsigned, char32_t> truth;
+    for (const auto &[c, code] : font)
+        truth[code] = c;
+    const std::map<unsigned, std::string> entries = entriesOf(table);
+    std::vector<std::pair<std::size_t, unsigned>> byUses;
+    for (const auto &[code, n] : uses) {
+        const char32_t c = truth.at(code);
+        const bool katakana = c >= 0x30A1 && c <= 0x30F6;
+        const auto e = entries.find(code);
+        const bool wrong = e == entries.end() || charsOf(e->second) != std::u32string(1, c);
+        if (corrected == Corrected::Katakana ? katakana : wrong)
+            byUses.emplace_back(n, code);
+    }
+    std::sort(byUses.rbegin(), byUses.rend());
+    Bytes out;
+    for (std::size_t i = 0; i < byUses.size() && i < 10; ++i) {
+        codes.push_back(byUses[i].second);
+        out += hexDigits(byUses[i].second, 2) + "=" + utf8Of(truth.at(byUses[i].second)) + "\n";
+    }
+    const auto isCorrected = [&](unsigned code) {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    };
+    for (const std::string &line : linesOf(table)) {
+        const bool entry = line.size() > 3 && line[0] != '#' && line[2] == '=';
+        const unsigned code = entry ? static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16)) : 256;
+        if (line.compare(0, Marker.size(), Marker) == 0) { // a corrected code is no longer unsure
+            std::string list;
+            for (const unsigned open : listedCodes(line.substr(Marker.size())))
+                if (!isCorrected(open))
+                    list += (list.empty() ? "" : ", ") + hexDigits(open, 2);
+            out += list.empty() ? "" : Marker + list + "\n";
+        } else if (!isCorrected(code)) {
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+// The codes whose entry in before is the font's character and in after is not.
+std::vector<unsigned> turnedWrong(const Bytes &before, const Bytes &after,
+                                  const std::map<char32_t, unsigned> &font)
+{
+    const std::map<unsigned, std::string> was = entriesOf(before), is = entriesOf(after);
+    std::vector<unsigned> wrong;
+    for (const auto &[c, code] : font) {
+        const auto w = was.find(code), i = is.find(code);
+        if (w != was.end() && w->second == utf8Of(c) && (i == is.end() || i->second != w->second))
+            wrong.push_back(code);
+    }
+    return wrong;
+}
+
+// The runs that the table says are not placed though the facts given hold
+// one of their characters.
+std::vector<std::string> coveredButNotPlaced(const Bytes &table, const Bytes &given)
+{
+    const std::vector<std::string> lines = linesOf(table);
+    const std::string order = lines[0].substr(lines[0].find(", order ") + 8);
+    const std::vector<unsigned> unsure = unsureOf(given);
+    std::u32string facts;
+    for (const auto &[code, text] : entriesOf(given))
+        if (std::count(unsure.begin(), unsure.end(), code) == 0)
+            facts += charsOf(text);
+    std::vector<std::string> runs;
+    for (const auto &[name, run] : runsOf(order)) {
+        const bool covered = std::any_of(run.begin(), run.end(),
+                                         [&](char32_t c) { return facts.find(c) != std::u32string::npos; });
+        const std::string notPlaced = "# " + name + ": not placed";
+        if (covered && std::any_of(lines.begin(), lines.end(), [&](const std::string &l) {
+                return l.compare(0, notPlaced.size(), notPlaced) == 0;
+            }))
+            runs.push_back(name);
+    }
+    return runs;
+}
+
+TEST_P(GuessTableBack, NoRightEntryTurnsWrong)
+{
+    const TableBackCase &c = GetParam();
+    const std::map<char32_t, unsigned> font = codesOf(layout(c.font, c.seed));
+    const GameImage game = gameImageOf(font, c.size, static_cast<char>(c.filler), 5, c.text);
+    writeFile("rom.smc", game.image.data);
+    const Result first = runTbl({"guess", "rom.smc"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::vector<unsigned> codes;
+    const Bytes given = c.corrected == Corrected::None
+                            ? first.out
+                            : correctedTable(first.out, font, game.uses, c.corrected, codes);
+    writeFile("t1.txt", given);
+    const Result again = runTbl({"guess", "-t", "t1.txt", "rom.smc"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_LT(again.err.size(), 4000U);
+    const std::vector<unsigned> wrong = turnedWrong(given, again.out, font);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " turned wrong, the first " << hexDigits(wrong[0], 2);
+    for (const unsigned code : codes) // the corrections stand as given
+        EXPECT_EQ(entriesOf(again.out)[code], entriesOf(given)[code]) << hexDigits(code, 2);
+    const std::vector<std::string> runs = coveredButNotPlaced(again.out, given);
+    EXPECT_TRUE(runs.empty()) << runs[0] << " not placed, though the facts cover it";
+    const Accuracy was = accuracyOf(first.out, font, game.uses), is = accuracyOf(again.out, font, game.uses);
+    EXPECT_GE(is.sure, 98);
+    EXPECT_GE(is.occurrences, was.occurrences);
+    std::cout << c.name << ": " << was.occurrences << " -> " << is.occurrences << " % of the occurrences, "
+              << was.codes << " -> " << is.codes << " % of the codes, " << was.sure << " -> " << is.sure
+              << " % of the sure entries\n";
+    if (c.corrected == Corrected::None) // a correction is a fact, however rare its code
+        checkTableOf(again.out, game.uses,
+                     c.filler == 0xFF ? std::map<unsigned, std::size_t>{{0xFF, game.filler}}
+                                      : std::map<unsigned, std::size_t>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loop, GuessTableBack,
+    ::testing::Values(
+        TableBackCase{"kana_16000_prose", Font::Kana, 16000, 0xFF, Prose, Corrected::None},
+        TableBackCase{"kana_4000_dialogue", Font::Kana, 4000, 0x00, Dialogue, Corrected::None},
+        TableBackCase{"gojuon_16000_dialogue", Font::Gojuon, 16000, 0x00, Dialogue, Corrected::None},
+        TableBackCase{"gojuon_4000_dialogue_wrong", Font::Gojuon, 4000, 0xFF, Dialogue, Corrected::Wrong},
+        TableBackCase{"gojuon_4000_dialogue_katakana", Font::Gojuon, 4000, 0xFF, Dialogue,
+                      Corrected::Katakana},
+        TableBackCase{"katakana_first_16000_dialogue", Font::KatakanaFirst, 16000, 0xFF, Dialogue,
+                      Corrected::None},
+        TableBackCase{"katakana_first_4000_prose_wrong", Font::KatakanaFirst, 4000, 0x00, Prose,
+                      Corrected::Wrong},
+        TableBackCase{"marks_gojuon_16000_dialogue", Font::MarksGojuon, 16000, 0xFF, Dialogue,
+                      Corrected::None},
+        TableBackCase{"marks_kana_4000_prose_wrong", Font::MarksKana, 4000, 0x00, Prose, Corrected::Wrong},
+        TableBackCase{"random_16000_dialogue", Font::Random, 16000, 0xFF, Dialogue, Corrected::None},
+        TableBackCase{"random7_16000_dialogue_wrong", Font::Random, 16000, 0x00, Dialogue, Corrected::Wrong,
+                      7}),
+    CaseName());
 
 // Entries on control codes are refused: no entry is written for them and the
 // characters stay the search's to place.
@@ -970,8 +1229,19 @@ TEST_F(Guess, LargeOrderFile)
 #endif
     const Result r = runTbl({"guess", "--order", "big.txt", "rom.smc"}, bounded);
     EXPECT_EQ(r.status, 0);
+    // Each line's characters repeat those before: the first ten lines said, the rest counted.
+    Bytes twice =
+        "keldor-tbl: big.txt:1: warning: U+3041 \xE3\x81\x81 is in this line already, and 9916 more "
+        "of this line: taken as ? here, as a character has one place in an order\n";
+    for (int line = 2; line <= 10; ++line)
+        twice += "keldor-tbl: big.txt:" + std::to_string(line) +
+                 ": warning: U+3042 \xE3\x81\x82 is in line 1 already, and 2 more of this line: taken as ? "
+                 "here, as a character has one place in an order\n";
+    twice += "keldor-tbl: big.txt: warning: ... and 99,991 more lines: lines of characters given before "
+             "(lines 11, 12, 13, ...)\n";
     EXPECT_EQ(r.err,
-              message("keldor-tbl: big.txt: warning: not placed: run 1: 10000 characters, more than the "
+              message(twice +
+                      "keldor-tbl: big.txt: warning: not placed: run 1: 10000 characters, more than the "
                       "246 character codes\n"
                       "keldor-tbl: big.txt: warning: not placed: 99986 runs from run 16 on: guess places "
                       "16 runs at most\n"));
@@ -988,10 +1258,10 @@ TEST_F(Guess, LargeOrderFile)
 // a run that a variant cannot place is a warning naming the variant.
 TEST_F(Guess, VariantsOfAnOrderFile)
 {
-    std::u32string longRun;
-    while (longRun.size() < 300)
-        longRun += charRange(0x3041, 0x3093);
-    longRun.resize(300);
+    std::u32string longRun; // of kanji, each once
+    for (unsigned sjis = 0x889F; longRun.size() < 300; ++sjis)
+        if (cp932Char(sjis) != NoCharacter)
+            longRun += cp932Char(sjis);
     Bytes order = "variant long\n";
     for (char32_t c : longRun + U"\nvariant kana\n" + charRange(0x3041, 0x3093) + U"\n" +
                           charRange(0x30A1, 0x30F6) + U"\n")
@@ -1003,6 +1273,42 @@ TEST_F(Guess, VariantsOfAnOrderFile)
     EXPECT_EQ(r.err, message("keldor-tbl: v.txt: warning: not placed: long: run 1: 300 characters, more than "
                              "the 246 character codes\n"));
     const Bytes head = native("# keldor-tbl guess rom.smc, order v.txt (kana)\n");
+    EXPECT_EQ(r.out.substr(0, head.size()), head);
+}
+
+// As many variants as an order file may hold, each of as many runs as guess
+// places, as long as the character codes: the variants past four orders' worth of runs are
+// not tried, with a warning, so that the work stays small.
+TEST_F(Guess, VariantsWithinABound)
+{
+    std::u32string kana = charRange(0x3041, 0x3093) + charRange(0x30A1, 0x30F6);
+    std::mt19937 random(41);
+    Bytes order;
+    for (int v = 0; v < 64; ++v) {
+        std::shuffle(kana.begin(), kana.end(), random);
+        order += "variant " + std::to_string(v) + "\n";
+        for (std::size_t r = 0; r < 15; ++r) { // and the digits: sixteen
+            std::u32string run;
+            for (std::size_t k = r; k < kana.size(); k += 15)
+                run += kana[k];
+            run.resize(246, U'?');
+            for (char32_t c : run + U"\n")
+                appendUtf8(order, c);
+        }
+    }
+    writeFile("wide.txt", order);
+    writeFile("rom.smc", imageOf(codesOf(layout(Font::Kana)), 2000).data);
+    RunOptions bounded;
+#ifndef __SANITIZE_ADDRESS__ // which takes many times the time
+    if (!targetIsWindows())
+        bounded.wrapper = {"sh", "-c", "ulimit -t 4 && exec \"$@\"", "sh"};
+#endif
+    const Result r = runTbl({"guess", "--order", "wide.txt", "rom.smc"}, bounded);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, message("keldor-tbl: wide.txt: warning: not tried: 60 variants from '4' on: their runs "
+                             "pass the 15744 characters that guess places at most, as many as four orders of "
+                             "16 runs of every character code\n"));
+    const Bytes head = native("# keldor-tbl guess rom.smc, order wide.txt (");
     EXPECT_EQ(r.out.substr(0, head.size()), head);
 }
 

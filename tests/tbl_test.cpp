@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FontTwoImages", {"font", "a.smc", "b.smc"}, "too many file names"},
         UsageCase{"ShowOrderWithOrder",
                   {"find", "--order", "kana", "--show-order", "kana"},
+                  "--show-order takes no other option than --sjis, and no IMAGE or WORD"},
+        UsageCase{"ShowOrderWithTable",
+                  {"find", "--show-order", "kana", "-t", "t.tbl"},
                   "--show-order takes no other option than --sjis, and no IMAGE or WORD"}),
     CaseName());
 

@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <memory>
 #include <set>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "decode/range_walker.h"
 #include "messages.h"
@@ -77,6 +82,32 @@ struct Hit {
     Base base;
 };
 
+// The hits of a word that show one code string: one base, and the letters
+// that its run lacks on the same codes. What the search weighs of a hit is
+// all in its code string, so that a word's hits are kept once for each.
+struct HitGroup {
+    Base base;
+    std::uint32_t first; // in Stretches, of the first hit's first letter
+    std::uint32_t count; // hits
+    bool kept;           // not dropped as no hit of the word
+};
+
+// Where the groups of a word's hits are. A word of its run's letters alone
+// has one code string a base, found by the slot of its first letter; any
+// other by the string itself.
+struct HitIndex {
+    std::vector<std::int32_t> ofSlot;                            // group + 1, 0 for none
+    std::unordered_map<std::string_view, std::uint32_t> ofCodes; // group of each code string
+};
+
+// The hits of one word in one order: its code strings in the order of their
+// first hits, found by an index that words whose letters lie alike share.
+struct WordHits {
+    std::vector<HitGroup> groups;
+    std::shared_ptr<HitIndex> index; // null until the first hit
+    std::size_t kept = 0;            // hits of the groups kept
+};
+
 // What the hits of one base of a run show.
 struct Evidence {
     std::size_t hits = 0;        // repeats of one code string once: one message written twice is one
@@ -113,7 +144,7 @@ struct WordFill {
 struct Search {
     Order order;
     std::vector<Placed> placed;
-    std::vector<std::vector<Hit>> hits;
+    std::vector<WordHits> hits;
     std::vector<Evidences> evidence;
     std::vector<Settled> settled;
     std::vector<WordFill> fills;
@@ -267,7 +298,7 @@ Stretches stretchesOf(const WalkedImage &walked)
 struct Group {
     std::size_t k0;
     std::size_t k1;
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> byDifference; // search, word
+    std::vector<std::vector<std::size_t>> byDifference; // spacings
 };
 
 // placedIn refuses a word whose letters lie as far apart as the slots, or farther.
@@ -280,29 +311,118 @@ std::size_t differenceIndex(int difference)
     return static_cast<std::size_t>(index);
 }
 
-std::vector<Group> groupsOf(const std::vector<Search> &searches)
+// Words whose letters lie alike in their runs, of any order (あいう and いうえ
+// in kana's): they hit at the same places, so the search looks for them once.
+struct Spacing {
+    std::vector<std::pair<std::size_t, std::size_t>> words; // search, word; the first is searched for
+    WordHits hits;                                          // the first's
+};
+
+// The places of a word from its first letter of the run, INT_MIN for a letter that it lacks.
+std::vector<int> spacingOf(const std::vector<int> &places)
 {
-    std::vector<Group> groups;
+    const int first = *std::find_if(places.begin(), places.end(), [](int p) { return p >= 0; });
+    std::vector<int> spacing;
+    spacing.reserve(places.size());
+    for (int p : places)
+        spacing.push_back(p < 0 ? std::numeric_limits<int>::min() : p - first);
+    return spacing;
+}
+
+std::vector<Spacing> spacingsOf(const std::vector<Search> &searches)
+{
+    std::vector<Spacing> spacings;
+    std::map<std::vector<int>, std::size_t> ofSpacing;
     for (std::size_t s = 0; s < searches.size(); ++s) {
         for (std::size_t w = 0; w < searches[s].placed.size(); ++w) {
             const std::vector<int> &places = searches[s].placed[w].places;
-            std::vector<std::size_t> known;
-            for (std::size_t k = 0; k < places.size() && known.size() < 2; ++k)
-                if (places[k] >= 0)
-                    known.push_back(k);
-            if (known.size() < 2)
+            if (places.empty())
                 continue;
-            auto group = std::find_if(groups.begin(), groups.end(),
-                                      [&](const Group &g) { return g.k0 == known[0] && g.k1 == known[1]; });
-            if (group == groups.end()) {
-                group = groups.insert(groups.end(), Group{known[0], known[1], {}});
-                group->byDifference.resize(Differences);
-            }
-            const int difference = places[known[1]] - places[known[0]];
-            group->byDifference[differenceIndex(difference)].emplace_back(s, w);
+            const auto [at, added] = ofSpacing.emplace(spacingOf(places), spacings.size());
+            if (added)
+                spacings.emplace_back();
+            spacings[at->second].words.emplace_back(s, w);
         }
     }
+    return spacings;
+}
+
+std::vector<Group> groupsOf(const std::vector<Search> &searches, const std::vector<Spacing> &spacings)
+{
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < spacings.size(); ++i) {
+        const auto [s, w] = spacings[i].words[0];
+        const std::vector<int> &places = searches[s].placed[w].places;
+        std::vector<std::size_t> known;
+        for (std::size_t k = 0; k < places.size() && known.size() < 2; ++k)
+            if (places[k] >= 0)
+                known.push_back(k);
+        if (known.size() < 2)
+            continue;
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group &g) { return g.k0 == known[0] && g.k1 == known[1]; });
+        if (group == groups.end()) {
+            group = groups.insert(groups.end(), Group{known[0], known[1], {}});
+            group->byDifference.resize(Differences);
+        }
+        const int difference = places[known[1]] - places[known[0]];
+        group->byDifference[differenceIndex(difference)].push_back(i);
+    }
     return groups;
+}
+
+// A word of its run's letters alone, whose hits are told apart by their base.
+bool ofItsRunOnly(const std::vector<int> &places)
+{
+    return std::none_of(places.begin(), places.end(), [](int p) { return p < 0; });
+}
+
+// The word's codes at at, as a key of its group.
+std::string_view codeString(const Stretches &s, std::size_t at, std::size_t length)
+{
+    return {reinterpret_cast<const char *>(s.codes.data()) + at, length};
+}
+
+// The group of the word's hit at at, at base, or null where it has none.
+const HitGroup *groupAt(const WordHits &hits, const Stretches &s, std::size_t at,
+                        const std::vector<int> &places, Base base)
+{
+    if (!hits.index)
+        return nullptr;
+    const HitIndex &index = *hits.index;
+    if (ofItsRunOnly(places)) {
+        const int slot = base + places[0]; // of the first letter
+        const std::int32_t group = index.ofSlot.empty() ? 0 : index.ofSlot[static_cast<std::size_t>(slot)];
+        return group == 0 ? nullptr : &hits.groups[static_cast<std::size_t>(group - 1)];
+    }
+    const auto group = index.ofCodes.find(codeString(s, at, places.size()));
+    return group == index.ofCodes.end() ? nullptr : &hits.groups[group->second];
+}
+
+// Counts a hit of the word at at, at base, in its group; runOnly: ofItsRunOnly(places).
+void addHit(WordHits &hits, const Stretches &s, std::size_t at, const std::vector<int> &places, Base base,
+            bool runOnly)
+{
+    std::size_t group = hits.groups.size();
+    if (!hits.index)
+        hits.index = std::make_shared<HitIndex>();
+    HitIndex &index = *hits.index;
+    if (runOnly) {
+        if (index.ofSlot.empty())
+            index.ofSlot.assign(slots().codes.size(), 0);
+        const int slot = base + places[0]; // of the first letter
+        std::int32_t &g = index.ofSlot[static_cast<std::size_t>(slot)];
+        if (g == 0)
+            g = static_cast<std::int32_t>(group + 1);
+        group = static_cast<std::size_t>(g - 1);
+    } else {
+        group = index.ofCodes.emplace(codeString(s, at, places.size()), static_cast<std::uint32_t>(group))
+                    .first->second;
+    }
+    if (group == hits.groups.size())
+        hits.groups.push_back({base, static_cast<std::uint32_t>(at), 0, true});
+    ++hits.groups[group].count;
+    ++hits.kept;
 }
 
 // Whether one base puts every letter of the word at on the code there.
@@ -318,17 +438,37 @@ bool fits(const Stretches &s, std::size_t at, const std::vector<int> &places, Ba
 // time; a word is of one group, so its hits come in the order of the messages.
 void searchAll(const Stretches &s, std::vector<Search> &searches)
 {
-    for (const Group &g : groupsOf(searches)) {
+    std::vector<Spacing> spacings = spacingsOf(searches);
+    std::vector<bool> runOnly(spacings.size()); // of each spacing
+    for (std::size_t i = 0; i < spacings.size(); ++i)
+        runOnly[i] =
+            ofItsRunOnly(searches[spacings[i].words[0].first].placed[spacings[i].words[0].second].places);
+    for (const Group &g : groupsOf(searches, spacings)) {
         for (const auto &[begin, end] : s.spans) {
             for (std::size_t at = begin; at + g.k1 < end; ++at) {
                 const int difference = s.slots[at + g.k1] - s.slots[at + g.k0];
-                for (const auto &[search, word] : g.byDifference[differenceIndex(difference)]) {
+                for (std::size_t i : g.byDifference[differenceIndex(difference)]) {
+                    const auto [search, word] = spacings[i].words[0];
                     const std::vector<int> &places = searches[search].placed[word].places;
                     const Base base = s.slots[at + g.k0] - places[g.k0];
                     if (at + places.size() <= end && fits(s, at, places, base))
-                        searches[search].hits[word].push_back({at, base});
+                        addHit(spacings[i].hits, s, at, places, base, runOnly[i]);
                 }
             }
+        }
+    }
+    // Each word of a spacing has the first's hits, at its own bases.
+    for (Spacing &sp : spacings) {
+        const auto [s0, w0] = sp.words[0];
+        const std::vector<int> &first = searches[s0].placed[w0].places;
+        const std::size_t known = static_cast<std::size_t>(
+            std::find_if(first.begin(), first.end(), [](int p) { return p >= 0; }) - first.begin());
+        for (const auto &[search, word] : sp.words) {
+            WordHits &hits = searches[search].hits[word];
+            hits = sp.hits;
+            const Base shift = first[known] - searches[search].placed[word].places[known];
+            for (HitGroup &group : hits.groups)
+                group.base += shift;
         }
     }
 }
@@ -433,14 +573,19 @@ bool tiesForTheBest(const Settled &settled, const Evidences &evidence, Base base
            !stronger(evidence.at(settled.best), evidence.at(base));
 }
 
-// The hits as evidence: how many different code strings, and how many hits.
-std::pair<std::size_t, std::size_t> weighed(const Stretches &s, const std::vector<Hit> &hits,
-                                            std::size_t length)
+// The groups as evidence: how many different code strings, and how many hits.
+std::pair<std::size_t, std::size_t> weighed(const std::vector<const HitGroup *> &groups)
 {
-    std::set<std::basic_string_view<unsigned char>> strings;
-    for (const Hit &hit : hits)
-        strings.emplace(s.codes.data() + hit.at, length);
-    return {strings.size(), hits.size()};
+    std::size_t hits = 0;
+    for (const HitGroup *g : groups)
+        hits += g->count;
+    return {groups.size(), hits};
+}
+
+// The first hit of a group, as the predicates of hits take it.
+Hit hitOf(const HitGroup &g)
+{
+    return {g.first, g.base};
 }
 
 bool isTaken(const Settled &settled, Base base)
@@ -456,22 +601,22 @@ std::vector<WordFill> wordFills(const Search &search, const std::vector<Word> &w
     std::vector<WordFill> fills;
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
-        std::vector<Hit> taken;
-        for (const Hit &hit : search.hits[w])
-            if (isTaken(search.settled[p.run], hit.base))
-                taken.push_back(hit);
+        std::vector<const HitGroup *> taken; // at taken bases, in the order of their first hits
+        for (const HitGroup &g : search.hits[w].groups)
+            if (g.kept && isTaken(search.settled[p.run], g.base))
+                taken.push_back(&g);
         for (std::size_t k = 0; k < p.places.size() && !taken.empty(); ++k) {
             const char32_t c = p.letters[k];
             const bool again = std::any_of(fills.begin(), fills.end(),
                                            [&](const WordFill &f) { return f.word == w && f.c == c; });
             if (p.places[k] >= 0 || c == UnknownPlace || cp932Code(c) == NoCode || again)
                 continue;
-            const unsigned char code = s.codes[taken[0].at + k];
+            const unsigned char code = s.codes[taken[0]->first + k];
             const auto agreed = search.otherCodes.find(c);
             if (agreed != search.otherCodes.end() && agreed->second == code &&
                 std::all_of(taken.begin(), taken.end(),
-                            [&](const Hit &h) { return s.codes[h.at + k] == code; }))
-                fills.push_back({w, c, code, weighed(s, taken, p.places.size())});
+                            [&](const HitGroup *g) { return s.codes[g->first + k] == code; }))
+                fills.push_back({w, c, code, weighed(taken)});
         }
     }
     return fills;
@@ -499,14 +644,19 @@ bool othersFit(const Run &run, const Placed &p, const Stretches &s, const Hit &h
     return true;
 }
 
-// Drops the hits for which pred is false, counting them as no hit of the word.
+// Drops the hits for which pred is false, counting them as no hit of the
+// word: a group at a time, as its hits are alike.
 template <class Pred>
 void dropHits(Search &search, std::size_t w, Pred keep)
 {
-    std::vector<Hit> &hits = search.hits[w];
-    const std::size_t before = hits.size();
-    hits.erase(std::remove_if(hits.begin(), hits.end(), [&](const Hit &h) { return !keep(h); }), hits.end());
-    search.notTheWord[w] += before - hits.size();
+    WordHits &hits = search.hits[w];
+    for (HitGroup &g : hits.groups) {
+        if (g.kept && !keep(hitOf(g))) {
+            g.kept = false;
+            hits.kept -= g.count;
+            search.notTheWord[w] += g.count;
+        }
+    }
 }
 
 // The code of each letter that words' runs lack, from the hits at taken
@@ -518,10 +668,11 @@ std::map<char32_t, unsigned> otherLetterCodes(const Search &search, const std::v
     std::map<char32_t, std::map<unsigned, std::size_t>> claims;
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
-        for (const Hit &hit : search.hits[w])
-            for (std::size_t k = 0; k < p.places.size() && isTaken(search.settled[p.run], hit.base); ++k)
+        for (const HitGroup &g : search.hits[w].groups)
+            for (std::size_t k = 0; k < p.places.size() && g.kept && isTaken(search.settled[p.run], g.base);
+                 ++k)
                 if (p.places[k] < 0 && p.letters[k] != UnknownPlace)
-                    ++claims[p.letters[k]][s.codes[hit.at + k]];
+                    claims[p.letters[k]][s.codes[g.first + k]] += g.count;
     }
     std::map<unsigned, std::pair<char32_t, std::size_t>> holder; // code: the letter with most hits there
     std::set<unsigned> tied;
@@ -568,18 +719,27 @@ bool agreesWithTheRest(const Search &search, std::size_t w, const Stretches &s, 
     return true;
 }
 
+// The first group of the word's hits that is kept, of its first hit; null where there is none.
+const HitGroup *firstKept(const WordHits &hits)
+{
+    const auto g =
+        std::find_if(hits.groups.begin(), hits.groups.end(), [](const HitGroup &h) { return h.kept; });
+    return g == hits.groups.end() ? nullptr : &*g;
+}
+
 // The evidence of every run from the words' hits, and what it settles.
 void weighAll(Search &search, const std::vector<Word> &words, const Stretches &s)
 {
     search.evidence.assign(search.order.runs.size(), {});
     for (std::size_t w = 0; w < words.size(); ++w) {
         const Placed &p = search.placed[w];
-        std::map<Base, std::vector<Hit>> byBase;
-        for (const Hit &hit : search.hits[w])
-            byBase[hit.base].push_back(hit);
-        for (const auto &[base, hits] : byBase)
-            addEvidence(search.evidence[p.run][base], weighed(s, hits, p.places.size()), p.places,
-                        p.runLetters, s.offsets[hits[0].at]);
+        std::map<Base, std::vector<const HitGroup *>> byBase; // each in the order of its first hits
+        for (const HitGroup &g : search.hits[w].groups)
+            if (g.kept)
+                byBase[g.base].push_back(&g);
+        for (const auto &[base, groups] : byBase)
+            addEvidence(search.evidence[p.run][base], weighed(groups), p.places, p.runLetters,
+                        s.offsets[groups[0]->first]);
     }
     for (Evidences &run : search.evidence)
         for (auto &entry : run)
@@ -613,7 +773,7 @@ void settleAll(Search &search, const std::vector<Word> &words, const Stretches &
             const int place = placeIn(runs[r], fill.c);
             if (place >= 0)
                 addEvidence(search.evidence[r][slots().index[fill.code] - place], fill.hits, {place}, 1,
-                            s.offsets[search.hits[fill.word][0].at]);
+                            s.offsets[firstKept(search.hits[fill.word])->first]);
         }
     }
     search.settled.clear();
@@ -692,17 +852,37 @@ void gap(Table &table, const Search &search, std::size_t r, std::size_t i, std::
     table.notes[slots().codes[static_cast<std::size_t>(next)]].push_back(message);
 }
 
+// Whether a base that was not taken confirms letters of the run beyond the
+// taken ones, below them (or above): the taken bases' codes do not reach
+// there, as it puts those letters elsewhere, and the font may have a gap
+// before them.
+bool fencedBeyond(const Search &search, std::size_t r, bool below)
+{
+    const Settled &settled = search.settled[r];
+    const Evidences &evidence = search.evidence[r];
+    const int first = *evidence.at(settled.taken.front()).places.begin();
+    const int last = *evidence.at(settled.taken.back()).places.rbegin();
+    return std::any_of(settled.verdicts.begin(), settled.verdicts.end(), [&](const auto &v) {
+        const std::set<int> &places = evidence.at(v.first).places;
+        return v.second != Verdict::Taken && (below ? *places.rbegin() < first : *places.begin() > last);
+    });
+}
+
 // The index among the taken bases of the one that gives place p of a run;
-// below 0 where p falls in a gap between two.
-int baseOfPlace(const Search &search, std::size_t r, int p)
+// below 0 where p falls in a gap between two, and the number of taken bases
+// where it lies beyond them on a side that another base fences.
+int baseOfPlace(const Search &search, std::size_t r, int p, const bool (&fenced)[2])
 {
     const std::vector<Base> &taken = search.settled[r].taken;
     for (std::size_t i = 0; i < taken.size(); ++i) {
         const Evidence &e = search.evidence[r].at(taken[i]);
-        if (p <= *e.places.rbegin())
-            return p >= *e.places.begin() || i == 0 ? static_cast<int>(i) : -static_cast<int>(i);
+        if (p <= *e.places.rbegin()) {
+            if (p >= *e.places.begin())
+                return static_cast<int>(i);
+            return i > 0 ? -static_cast<int>(i) : fenced[0] ? static_cast<int>(taken.size()) : 0;
+        }
     }
-    return static_cast<int>(taken.size()) - 1;
+    return fenced[1] ? static_cast<int>(taken.size()) : static_cast<int>(taken.size()) - 1;
 }
 
 void fillRun(Table &table, const Search &search, std::size_t r, std::vector<Diagnostic> &said)
@@ -712,9 +892,12 @@ void fillRun(Table &table, const Search &search, std::size_t r, std::vector<Diag
     const std::vector<unsigned> &codes = slots().codes;
     for (std::size_t i = 0; i + 1 < taken.size(); ++i)
         gap(table, search, r, i, said);
-    for (std::size_t p = 0; p < run.chars.size() && !taken.empty(); ++p) {
-        const int i = baseOfPlace(search, r, static_cast<int>(p));
-        if (i < 0 || run.chars[p] == UnknownPlace)
+    if (taken.empty())
+        return;
+    const bool fenced[2] = {fencedBeyond(search, r, true), fencedBeyond(search, r, false)};
+    for (std::size_t p = 0; p < run.chars.size(); ++p) {
+        const int i = baseOfPlace(search, r, static_cast<int>(p), fenced);
+        if (i < 0 || i >= static_cast<int>(taken.size()) || run.chars[p] == UnknownPlace)
             continue;
         const Base base = taken[static_cast<std::size_t>(i)];
         const Base k = base + static_cast<Base>(p);
@@ -802,6 +985,28 @@ std::string dropped(const Search &search, std::size_t r, Base base)
            strongerBy(evidence.at(against), evidence.at(base));
 }
 
+// The first most hits of a word that are kept, found again: the groups
+// keep no hit but their first, and only the order taken shows its hits.
+std::vector<Hit> firstHits(const WordHits &hits, const std::vector<int> &places, const Stretches &s,
+                           std::size_t most)
+{
+    std::vector<Hit> found;
+    const HitGroup *first = firstKept(hits);
+    std::size_t known = 0;
+    while (places[known] < 0)
+        ++known;
+    for (const auto &[begin, end] : s.spans) {
+        for (std::size_t at = std::max<std::size_t>(begin, first->first);
+             at + places.size() <= end && found.size() < most; ++at) {
+            const Base base = s.slots[at + known] - places[known];
+            const HitGroup *g = fits(s, at, places, base) ? groupAt(hits, s, at, places, base) : nullptr;
+            if (g != nullptr && g->kept)
+                found.push_back({at, base});
+        }
+    }
+    return found;
+}
+
 // What the search found of a word: its hits with their bases, and what
 // became of them.
 std::string wordLine(const Search &search, const std::vector<Word> &words, const Stretches &s, std::size_t w)
@@ -810,24 +1015,24 @@ std::string wordLine(const Search &search, const std::vector<Word> &words, const
     const std::string word = shownText(words[w].text, 200);
     if (!p.refusal.empty())
         return word + ": skipped: " + p.refusal;
-    const std::vector<Hit> &hits = search.hits[w];
+    const WordHits &hits = search.hits[w];
     const std::size_t others = search.notTheWord[w];
     const std::string notTheWord = others == 0 ? ""
                                                : "; " + numbered(others, "place") +
                                                      " not the word: a letter that its run lacks stands on a "
                                                      "code that the other hits or the run contradict";
-    if (hits.empty())
+    if (hits.kept == 0)
         return word + ": no hit" + notTheWord;
     const Run &run = search.order.runs[p.run];
     std::vector<std::string> shown;
-    std::vector<Base> bases;
-    for (const Hit &hit : hits) {
-        if (shown.size() <= 10)
-            shown.push_back(hexDigits(s.offsets[hit.at], 8) + " (" + baseName(run, hit.base) + ")");
-        if (std::find(bases.begin(), bases.end(), hit.base) == bases.end())
-            bases.push_back(hit.base);
-    }
-    std::string line = word + ": " + numbered(hits.size(), "hit") + ": " + listed(shown, 10) + notTheWord;
+    for (const Hit &hit : firstHits(hits, p.places, s, 11))
+        shown.push_back(hexDigits(s.offsets[hit.at], 8) + " (" + baseName(run, hit.base) + ")");
+    std::vector<Base> bases; // in the order of their first hits
+    std::set<Base> named;
+    for (const HitGroup &g : hits.groups)
+        if (g.kept && named.insert(g.base).second)
+            bases.push_back(g.base);
+    std::string line = word + ": " + numbered(hits.kept, "hit") + ": " + listed(shown, 10) + notTheWord;
     std::set<std::string> reasons;
     for (Base b : bases) {
         const std::string why = dropped(search, p.run, b);
@@ -877,7 +1082,7 @@ bool nearHitAt(const Stretches &s, std::size_t at, const std::vector<int> &place
 std::string nearHits(const Search &search, const Stretches &s, std::size_t w)
 {
     const Placed &p = search.placed[w];
-    if (!p.refusal.empty() || !search.hits[w].empty() ||
+    if (!p.refusal.empty() || search.hits[w].kept > 0 ||
         std::count_if(p.places.begin(), p.places.end(), [](int place) { return place >= 0; }) < 4)
         return "";
     std::vector<std::size_t> known;
@@ -1007,8 +1212,9 @@ bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<Search
 std::vector<Word> wordsOf(const std::vector<std::string> &given, std::vector<Diagnostic> &said)
 {
     std::vector<Word> words;
+    std::unordered_set<std::string> seen;
     for (const std::string &text : given) {
-        if (std::any_of(words.begin(), words.end(), [&](const Word &w) { return w.text == text; })) {
+        if (!seen.insert(text).second) {
             said.push_back(fileMessage(false, "word " + quoted(text) + " given twice: searched once"));
             continue;
         }
@@ -1114,7 +1320,7 @@ int findWords(const FindRequest &request)
         "\n";
     bool found = false;
     for (std::size_t w = 0; w < words.size(); ++w) {
-        found = found || !search.hits[w].empty();
+        found = found || search.hits[w].kept > 0;
         out += comment(wordLine(search, words, stretches, w), request.encoding) + "\n";
         const std::string near = nearHits(search, stretches, w);
         if (!near.empty())

@@ -63,6 +63,19 @@ bool isMarkRun(const OrderRun &run)
     return std::find(std::begin(MarkRuns), std::end(MarkRuns), run.chars) != std::end(MarkRuns);
 }
 
+// Each variant's runs are placed as an order's are, every run placed again
+// after each placement: so that the work has a bound whatever an order file
+// holds, the variants tried hold this many characters of runs at most.
+const std::size_t MostCharactersTried = 4 * MostRuns * characterSlots().size();
+
+std::size_t charactersOf(const RunList &runs)
+{
+    std::size_t n = 0;
+    for (const OrderRun &run : runs)
+        n += run.chars.size();
+    return n;
+}
+
 // The orders to try, each variant an order: the one named, or every built-in one.
 bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<SearchOrder> &orders,
               std::vector<std::string> &names)
@@ -80,10 +93,21 @@ bool ordersOf(const std::string &name, TextEncoding encoding, std::vector<Search
     }
     if (!builtInOrder(name, variants) && !readOrderFile(name, encoding, variants))
         return false;
-    for (const Order &order : variants) {
+    std::size_t characters = 0; // of the variants' runs to place
+    for (std::size_t v = 0; v < variants.size(); ++v) {
+        const Order &order = variants[v];
         std::vector<std::string> dropped;
         SearchOrder search = searchOrder(order);
         search.runs = placeableRuns(search.runs, dropped);
+        characters += charactersOf(search.runs);
+        if (characters > MostCharactersTried) {
+            fileWarning(name, "not tried: " + std::to_string(variants.size() - v) + " variants from '" +
+                                  order.variant + "' on: their runs pass the " +
+                                  std::to_string(MostCharactersTried) +
+                                  " characters that guess places at most, as many as four orders of " +
+                                  std::to_string(MostRuns) + " runs of every character code");
+            break;
+        }
         orders.push_back(search);
         for (const std::string &why : dropped)
             fileWarning(name, "not placed: " + (order.variant.empty() ? "" : order.variant + ": ") + why);
@@ -408,18 +432,44 @@ void addUnread(const Guess &guess, const bool (&factual)[256], bool (&digit)[256
     }
 }
 
+// The base, in slots, that most of the table's digits give the digit run
+// (the lowest of equals), or -1 where it has none.
+long factDigitBase(const char32_t (&facts)[256])
+{
+    long votes[256 + 10] = {};
+    long best = -1;
+    for (unsigned c = 0; c < 256; ++c) {
+        if (!isDigit(facts[c]) || slotOf(c) >= characterSlots().size())
+            continue;
+        const auto base = static_cast<long>(slotOf(c)) - static_cast<long>(facts[c] - Digits.front());
+        if (base < 0)
+            continue;
+        ++votes[base];
+        best = best < 0 || votes[base] > votes[best] || (votes[base] == votes[best] && base < best) ? base
+                                                                                                    : best;
+    }
+    return best;
+}
+
 // The digit run placed by the numbers: the search's codes of the digits
 // read from the base that fits the numbers best, sure only where the
-// numbers tell. Gives whether they told.
-bool placeDigits(Guess &guess, const std::vector<unsigned> &units, const bool (&factual)[256])
+// numbers tell; or from the base that the table's digits give, which
+// tells. Gives whether it was told.
+bool placeDigits(Guess &guess, const std::vector<unsigned> &units, const bool (&factual)[256],
+                 const char32_t (&facts)[256])
 {
     bool digit[256] = {};
     for (unsigned c = 0; c < 256; ++c)
         digit[c] = !factual[c] && guess.uses[c] > 0 && isDigit(guess.chars[c]);
     addUnread(guess, factual, digit);
     const Numbers n = numbersOf(units, digit);
-    const auto [base, margin] = bestDigitBase(n, digit);
-    const bool told = base >= 0 && n.count >= LeastNumbers && margin >= DigitMargin;
+    auto [base, margin] = bestDigitBase(n, digit);
+    const long given = factDigitBase(facts);
+    for (unsigned c = 0; c < 256 && given >= 0; ++c) // the run is where the table has it
+        digit[c] = digit[c] && slotOf(c) >= static_cast<std::size_t>(given) &&
+                   slotOf(c) < static_cast<std::size_t>(given) + Digits.size();
+    base = given >= 0 ? given : base;
+    const bool told = given >= 0 || (base >= 0 && n.count >= LeastNumbers && margin >= DigitMargin);
     if (base >= 0 && !guess.placements.empty()) {
         for (unsigned c = 0; c < 256; ++c)
             if (digit[c])
@@ -430,6 +480,16 @@ bool placeDigits(Guess &guess, const std::vector<unsigned> &units, const bool (&
         if (digit[c] && !told)
             guess.margin[c] = 0;
     return told;
+}
+
+// "hiragana: the entries 4A=あ and 13=い put the run in different places; ...",
+// of two entries that no one base of the run holds together.
+std::string disagreement(const OrderRun &run, const std::vector<unsigned> &codes,
+                         const char32_t (&facts)[256])
+{
+    const auto entry = [&](unsigned c) { return hexDigits(c, 2) + "=" + utf8Of(facts[c]); };
+    return run.name + ": the entries " + entry(codes[0]) + " and " + entry(codes[1]) +
+           " put the run in different places; it stands where most of its entries put it";
 }
 
 } // namespace
@@ -465,10 +525,20 @@ int guessTable(const GuessRequest &request)
         const char32_t c = charOf(entry);
         input.facts[code] = c != NoCharacter && searchSymbolOf(c) > 0 ? c : 0;
     }
+    for (const unsigned code : unsure) { // where the search starts from
+        const std::string entry = code < 256 ? entryOf(table, code) : "";
+        if (entry.empty() || input.factual[code] || controlCode(static_cast<unsigned char>(code)) != nullptr)
+            continue;
+        const char32_t c = charOf(entry);
+        input.hints[code] = c != NoCharacter && searchSymbolOf(c) > 0 ? c : 0;
+    }
     input.units = text.units;
     Guess guess = guessCodes(input);
     const RunList &order = input.orders[guess.order].runs;
-    const bool digitsTold = placeDigits(guess, input.units, input.factual);
+    for (std::size_t r = 0; r < order.size(); ++r)
+        if (guess.placements[r].against.size() == 2)
+            fileWarning(request.table, disagreement(order[r], guess.placements[r].against, input.facts));
+    const bool digitsTold = placeDigits(guess, input.units, input.factual, input.facts);
     const std::vector<Entry> entries = entriesOf(guess, facts);
     char32_t written[256] = {};
     for (const Entry &e : entries)

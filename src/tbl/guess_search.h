@@ -33,6 +33,9 @@ const std::vector<unsigned> &characterSlots();
 struct Placement {
     std::vector<Stretch> stretches; // empty where the run fits nowhere
     std::int64_t gain = 0;          // what it adds to the score of the messages
+    // Two codes whose table entries hold characters of the run that no one
+    // base (or two, across a gap) puts where they are; none where all agree.
+    std::vector<unsigned> against;
 };
 
 using RunList = std::vector<OrderRun>;
@@ -82,6 +85,7 @@ struct GuessInput {
     std::vector<unsigned> units;
     char32_t facts[256] = {};
     bool factual[256] = {};
+    char32_t hints[256] = {}; // a table's entries that stay open, where the search starts from; 0 for none
     std::vector<SearchOrder> orders;
     SearchWork work;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "messages.h"
 #include "texttable/text_encoding.h"
@@ -154,8 +156,10 @@ bool runChars(std::string_view utf8, std::vector<char32_t> &chars, std::string &
 constexpr std::string_view VariantLine = "variant ";
 
 // A new variant, named by the rest of its line; false with why where the
-// name is none, one already given, or holds what a run could not.
-bool startVariant(std::string_view rest, TextSource source, std::vector<Order> &variants, std::string &why)
+// name is none, one already given (named holds those given), or holds what
+// a run could not.
+bool startVariant(std::string_view rest, TextSource source, std::vector<Order> &variants,
+                  std::set<std::string> &named, std::string &why)
 {
     std::string name(rest);
     if (source == TextSource::Sjis && !toUtf8(rest, name)) {
@@ -165,9 +169,7 @@ bool startVariant(std::string_view rest, TextSource source, std::vector<Order> &
     std::vector<char32_t> chars;
     if (!runChars(name, chars, why))
         return false;
-    if (isBlank(name) || std::any_of(variants.begin(), variants.end(), [&](const Order &o) {
-            return !o.variant.empty() && o.variant == name;
-        })) {
+    if (isBlank(name) || !named.insert(name).second) {
         why = isBlank(name) ? "a variant line without a name: \"variant NAME\""
                             : "variant '" + shownText(name, 200) + "' given twice";
         return false;
@@ -209,6 +211,32 @@ bool runOfLine(std::string_view line, TextSource source, Run &run, std::string &
         return false;
     }
     return runChars(source == TextSource::Sjis ? std::string_view(utf8) : line, run.chars, why);
+}
+
+// Each character of a variant's runs at one place: on two, a word's letter
+// would be read at the first only, and no search could tell the two codes
+// apart. Look-alikes that Shift-JIS writes as one (U+301C, U+FF5E) are one
+// character. A later place of one is taken as '?', with a warning in why
+// naming the first such character and its line, of those in placedAt
+// (the line of each character so far), which takes those of the run.
+void placeOnce(Run &run, unsigned number, std::map<unsigned, unsigned> &placedAt, std::string &why)
+{
+    std::size_t again = 0;
+    for (char32_t &c : run.chars) {
+        if (c == UnknownPlace)
+            continue;
+        const auto [at, first] = placedAt.emplace(cp932Code(c), number);
+        if (first)
+            continue;
+        if (again++ == 0)
+            why = characterName(c) + " is in " +
+                  (at->second == number ? "this line" : "line " + std::to_string(at->second)) + " already";
+        c = UnknownPlace;
+    }
+    if (again > 1)
+        why += ", and " + std::to_string(again - 1) + " more of this line";
+    if (again > 0)
+        why += ": taken as ? here, as a character has one place in an order";
 }
 
 } // namespace
@@ -291,6 +319,10 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
     if (!readEncoding(data, converted, source, diagnostics))
         return false;
     bool ok = true;
+    std::set<std::string> named;           // the variants
+    bool tooMany = false;                  // variant lines past MostVariants
+    std::map<unsigned, unsigned> placedAt; // the line of each Shift-JIS code of the variant's runs
+    std::vector<Diagnostic> twice;         // its warnings, said of a file without errors
     std::string_view line;
     for (unsigned number = 1; nextLine(data, line); ++number) {
         if (isBlank(line) || isComment(line))
@@ -302,8 +334,22 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
                 diagnostics.push_back({number, true, why, Unfit::None, "variant lines", false, ""});
             continue;
         }
+        if (line.substr(0, VariantLine.size()) == VariantLine && named.size() == MostVariants) {
+            // Its runs are read into the last variant, for their errors: the file is refused.
+            if (!tooMany)
+                diagnostics.push_back({number, true,
+                                       "a variant past the first " + std::to_string(MostVariants) +
+                                           ": an order file holds that many at most",
+                                       Unfit::None, "variant lines", false, ""});
+            tooMany = true;
+            ok = false;
+            continue;
+        }
         if (line.substr(0, VariantLine.size()) == VariantLine) {
-            ok = startVariant(line.substr(VariantLine.size()), source, variants, why) && ok;
+            const std::size_t before = variants.size();
+            ok = startVariant(line.substr(VariantLine.size()), source, variants, named, why) && ok;
+            if (variants.size() != before)
+                placedAt.clear();
             if (!why.empty())
                 diagnostics.push_back({number, true, why, Unfit::None, "variant lines", false, ""});
             continue;
@@ -314,10 +360,20 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
             diagnostics.push_back({number, true, why, Unfit::None, "lines that are no run", false, ""});
             ok = false;
         }
+        std::string again;
+        placeOnce(run, number, placedAt, again);
+        if (!again.empty())
+            twice.push_back(
+                {number, false, again, Unfit::None, "lines of characters given before", false, ""});
         order.runs.push_back(run);
     }
-    if (variants.front().runs.empty() && variants.size() > 1)
+    // The marks line before the first variant line is the order's: it holds for every variant.
+    if (variants.front().runs.empty() && variants.size() > 1) {
+        const bool marks = variants.front().marks;
         variants.erase(variants.begin());
+        for (Order &order : variants)
+            order.marks = order.marks || marks;
+    }
     if (std::any_of(variants.begin(), variants.end(), [](const Order &o) { return o.runs.empty(); })) {
         diagnostics.push_back(fileMessage(true, variants.size() > 1
                                                     ? "a variant without a run: give a line of "
@@ -326,6 +382,8 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
                                                       "font's order"));
         return false;
     }
+    if (ok)
+        diagnostics.insert(diagnostics.end(), twice.begin(), twice.end());
     return ok;
 }
 

@@ -60,6 +60,10 @@ bool builtInOrder(const std::string &name, std::vector<Order> &variants);
 // The built-in name that name differs from in case only ("KANA"), or empty.
 std::string builtInCaseOf(const std::string &name);
 
+// An order file names this many variants at most, so that what a search
+// does for each stays small whatever the file holds.
+constexpr std::size_t MostVariants = 64;
+
 // The line of an order file that sets Order::marks.
 extern const char MarksLine[];
 
@@ -70,7 +74,10 @@ extern const char MarksLine[];
 // "variant NAME", which starts a variant of the order: the runs before the
 // first such line are the order as it stands, without a variant name; and
 // for the line "voiced as ゛゜" (MarksLine), which says that the order's
-// font, or the variant's, writes voiced kana with codes for the marks. False
+// font, or the variant's, writes voiced kana with codes for the marks (before
+// the first variant line, every variant's). A character again in the runs
+// of one variant is a warning, and '?' at its later place; a variant past
+// the first MostVariants is an error. False
 // with the errors (line numbers from 1, 0 for the file) added to diagnostics.
 // The variants are named name.
 bool parseOrder(std::string_view data, TextEncoding encoding, const std::string &name,

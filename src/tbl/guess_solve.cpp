@@ -1,0 +1,387 @@
+// Annealing, settling and climbing from the runs' placement, and the
+// restarts that tell which codes are settled.
+#include "guess_solve.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace guessing {
+
+namespace {
+
+// The annealing's start temperature, an eighth of a bit for every this many
+// character codes of the messages (a code's change weighs more in longer
+// messages); its steps and restarts, a fixed amount of work, are SearchWork's.
+constexpr std::int64_t CodesPerEighth = 12;
+// Cells of the bigram matrix weighed in a restart, at most, so that the time
+// has a bound whatever the messages: a full image of text in a font of its
+// own order takes some 60 % of the steps, one of random codes, whose rows
+// are full, some 12 %.
+constexpr std::uint64_t WorkPerRestart = 20000000;
+constexpr unsigned SettleSweeps = 2;
+// Candidates that the trigram climb weighs for each code, the best by bigrams.
+constexpr std::size_t Candidates = 6;
+// The trigram climb may move a placed run's rare codes onto a reading that
+// the model finds a few bits better (ぷ's code taking や, や's taking ゃ, a
+// run's digits swapped, katakana names of dialogue read as others): the run
+// stays as placed unless the climb's table reads better by RunWholeMargin
+// for each code of the run that it moved (64 bits). In the tests' built-in
+// orders the moves of runs placed right were worth at most 34 bits a code
+// (katakana at 4,000 codes of dialogue); those of runs placed wrong (random
+// fonts), 68 bits and more, 156 in dialogue. Of a run not kept whole, a
+// code goes back where that costs at most RunMargin (20 bits, the margin
+// that makes an entry sure).
+constexpr std::int64_t RunWholeMargin = 512;
+constexpr std::int64_t RunMargin = 160;
+// A code is settled where a share of the restarts end on the best
+// solution's symbol for it, a share that grows as the messages shrink, as
+// the noise of their counts does: AgreeingScale over the square root of
+// their character codes (5 restarts of 14 at 16,000 codes, 10 at 4,000).
+// In the tests' images, wrong codes that no single change moves, some by
+// 900 bits, ended alike in at most 4 restarts of 14 at 16,000 codes and 9
+// at 4,000; a scale of 40 left one of them sure.
+constexpr std::uint64_t AgreeingScale = 45;
+// Where the best restart reads worse than this (7 bits a character, in
+// eighths of a bit times 10: where guess calls a table poor), the others
+// are not solved and no free code is settled.
+constexpr std::int64_t PoorCost = 560;
+// The restart whose annealing scored best is the table unless another,
+// climbed, reads better by this much (64 bits over the messages). In the
+// tests' random fonts of dialogue, the restarts that read 134 and 460 bits
+// better were one 3.5 points of occurrences righter, the other 0.5 worse;
+// at 4,000 codes of gojuon, one 36 bits better was 7 points of codes worse.
+constexpr std::int64_t ClearGain = 512;
+
+// -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
+// annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
+constexpr std::int64_t MinusLog[64] = {1242, 961, 830, 744, 680, 628, 585, 549, 517, 488, 463, 439, 418,
+                                       398,  380, 363, 347, 332, 318, 304, 291, 279, 268, 256, 246, 236,
+                                       226,  216, 207, 198, 190, 181, 173, 166, 158, 151, 144, 137, 130,
+                                       124,  117, 111, 105, 99,  93,  87,  82,  76,  71,  66,  61,  56,
+                                       51,   46,  41,  36,  32,  27,  23,  19,  14,  10,  6,   2};
+
+// splitmix64: the same numbers everywhere.
+struct Random {
+    std::uint64_t state;
+    std::uint64_t next()
+    {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+};
+
+} // namespace
+
+void rankStart(const Messages &m, State &st)
+{
+    std::vector<unsigned> codes;
+    for (unsigned u : m.used)
+        if (st.symbols[u] == Unknown)
+            codes.push_back(u);
+    std::stable_sort(codes.begin(), codes.end(),
+                     [&](unsigned a, unsigned b) { return m.uses[a] > m.uses[b]; });
+    std::vector<int> symbols;
+    for (int s = 1; s < m.model->symbols; ++s)
+        if (st.owner[static_cast<std::size_t>(s)] < 0)
+            symbols.push_back(s);
+    const auto &unigram = m.model->unigram;
+    std::stable_sort(symbols.begin(), symbols.end(), [&](int a, int b) {
+        return unigram[static_cast<std::size_t>(a)] > unigram[static_cast<std::size_t>(b)];
+    });
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        apply(st, {{codes[i], 0}, {i < symbols.size() ? symbols[i] : 0, 0}, 1});
+}
+
+namespace {
+
+bool movable(const State &st, unsigned u, bool runsToo)
+{
+    return !st.held[u] && (runsToo || st.runOf[u] == 0);
+}
+
+// Simulated annealing on the bigram score over the codes that no run placed,
+// picked in proportion to their uses: each step gives a code another
+// symbol, its holder's if any, the likely symbols tried more often.
+void anneal(const Messages &m, const BigramMatrix &matrix, State &st, unsigned steps, std::uint64_t seed)
+{
+    std::vector<unsigned> picks;
+    for (unsigned u : m.occurrences)
+        if (movable(st, u, false))
+            picks.push_back(u);
+    if (picks.empty())
+        return;
+    Random random{seed};
+    const std::vector<int> &likely = m.model->likely;
+    const std::int64_t start = static_cast<std::int64_t>(m.occurrences.size()) / CodesPerEighth;
+    std::uint64_t work = 0;
+    for (unsigned step = 0; step < steps && work < WorkPerRestart; ++step) {
+        const unsigned a = picks[random.below(picks.size())];
+        const std::uint64_t r = random.next();
+        int s = 0;
+        switch (r & 3) {
+        case 0:
+        case 1: s = st.symbols[picks[(r >> 2) % picks.size()]]; break;
+        case 2: s = likely[(r >> 2) % likely.size()]; break;
+        default: s = 1 + static_cast<int>((r >> 2) % static_cast<std::uint64_t>(m.model->symbols - 1));
+        }
+        if (s <= 0)
+            continue;
+        if (s == st.symbols[a])
+            continue;
+        const Change c = changeTo(st, a, s);
+        if (c.count == 2 && !movable(st, c.unit[1], false))
+            continue;
+        const std::int64_t d = matrix.delta(st.symbols, c);
+        work += matrix.work(a) + (c.count == 2 ? matrix.work(c.unit[1]) : 0);
+        const std::int64_t temperature = start * (steps - step) / steps;
+        if (d >= 0 || -d * 256 < temperature * MinusLog[random.next() & 63])
+            apply(st, c);
+    }
+}
+
+// Hill climbing on the bigram score to where no code gains by another
+// symbol, its holder's if any: what the annealing leaves, settled.
+void settle(const Messages &m, const BigramMatrix &matrix, State &st)
+{
+    for (unsigned sweep = 0; sweep < SettleSweeps; ++sweep) {
+        bool moved = false;
+        for (unsigned a : m.used) {
+            if (!movable(st, a, false))
+                continue;
+            for (int s = 1; s < m.model->symbols; ++s) {
+                if (s == st.symbols[a])
+                    continue;
+                const Change c = changeTo(st, a, s);
+                if (c.count == 2 && !movable(st, c.unit[1], false))
+                    continue;
+                if (matrix.delta(st.symbols, c) > 0) {
+                    apply(st, c);
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
+            return;
+    }
+}
+
+// The best changes of code a by bigrams, weighed by trigrams: the best of
+// them and its change of the score.
+std::pair<Change, std::int64_t> bestChange(const Messages &m, const BigramMatrix &matrix, State &st,
+                                           unsigned a)
+{
+    std::vector<std::pair<std::int64_t, int>> byBigrams;
+    for (int s = 0; s < m.model->symbols; ++s) {
+        if (s == st.symbols[a])
+            continue;
+        const Change c = changeTo(st, a, s);
+        if (c.count == 2 && (st.held[c.unit[1]] || st.pinned[c.unit[1]]))
+            continue;
+        byBigrams.emplace_back(-matrix.delta(st.symbols, c), s);
+    }
+    const std::size_t k = std::min(Candidates, byBigrams.size());
+    std::partial_sort(byBigrams.begin(), byBigrams.begin() + static_cast<long>(k), byBigrams.end());
+    std::pair<Change, std::int64_t> best{{{a, 0}, {0, 0}, 0}, std::numeric_limits<std::int64_t>::min()};
+    for (std::size_t i = 0; i < k; ++i) {
+        const Change c = changeTo(st, a, byBigrams[i].second);
+        const std::int64_t d = delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore(m));
+        if (d > best.second)
+            best = {c, d};
+    }
+    return best;
+}
+
+// Hill climbing on the trigram score over every code that no table holds.
+void climb(const Messages &m, const BigramMatrix &matrix, State &st, unsigned sweeps)
+{
+    for (unsigned sweep = 0; sweep < sweeps; ++sweep) {
+        bool moved = false;
+        for (unsigned a : m.used) {
+            if (st.held[a] || st.pinned[a])
+                continue;
+            const auto [c, d] = bestChange(m, matrix, st, a);
+            if (c.count > 0 && d > 0) {
+                apply(st, c);
+                moved = true;
+            }
+        }
+        if (!moved)
+            return;
+    }
+}
+
+// The change that gives code u back what run r put on it, with count 0
+// where u is not such a code, holds it already, or the change would move a
+// held code.
+Change restoring(const State &st, unsigned u, int r)
+{
+    if (st.runOf[u] != r || st.symbols[u] == st.runSymbol[u])
+        return {{u, 0}, {0, 0}, 0};
+    const Change c = changeTo(st, u, st.runSymbol[u]);
+    return c.count == 2 && st.held[c.unit[1]] ? Change{{u, 0}, {0, 0}, 0} : c;
+}
+
+// Run r's codes given back the run's symbols, each holder of one taking the
+// code's: how many codes that moved.
+std::int64_t restoreRun(State &st, int r)
+{
+    std::int64_t moved = 0;
+    for (unsigned u = 0; u < Edge; ++u) {
+        const Change c = restoring(st, u, r);
+        if (c.count > 0) {
+            apply(st, c);
+            ++moved;
+        }
+    }
+    return moved;
+}
+
+// Each code of run r that the climb moved, back where the run put it where
+// that costs at most the margin.
+void restoreCodes(const Messages &m, State &st, int r)
+{
+    for (unsigned u = 0; u < Edge; ++u) {
+        const Change c = restoring(st, u, r);
+        if (c.count > 0 && delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore(m)) >= -RunMargin)
+            apply(st, c);
+    }
+}
+
+// Each placed run as the run says, whole where the trigram score loses at
+// most the margin for each code given back, or else code by code: the
+// climb's moves of a run's codes are kept only on strong evidence.
+void keepRuns(const Messages &m, State &st)
+{
+    const int runs = *std::max_element(st.runOf.begin(), st.runOf.end());
+    for (int r = 1; r <= runs; ++r) {
+        State back = st;
+        const std::int64_t moved = restoreRun(back, r);
+        if (moved == 0)
+            continue;
+        const std::int64_t loss =
+            total(m.trigrams, st.symbols, TrigramScore(m)) - total(m.trigrams, back.symbols, TrigramScore(m));
+        if (loss <= RunWholeMargin * moved)
+            st = back;
+        else
+            restoreCodes(m, st, r);
+    }
+}
+
+// A restart annealed by bigrams, then settled, climbed by trigrams and its
+// runs kept.
+void solve(const Messages &m, const BigramMatrix &matrix, State &st, const SearchWork &work)
+{
+    settle(m, matrix, st);
+    climb(m, matrix, st, work.climbSweeps);
+    keepRuns(m, st);
+}
+
+// Whether the messages read as text with the symbols: at most PoorCost.
+bool readsAsText(const Messages &m, const State &st)
+{
+    return -total(m.trigrams, st.symbols, TrigramScore(m)) * 10 <=
+           PoorCost * static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));
+}
+
+// The solution that reads better by trigrams than the first by more than
+// ClearGain, the best such; else the first.
+std::size_t clearlyBetter(const Messages &m, const std::vector<State> &solved)
+{
+    std::size_t best = 0;
+    std::int64_t bestScore = total(m.trigrams, solved[0].symbols, TrigramScore(m)) + ClearGain;
+    for (std::size_t i = 1; i < solved.size(); ++i) {
+        const std::int64_t score = total(m.trigrams, solved[i].symbols, TrigramScore(m));
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, const State &placed,
+                             const SearchWork &work, const std::vector<State> &hinted)
+{
+    std::vector<State> solved;
+    std::size_t best = 0;
+    std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
+    for (unsigned r = 0; r < work.restarts; ++r) {
+        solved.push_back(placed);
+        anneal(m, matrix, solved.back(), work.steps, 0x6B656C646F72u + r);
+        const std::int64_t score = total(m.bigrams, solved.back().symbols, BigramScore{*m.model});
+        if (score > bestScore) {
+            bestScore = score;
+            best = r;
+        }
+    }
+    if (solved.empty())
+        return {placed};
+    std::rotate(solved.begin(), solved.begin() + static_cast<long>(best),
+                solved.begin() + static_cast<long>(best) + 1);
+    solve(m, matrix, solved[0], work);
+    // The table given back, climbed, is the first.
+    solved.insert(solved.begin(), hinted.begin(), hinted.end());
+    for (std::size_t i = 0; i < hinted.size(); ++i) {
+        climb(m, matrix, solved[i], work.climbSweeps);
+        keepRuns(m, solved[i]);
+        solved[i].pinned = {};
+    }
+    if (!readsAsText(m, solved[0]))
+        return {solved[0]};
+    for (std::size_t i = hinted.size() + 1; i < solved.size(); ++i)
+        solve(m, matrix, solved[i], work);
+    if (hinted.empty()) // a table given back stands where its entries do
+        std::swap(solved[0], solved[clearlyBetter(m, solved)]);
+    return solved;
+}
+
+State hintedState(const State &placed, const char32_t (&hints)[256])
+{
+    State st = placed;
+    for (unsigned c = 0; c < 256; ++c) {
+        const int s = hints[c] == 0 ? -1 : searchSymbolOf(hints[c]);
+        if (s <= 0 || st.held[c] || st.fixed[c])
+            continue;
+        const Change change = changeTo(st, c, s);
+        const bool free = change.count == 1 || (!st.held[change.unit[1]] && !st.fixed[change.unit[1]]);
+        if (st.symbols[c] != s && free) {
+            apply(st, change);
+            for (int i = 0; i < change.count; ++i) // no longer as the run put it: the table says otherwise
+                st.runOf[change.unit[i]] = 0;
+        }
+        st.pinned[c] = st.symbols[c] == s;
+    }
+    return st;
+}
+
+bool settled(const std::vector<State> &solved, std::size_t restarts, std::uint64_t characters, unsigned c)
+{
+    const State &best = solved[0];
+    if (best.runOf[c] != 0 && best.symbols[c] != best.runSymbol[c])
+        return false;
+    const auto agreeing = static_cast<std::uint64_t>(std::count_if(
+        solved.begin(), solved.end(), [&](const State &st) { return st.symbols[c] == best.symbols[c]; }));
+    const std::uint64_t asked = AgreeingScale * restarts;
+    return agreeing * agreeing * characters >= asked * asked;
+}
+
+std::uint64_t characterCount(const Messages &m)
+{
+    std::uint64_t n = 0;
+    for (unsigned c = 0; c < 256; ++c)
+        n += static_cast<std::uint64_t>(m.uses[c]);
+    return n;
+}
+
+std::int64_t marginOf(const Messages &m, const BigramMatrix &matrix, State st, unsigned c)
+{
+    const std::int64_t d = bestChange(m, matrix, st, c).second;
+    return d == std::numeric_limits<std::int64_t>::min() ? 0 : std::max<std::int64_t>(-d, 0);
+}
+
+} // namespace guessing
