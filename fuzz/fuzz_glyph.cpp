@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const References which = refs[data[2] & 3];
     const std::size_t most = (data[2] >> 2) & 7;
     const Frame frame{data[3] % 40 - 4, data[4] % 40 - 4, data[5] % 40, data[6] % 40};
-    g.ink.resize(static_cast<std::size_t>(g.width * g.height));
+    g.ink.resize(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
     bool blank = true;
     for (std::size_t k = 0; k < g.ink.size(); ++k) {
         const std::size_t byte = 7 + k / 8;

@@ -104,7 +104,8 @@ void readHex(const std::string &path, Font &font)
                 const int digit = hexValue(bits[static_cast<std::size_t>((y * wide + x) / 4)]);
                 if (digit < 0)
                     fail("bad glyph in " + path);
-                g.ink[static_cast<std::size_t>(y * 16 + x)] = ((digit >> (3 - x % 4)) & 1) != 0;
+                g.ink[static_cast<std::size_t>(y) * 16 + static_cast<std::size_t>(x)] =
+                    ((digit >> (3 - x % 4)) & 1) != 0;
             }
         font.glyphs[c] = g;
     }
@@ -139,7 +140,8 @@ Font readBdf(const std::string &path)
             if (ascent < 0 || descent < 0 || font.width <= 0)
                 fail("no ascent, descent or size before the glyphs in " + path);
             font.height = ascent + descent;
-            Glyph g{font.width, font.height, std::vector<bool>(static_cast<std::size_t>(font.width * font.height))};
+            Glyph g{font.width, font.height,
+                    std::vector<bool>(static_cast<std::size_t>(font.width * font.height))};
             for (int r = 0; r < bh; ++r) {
                 if (!std::getline(in, line))
                     fail("truncated glyph in " + path);
@@ -154,7 +156,8 @@ Font readBdf(const std::string &path)
                         fail("bad row in " + path);
                     if (((digit >> (3 - col % 4)) & 1) != 0 && x >= 0 && x < font.width && y >= 0 &&
                         y < font.height)
-                        g.ink[static_cast<std::size_t>(y * font.width + x)] = true;
+                        g.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(font.width) +
+                              static_cast<std::size_t>(x)] = true;
                 }
             }
             if (encoding >= 0)
@@ -179,7 +182,8 @@ void writeBits(std::ostream &out, const Font &font, const std::vector<char32_t> 
     std::vector<std::uint64_t> words;
     std::uint64_t word = 0;
     int filled = 0;
-    const Glyph blank{font.width, font.height, std::vector<bool>(static_cast<std::size_t>(font.width * font.height))};
+    const Glyph blank{font.width, font.height,
+                      std::vector<bool>(static_cast<std::size_t>(font.width * font.height))};
     for (char32_t c : chars) {
         const auto it = font.glyphs.find(c);
         if (it == font.glyphs.end())
@@ -209,7 +213,7 @@ const char *Header = R"(// The reference glyphs of keldor-tbl's font reader. Gen
 //     Alejandro Gonzalez Miranda, Paul Hardy, Andrew Miller, David Corbett,
 //     Johnnie Weaver; licence GPL-2+ (GNU General Public License, version 2
 //     or later; /usr/share/common-licenses/GPL-2 on Debian systems);
-//   efont, Debian's xfonts-efont-unicode @EFONT@ (f16, f12 and f10):
+//   efont, Debian's xfonts-efont-unicode @EFONT@ (f16, f14, f12 and f10):
 //     Copyright 2000-2004 /efont/ The Electronic Font Open Laboratory,
 //     2000-2004 Kazuhiko, 2000-2001 Kenji Kano; licence BSD-3-Clause:
 //     Redistribution and use in source and binary forms, with or without
@@ -281,8 +285,8 @@ int main(int argc, char **argv)
         int missing = 0;
         writeBits(out, f, chars, missing);
         if (missing > 0)
-            std::fprintf(stderr, "gen_glyph_refs: %s lacks %d of the %zu characters\n", f.name.c_str(), missing,
-                         chars.size());
+            std::fprintf(stderr, "gen_glyph_refs: %s lacks %d of the %zu characters\n", f.name.c_str(),
+                         missing, chars.size());
     }
     out << "const GlyphRefSet GlyphRefSets[" << fonts.size() << "] = {\n";
     for (const Font &f : fonts)

@@ -35,8 +35,8 @@ struct Reference {
 };
 
 // The coarse and middle images side by side, for the passes over them.
-using Coarse = std::array<float, CoarseSide * CoarseSide>;
-using Middle = std::array<float, MiddleSide * MiddleSide>;
+using Coarse = CoarseImage;
+using Middle = MiddleImage;
 
 struct ReferenceTable {
     std::vector<Reference> refs;
@@ -103,7 +103,8 @@ bool wanted(References font, References refs)
     return refs == References::Both || font == refs;
 }
 
-template <std::size_t N> float correlation(const std::array<float, N> &a, const std::array<float, N> &b)
+template <std::size_t N>
+float correlation(const std::array<float, N> &a, const std::array<float, N> &b)
 {
     float lanes[8] = {};
     for (std::size_t k = 0; k < a.size(); k += 8)
@@ -120,12 +121,17 @@ struct Scored {
     const Reference *ref;
 };
 
+// The best most of all, best first; ties by the order of the references.
 void keepBest(std::vector<Scored> &all, std::size_t most)
 {
-    const std::size_t keep = std::min(most, all.size());
-    std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep), all.end(),
-                      [](const Scored &a, const Scored &b) { return a.score > b.score; });
-    all.resize(keep);
+    const auto better = [](const Scored &a, const Scored &b) {
+        return a.score > b.score || (a.score == b.score && a.ref < b.ref);
+    };
+    if (most < all.size()) {
+        std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(most), all.end(), better);
+        all.resize(most);
+    }
+    std::sort(all.begin(), all.end(), better);
 }
 
 std::vector<Scored> coarseBest(const Shape &shape, References refs)
@@ -135,8 +141,8 @@ std::vector<Scored> coarseBest(const Shape &shape, References refs)
     all.reserve(t.refs.size());
     for (std::size_t i = 0; i < t.refs.size(); ++i)
         if (wanted(t.refs[i].font, refs))
-            all.push_back({correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]),
-                           &t.refs[i]});
+            all.push_back(
+                {correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]), &t.refs[i]});
     keepBest(all, CoarseCandidates);
     for (Scored &s : all) {
         const auto i = static_cast<std::size_t>(s.ref - t.refs.data());
@@ -155,7 +161,8 @@ float drawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r, 
 {
     if (glyph.width <= 2 * boldX || glyph.height <= 2 * boldY)
         return -2.f;
-    return fineLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, boldX, boldY)), 1);
+    return fineLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, boldX, boldY)),
+                        1);
 }
 
 float bestDrawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r)
@@ -192,8 +199,7 @@ void addLookalikes(const Plane &glyph, const Shape &shape, References refs, std:
         for (const std::size_t i : t.byCharacter[at->second]) {
             const Reference &r = t.refs[i];
             if (wanted(r.font, refs))
-                candidates.push_back(
-                    {bestDrawnLikeness(glyph, shape, r) - placeWeight(shape, r), &r});
+                candidates.push_back({bestDrawnLikeness(glyph, shape, r) - placeWeight(shape, r), &r});
         }
     }
 }
@@ -212,7 +218,8 @@ void weighMarks(const Plane &glyph, const Shape &shape, std::vector<Scored> &can
     for (std::size_t i = 0; i < candidates.size(); ++i)
         if (unmarked(GlyphRefChars[candidates[i].ref->character]) == family) {
             const Reference &r = *candidates[i].ref;
-            corner[i] = cornerLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, 0, 0)));
+            corner[i] =
+                cornerLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, 0, 0)));
         }
     for (std::size_t i = 1; i < candidates.size(); ++i)
         if (corner[i] >= 0)
@@ -242,7 +249,8 @@ void keepLookalikes(std::vector<Reading> &out, std::size_t most)
             if (last > 1)
                 kept[--last] = out[i];
         }
-    std::stable_sort(kept.begin(), kept.end(), [](const Reading &a, const Reading &b) { return a.likeness > b.likeness; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Reading &a, const Reading &b) { return a.likeness > b.likeness; });
     out = kept;
 }
 
@@ -271,7 +279,8 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
     for (const Scored &s : candidates)
         if (!taken[s.ref->character]) {
             taken[s.ref->character] = true;
-            out.push_back({GlyphRefChars[s.ref->character], std::clamp(static_cast<double>(s.score), 0.0, 1.0)});
+            out.push_back(
+                {GlyphRefChars[s.ref->character], std::clamp(static_cast<double>(s.score), 0.0, 1.0)});
         }
     keepLookalikes(out, most);
     return out;
@@ -279,7 +288,8 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
 
 bool isSure(const std::vector<Reading> &readings)
 {
-    if (readings.empty() || readings[0].likeness < SureLikeness || !lookalikesOf(readings[0].character).empty())
+    if (readings.empty() || readings[0].likeness < SureLikeness ||
+        !lookalikesOf(readings[0].character).empty())
         return false;
     return readings.size() < 2 || readings[0].likeness - readings[1].likeness >= SureMargin;
 }

@@ -7,15 +7,16 @@
 namespace {
 
 constexpr int Side = ShapeSide;
-using Image = std::array<float, Side * Side>;
+using Image = FineImage;
 
 std::size_t at(int x, int y, int width)
 {
-    return static_cast<std::size_t>(y * width + x);
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
 }
 
 // Calls add(i, share) for each cell i of [0, limit) that [a, b) covers.
-template <typename Add> void spread(float a, float b, int limit, Add add)
+template <typename Add>
+void spread(float a, float b, int limit, Add add)
 {
     const int first = std::max(0, static_cast<int>(std::floor(a)));
     const int last = std::min(limit - 1, static_cast<int>(std::ceil(b)) - 1);
@@ -63,7 +64,8 @@ Image scaled(const Plane &p)
         for (std::size_t x = 0; x < Side; ++x) {
             float sum = 0;
             for (int k = 0; k < across.count[x]; ++k)
-                sum += across.share[x][static_cast<std::size_t>(k)] * p.ink[at(across.first[x] + k, y, p.width)];
+                sum +=
+                    across.share[x][static_cast<std::size_t>(k)] * p.ink[at(across.first[x] + k, y, p.width)];
             rows[at(static_cast<int>(x), y, Side)] = sum;
         }
     Image out{};
@@ -112,7 +114,8 @@ Image blurred(const Image &in)
 }
 
 // Less its mean, to length 1, so that a dot product is a correlation.
-template <std::size_t N> void standardise(std::array<float, N> &v)
+template <std::size_t N>
+void standardise(std::array<float, N> &v)
 {
     static_assert(N % 8 == 0);
     // Eight sums side by side, which the compiler can keep in one register.
@@ -140,7 +143,8 @@ template <std::size_t N> void standardise(std::array<float, N> &v)
 }
 
 // The image in blocks, each the sum of its pixels.
-template <std::size_t N> void pooled(const Image &in, std::array<float, N> &out)
+template <std::size_t N>
+void pooled(const Image &in, std::array<float, N> &out)
 {
     constexpr int side = N == 64 ? 8 : N == 256 ? 16 : 0;
     static_assert(side > 0 && Side % side == 0);
@@ -169,7 +173,7 @@ InkBox boxIn(const Extent &e, const Bitmap &g, const Frame &frame)
 Plane planeOf(const Bitmap &g, const Extent &e)
 {
     Plane p{e.right - e.left, e.bottom - e.top, {}};
-    p.ink.resize(static_cast<std::size_t>(p.width * p.height));
+    p.ink.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height));
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             p.ink[at(x, y, p.width)] = g.ink[at(e.left + x, e.top + y, g.width)] != 0 ? 1.f : 0.f;
@@ -201,7 +205,7 @@ Plane inkOf(const Bitmap &glyph)
     return inkExtent(glyph, e) ? planeOf(glyph, e) : Plane{};
 }
 
-std::array<float, ShapeSide * ShapeSide> fineOf(const Plane &p)
+FineImage fineOf(const Plane &p)
 {
     Image fine = blurred(scaled(p));
     standardise(fine);
@@ -246,15 +250,15 @@ Plane drawnAt(const Bitmap &ref, const Extent &e, int width, int height, int bol
         for (int x = 0; x < w; ++x) {
             const float ink = thin.ink[at(x, y, w)];
             float &here = out.ink[at(x, y, width)];
-            float &there = out.ink[at(std::min(x + boldX, width - 1), std::min(y + boldY, height - 1), width)];
+            float &there =
+                out.ink[at(std::min(x + boldX, width - 1), std::min(y + boldY, height - 1), width)];
             here = std::max(here, ink);
             there = std::max(there, ink);
         }
     return out;
 }
 
-float fineLikeness(const std::array<float, ShapeSide * ShapeSide> &a, const std::array<float, ShapeSide * ShapeSide> &b,
-                   int shift)
+float fineLikeness(const FineImage &a, const FineImage &b, int shift)
 {
     float best = -1;
     for (int dy = -shift; dy <= shift; ++dy)
@@ -280,8 +284,7 @@ float fineLikeness(const std::array<float, ShapeSide * ShapeSide> &a, const std:
     return best;
 }
 
-float cornerLikeness(const std::array<float, ShapeSide * ShapeSide> &a,
-                     const std::array<float, ShapeSide * ShapeSide> &b)
+float cornerLikeness(const FineImage &a, const FineImage &b)
 {
     constexpr int Left = Side * 5 / 8, Bottom = Side * 7 / 16;
     float best = 0;

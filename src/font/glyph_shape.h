@@ -7,6 +7,7 @@
 #define KELDORAX_FONT_GLYPH_SHAPE_H
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include "glyph_reader.h"
@@ -14,6 +15,11 @@
 constexpr int ShapeSide = 32;
 constexpr int CoarseSide = 8;
 constexpr int MiddleSide = 16;
+
+// The images, row by row.
+using FineImage = std::array<float, static_cast<std::size_t>(ShapeSide) * ShapeSide>;
+using MiddleImage = std::array<float, static_cast<std::size_t>(MiddleSide) * MiddleSide>;
+using CoarseImage = std::array<float, static_cast<std::size_t>(CoarseSide) * CoarseSide>;
 
 // Where the ink lies, in shares of the frame: its extent and its middle.
 struct InkBox {
@@ -27,9 +33,9 @@ struct InkBox {
 // one to pick candidates among all references fast, the middle one to pick
 // fewer among those, the fine one to rank them.
 struct Shape {
-    std::array<float, ShapeSide * ShapeSide> fine{};
-    std::array<float, MiddleSide * MiddleSide> middle{};
-    std::array<float, CoarseSide * CoarseSide> coarse{};
+    FineImage fine{};
+    MiddleImage middle{};
+    CoarseImage coarse{};
     InkBox box;
     bool framed = false; // box measured in a font's frame, not the cell
 };
@@ -65,16 +71,14 @@ bool shapeOf(const Bitmap &glyph, const Frame &frame, Shape &out);
 Plane drawnAt(const Bitmap &ref, const Extent &refInk, int width, int height, int boldX, int boldY);
 
 // The fine image of a plane's whole extent, standardised.
-std::array<float, ShapeSide * ShapeSide> fineOf(const Plane &p);
+FineImage fineOf(const Plane &p);
 
 // The correlation of two fine images, best over shifts of up to shift pixels, -1 to 1.
-float fineLikeness(const std::array<float, ShapeSide * ShapeSide> &a, const std::array<float, ShapeSide * ShapeSide> &b,
-                   int shift);
+float fineLikeness(const FineImage &a, const FineImage &b, int shift);
 
 // The same over the top right corner alone, where kana carry their voicing
 // marks: 0 where alike in nothing, more the more alike.
-float cornerLikeness(const std::array<float, ShapeSide * ShapeSide> &a,
-                     const std::array<float, ShapeSide * ShapeSide> &b);
+float cornerLikeness(const FineImage &a, const FineImage &b);
 
 // How far apart two shapes lie in their frames: 0 where alike.
 float boxDistance(const InkBox &a, const InkBox &b);

@@ -12,6 +12,7 @@
 
 #include "font/glyph_reader.h"
 #include "font/glyph_refs.h"
+#include "font/lookalikes.h"
 #include "texttable/cp932.h"
 #include "unit/glyph_variants.h"
 
@@ -48,7 +49,8 @@ struct Case {
 
 struct Shares {
     double right[Kinds] = {};
-    double sureRight = 0; // of the sure readings, the share right
+    double alike[Kinds] = {}; // right, or the best a character drawn like the right one, which is offered too
+    double sureRight = 0;     // of the sure readings, the share right
     int sure = 0;
 };
 
@@ -72,22 +74,33 @@ std::vector<std::pair<char32_t, Bitmap>> drawn(const Case &c)
     return out;
 }
 
+// The best reading is drawn like ch, and ch is among the readings.
+bool offeredAlike(const std::vector<Reading> &r, char32_t ch)
+{
+    const std::vector<char32_t> &alike = lookalikesOf(r[0].character);
+    return std::find(alike.begin(), alike.end(), ch) != alike.end() &&
+           std::any_of(r.begin(), r.end(), [ch](const Reading &x) { return x.character == ch; });
+}
+
 // Read with the font's frame, as the font command reads a whole font.
 Shares measure(const Case &c)
 {
     const auto font = drawn(c);
     std::vector<Bitmap> glyphs;
+    glyphs.reserve(font.size());
     for (const auto &f : font)
         glyphs.push_back(f.second);
     const Frame frame = fontFrame(glyphs);
-    int right[Kinds] = {}, total[Kinds] = {}, sureRight = 0;
+    int right[Kinds] = {}, alikeRight[Kinds] = {}, total[Kinds] = {}, sureRight = 0;
     Shares out;
     for (const auto &[ch, g] : font) {
         const std::vector<Reading> r = readGlyph(g, c.readBy, 5, frame);
         const bool ok = !r.empty() && r[0].character == ch;
+        const bool offered = ok || (!r.empty() && offeredAlike(r, ch));
         const Kind kind = kindOf(ch);
         ++total[kind];
         right[kind] += ok ? 1 : 0;
+        alikeRight[kind] += offered ? 1 : 0;
         if (isSure(r)) {
             ++out.sure;
             sureRight += ok ? 1 : 0;
@@ -95,12 +108,20 @@ Shares measure(const Case &c)
     }
     for (int k = 0; k < Kinds; ++k)
         out.right[k] = total[k] == 0 ? 0 : static_cast<double>(right[k]) / total[k];
+    for (int k = 0; k < Kinds; ++k)
+        out.alike[k] = total[k] == 0 ? 0 : static_cast<double>(alikeRight[k]) / total[k];
     out.sureRight = out.sure == 0 ? 1 : static_cast<double>(sureRight) / out.sure;
     return out;
 }
 
-Bitmap bold(const Bitmap &g) { return doubled(g, 1, 0); }
-Bitmap shadowed(const Bitmap &g) { return doubled(g, 1, 1); }
+Bitmap bold(const Bitmap &g)
+{
+    return doubled(g, 1, 0);
+}
+Bitmap shadowed(const Bitmap &g)
+{
+    return doubled(g, 1, 1);
+}
 // Moved a pixel, the first way of right, down, left and up that keeps all its ink.
 Bitmap moved(const Bitmap &g)
 {
@@ -120,9 +141,13 @@ void check(const Case &c)
         EXPECT_GE(s.right[k], c.floor[k]) << c.name << ": " << KindNames[k];
     EXPECT_GE(s.sureRight, c.sureFloor) << c.name << ": sure readings right";
     EXPECT_GT(s.sure, 0) << c.name << ": no reading sure";
-    std::printf("%-34s kana %5.1f %%  kanji %5.1f %%  digits %5.1f %%  punctuation %5.1f %%  sure %d, %.1f %% right\n",
+    std::printf("%-34s kana %5.1f %%  kanji %5.1f %%  digits %5.1f %%  punctuation %5.1f %%  sure %d, %.1f "
+                "%% right\n",
                 c.name, 100 * s.right[Kana], 100 * s.right[Kanji], 100 * s.right[Digits],
                 100 * s.right[Punctuation], s.sure, 100 * s.sureRight);
+    std::printf(
+        "%-34s kana %5.1f %%  kanji %5.1f %%  digits %5.1f %%  punctuation %5.1f %%  (or drawn alike)\n", "",
+        100 * s.alike[Kana], 100 * s.alike[Kanji], 100 * s.alike[Digits], 100 * s.alike[Punctuation]);
 }
 
 const References U = References::Unifont, E = References::Efont;
@@ -135,9 +160,9 @@ TEST(GlyphAccuracy, OtherFontAsItDraws)
         {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.87, 0.76, 0.95, 0.70}, 0.98},
         {"efont 12 by Unifont", E, 12, 12, 12, nullptr, U, {0.84, 0.59, 0.85, 0.58}, 0.97},
         {"efont 10 at 8 by Unifont", E, 10, 8, 8, nullptr, U, {0.24, 0.15, 0.15, 0.36}, 0.88},
-        {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.86, 0.81, 0.95, 0.73}, 0.98},
-        {"Unifont at 12 by efont", U, 16, 12, 12, nullptr, E, {0.84, 0.52, 0.65, 0.57}, 0.98},
-        {"Unifont at 8 by efont", U, 16, 8, 8, nullptr, E, {0.68, 0.43, 0.65, 0.54}, 0.98},
+        {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.89, 0.84, 0.95, 0.72}, 0.98},
+        {"Unifont at 12 by efont", U, 16, 12, 12, nullptr, E, {0.86, 0.54, 0.65, 0.58}, 0.98},
+        {"Unifont at 8 by efont", U, 16, 8, 8, nullptr, E, {0.72, 0.46, 0.65, 0.56}, 0.98},
     };
     for (const Case &c : cases)
         check(c);
@@ -152,10 +177,10 @@ TEST(GlyphAccuracy, OtherFontRedrawn)
         {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.76, 0.57, 0.75, 0.63}, 0.98},
         {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.76, 0.48, 0.45, 0.58}, 0.97},
         {"efont 16 in 7 of 8 by Unifont", E, 16, 8, 7, nullptr, U, {0.47, 0.16, 0.35, 0.39}, 0.88},
-        {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.84, 0.73, 0.95, 0.80}, 0.98},
-        {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.68, 0.43, 0.65, 0.55}, 0.98},
-        {"Unifont 16 shadowed by efont", U, 16, 16, 16, shadowed, E, {0.82, 0.67, 0.85, 0.72}, 0.98},
-        {"Unifont in 7 of 8 by efont", U, 16, 8, 7, nullptr, E, {0.63, 0.25, 0.55, 0.53}, 0.98},
+        {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.87, 0.76, 0.95, 0.79}, 0.98},
+        {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.72, 0.46, 0.65, 0.58}, 0.98},
+        {"Unifont 16 shadowed by efont", U, 16, 16, 16, shadowed, E, {0.84, 0.72, 0.85, 0.73}, 0.98},
+        {"Unifont in 7 of 8 by efont", U, 16, 8, 7, nullptr, E, {0.66, 0.27, 0.65, 0.55}, 0.98},
     };
     for (const Case &c : cases)
         check(c);
@@ -173,8 +198,10 @@ std::vector<Pair> sizeAndMarkPairs()
     const std::u32string large = U"あいうえおつやゆよわアイウエオツヤユヨワカケ";
     for (std::size_t i = 0; i < small.size(); ++i)
         out.push_back({small[i], large[i]});
-    const std::u32string plain = U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
-    const std::u32string voiced = U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+    const std::u32string plain =
+        U"かきくけこさしすせそたちつてとはひふへほカキクケコサシスセソタチツテトハヒフヘホ";
+    const std::u32string voiced =
+        U"がぎぐげござじずぜぞだぢづでどばびぶべぼガギグゲゴザジズゼゾダヂヅデドバビブベボ";
     const std::u32string half = U"ぱぴぷぺぽパピプペポ";
     for (std::size_t i = 0; i < plain.size(); ++i)
         out.push_back({plain[i], voiced[i]});
@@ -196,7 +223,8 @@ TEST(GlyphAccuracy, SizeAndMarksKept)
         References readBy;
         double mostConfused; // the largest share of the pairs' glyphs read as the other of their pair
     };
-    const Font fonts[] = {{E, 16, 16, U, 0.09}, {U, 16, 16, E, 0.08}, {E, 12, 12, U, 0.06}, {U, 16, 8, E, 0.09}};
+    const Font fonts[] = {
+        {E, 16, 16, U, 0.09}, {U, 16, 16, E, 0.06}, {E, 12, 12, U, 0.06}, {U, 16, 8, E, 0.07}};
     const std::vector<Pair> pairs = sizeAndMarkPairs();
     for (const Font &f : fonts) {
         std::vector<std::pair<char32_t, Bitmap>> font;
@@ -219,7 +247,8 @@ TEST(GlyphAccuracy, SizeAndMarksKept)
         }
         const double share = static_cast<double>(confused) / static_cast<double>(font.size());
         EXPECT_LE(share, f.mostConfused) << f.size << " at " << f.cell;
-        std::printf("size and marks, %d at %d: %.1f %% read as the other of their pair\n", f.size, f.cell, 100 * share);
+        std::printf("size and marks, %d at %d: %.1f %% read as the other of their pair\n", f.size, f.cell,
+                    100 * share);
     }
 }
 

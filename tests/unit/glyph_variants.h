@@ -8,10 +8,14 @@
 
 #include "font/glyph_reader.h"
 
+inline std::size_t pixel(int x, int y, int width)
+{
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+}
+
 inline bool inkAt(const Bitmap &g, int x, int y)
 {
-    return x >= 0 && y >= 0 && x < g.width && y < g.height &&
-           g.ink[static_cast<std::size_t>(y * g.width + x)] != 0;
+    return x >= 0 && y >= 0 && x < g.width && y < g.height && g.ink[pixel(x, y, g.width)] != 0;
 }
 
 // The whole cell scaled to width x height: a pixel is ink where the middle
@@ -24,7 +28,7 @@ inline Bitmap scaledTo(const Bitmap &g, int width, int height)
         for (int u = 0; u < g.width; ++u)
             if (inkAt(g, u, v)) {
                 const int x = (2 * u + 1) * width / (2 * g.width), y = (2 * v + 1) * height / (2 * g.height);
-                out.ink[static_cast<std::size_t>(y * width + x)] = 1;
+                out.ink[pixel(x, y, width)] = 1;
             }
     return out;
 }
@@ -35,7 +39,7 @@ inline Bitmap placed(const Bitmap &g, int width, int height, int dx, int dy)
     Bitmap out{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height))};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            out.ink[static_cast<std::size_t>(y * width + x)] = inkAt(g, x - dx, y - dy) ? 1 : 0;
+            out.ink[pixel(x, y, width)] = inkAt(g, x - dx, y - dy) ? 1 : 0;
     return out;
 }
 
@@ -46,7 +50,7 @@ inline Bitmap doubled(const Bitmap &g, int dx, int dy)
     for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x)
             if (inkAt(g, x - dx, y - dy))
-                out.ink[static_cast<std::size_t>(y * g.width + x)] = 1;
+                out.ink[pixel(x, y, g.width)] = 1;
     return out;
 }
 
