@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "font/formats.h"
 #include "front/message_ranges.h"
 
 namespace {
@@ -387,6 +388,73 @@ void writeTextImage(const std::string &textPath)
     std::ofstream(workDir + "/guess-padded.smc", std::ios::binary) << image;
 }
 
+// A 2 MiB image: guess-padded.smc's messages, random bytes round them, and
+// at 1 MiB the font of its codes, 1 bit a pixel, 16 x 16, Unifont's glyphs
+// drawn 12 pixels high and 2 in: what font reads on a large image.
+void writeFontImage()
+{
+    std::ifstream in(workDir + "/guess-padded.smc", std::ios::binary);
+    std::string messages((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::uint64_t state = 0x2545F4914F6CDD1Du;
+    std::string image(std::size_t{2} << 20, '\0');
+    for (char &c : image) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = static_cast<char>(state >> 24);
+    }
+    for (const MessageRange &r : MessageRanges)
+        image.replace(r.first, r.last - r.first + 1, messages, r.first, r.last - r.first + 1);
+    std::vector<char32_t> font;
+    for (char32_t c = 0xFF10; c <= 0xFF19; ++c)
+        font.push_back(c);
+    for (char32_t c = 0x3041; c <= 0x3093; ++c)
+        font.push_back(c);
+    for (char32_t c = 0x30A1; c <= 0x30F6; ++c)
+        font.push_back(c);
+    for (char32_t c : std::u32string(U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC"))
+        font.push_back(c);
+    const std::size_t at = std::size_t{1} << 20;
+    std::fill(image.begin() + static_cast<long>(at),
+              image.begin() + static_cast<long>(at + std::size_t{8192}), '\0');
+    std::size_t code = 0x09;
+    for (char32_t c : font) {
+        code += code == 0x45 ? 1 : 0;
+        const Bitmap g = referenceGlyph(c, References::Unifont, 16);
+        for (int y = 0; y < 12 && g.width > 0; ++y)
+            for (int x = 0; x < 12; ++x) {
+                const int sx = x * g.width / 12, sy = y * g.height / 12;
+                if (g.ink[cellAt(sx, sy, g.width)] == 0)
+                    continue;
+                const std::size_t byte = at + code * 32 + static_cast<std::size_t>(2 * (y + 2) + (x + 2) / 8);
+                image[byte] = static_cast<char>(image[byte] | static_cast<char>(0x80 >> ((x + 2) % 8)));
+            }
+        ++code;
+    }
+    std::ofstream(workDir + "/font.smc", std::ios::binary) << image;
+}
+
+// keldor-tbl font on the 2 MiB image: at most 2 seconds and 256 MiB, else
+// the benchmark fails. Wall time only: under callgrind it would take minutes.
+void benchFont(const std::string &tbl, long runs)
+{
+    writeFontImage();
+    Figures f;
+    std::vector<double> walls;
+    for (long i = 0; i < std::min(runs, 5L); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        runChecked({tbl, "font", "font.smc"}, workDir + "/font.txt", f.peakKiB);
+        walls.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(walls.begin(), walls.end());
+    f.wallMs = walls[walls.size() / 2];
+    std::printf("\nkeldor-tbl font, a 2 MiB image with a 16 x 16 font: %.1f ms (median), peak RSS %ld KiB\n",
+                f.wallMs, f.peakKiB);
+    if (f.wallMs > 2000 || f.peakKiB > 262144L)
+        die("keldor-tbl font takes more than 2 s or 256 MiB on a 2 MiB image");
+}
+
 Argv xxd(const MessageRange &r)
 {
     return {"xxd",      "-c", "1", "-s", std::to_string(r.first), "-l", std::to_string(r.last - r.first + 1),
@@ -478,6 +546,7 @@ int main(int argc, char *argv[])
         const std::vector<Figures> guessed = measureAll(guesses, runs);
         printTable(guesses, guessed, static_cast<double>(guessed[0].instructions), "plain");
         bounded(guesses.back(), guessed.back(), 2000, 0);
+        benchFont(tbl, runs);
     }
     return 0;
 }

@@ -16,6 +16,8 @@ const Bytes TblUsage =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] "
+    "IMAGE\n"
     "       keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
     "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
@@ -89,6 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ShowOrderWithImage",
                   {"find", "--show-order", "kana", "rom.smc"},
                   "--show-order takes no other option than --sjis, and no IMAGE or WORD"},
+        UsageCase{"FontOffsetNoNumber",
+                  {"font", "--at", "0x4g", "rom.smc"},
+                  "offset '0x4g' is no number: decimal, or hexadecimal after 0x"},
+        UsageCase{"FontOffsetMissing", {"font", "rom.smc", "--at"}, "option '--at' needs an offset"},
+        UsageCase{"FontFormatEmpty", {"font", "--format", "", "rom.smc"}, "empty format after '--format'"},
+        UsageCase{"FontFormatUnknown",
+                  {"font", "--format", "3bpp-8x8", "rom.smc"},
+                  "format '3bpp-8x8' unknown: the formats are 1bpp-8x8, 1bpp-8x16, 1bpp-12x12, 1bpp-16x16, "
+                  "2bpp-8x8, 2bpp-8x16, 2bpp-16x16, 2bpp-8x16-sheet, 2bpp-16x16-sheet, 4bpp-8x8, 4bpp-8x16, "
+                  "4bpp-16x16, 4bpp-8x16-sheet, 4bpp-16x16-sheet"},
+        UsageCase{"FontSheetTwice",
+                  {"font", "--sheet", "a.png", "--sheet", "b.png", "rom.smc"},
+                  "option '--sheet' given twice"},
+        UsageCase{"FontTwoImages", {"font", "a.smc", "b.smc"}, "too many file names"},
         UsageCase{"ShowOrderWithOrder",
                   {"find", "--order", "kana", "--show-order", "kana"},
                   "--show-order takes no other option than --sjis, and no IMAGE or WORD"},

@@ -24,6 +24,13 @@ gtest_discover_tests(keldorax_tests
                --launcher=${WINE_RUN} --wine-prefix=${WINEPREFIX} --crlf
     PROPERTIES FIXTURES_REQUIRED wine)
 
+add_dependencies(keldor_font_tests keldorax_exe)
+gtest_discover_tests(keldor_font_tests
+    EXTRA_ARGS --tool=${WINDOWS_BUILD}/keldorax.exe --tbl=${WINDOWS_BUILD}/keldor-tbl.exe
+               --peer-tbl=$<TARGET_FILE:keldor-tbl>
+               --launcher=${WINE_RUN} --wine-prefix=${WINEPREFIX} --crlf
+    PROPERTIES FIXTURES_REQUIRED wine)
+
 # Static runtime: the .exe needs nothing beyond what every Windows has.
 find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME windows.system_dlls_only

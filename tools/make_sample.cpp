@@ -16,11 +16,14 @@
 #include <vector>
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
+#include "font/glyph_reader.h"
 #include "front/message_ranges.h"
+#include "texttable/cp932.h"
 #include "texttable/text_table.h"
 
 namespace {
@@ -118,6 +121,52 @@ std::vector<unsigned char> encode(const char *text, const Codes &t)
     return out;
 }
 
+// The sample's font: a glyph for each code of the table and for a few kanji
+// on codes that it leaves free, 1 bit a pixel, 12 x 12 in rows of 16 bits,
+// glyph n for code n. Its glyphs are efont's 10-pixel ones redrawn bold, a
+// pixel in from the cell's top left, as a game's artist might.
+constexpr std::uint32_t FontOffset = 0x40000;
+const char32_t FreeKanji[] = {U'\u6751', U'\u57CE', U'\u5263',
+                              U'\u738B', U'\u5B9D', U'\u9B54'}; // 村城剣王宝魔
+
+void drawGlyph(std::vector<unsigned char> &image, unsigned code, char32_t c)
+{
+    const Bitmap g = referenceGlyph(c, References::Efont, 10);
+    if (g.width == 0)
+        return;
+    const auto ink = [&g](int x, int y) {
+        return x >= 0 && y >= 0 && x < g.width && y < g.height &&
+               g.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) +
+                     static_cast<std::size_t>(x)] != 0;
+    };
+    for (int y = 0; y < 12; ++y) {
+        unsigned row = 0;
+        for (int x = 0; x < 12; ++x)
+            row |= ink(x - 1, y - 1) || ink(x - 2, y - 1) ? 0x8000U >> x : 0U;
+        const std::size_t at = FontOffset + std::size_t{24} * code + 2 * static_cast<std::size_t>(y);
+        image[at] = static_cast<unsigned char>(row >> 8);
+        image[at + 1] = static_cast<unsigned char>(row & 0xFF);
+    }
+}
+
+void drawFont(std::vector<unsigned char> &image, const Codes &table)
+{
+    bool used[256] = {};
+    for (const auto &[text, code] : table) {
+        std::size_t i = 0;
+        char32_t c = 0;
+        if (nextUtf8(text, i, c) && i == text.size()) {
+            // The table's digits are ASCII; the font draws them full-width.
+            drawGlyph(image, code, c >= U'0' && c <= U'9' ? c - U'0' + U'\uFF10' : c);
+            used[code] = true;
+        }
+    }
+    std::size_t k = 0;
+    for (unsigned code = 0xFF; code > 0x08 && k < std::size(FreeKanji); --code)
+        if (!used[code] && controlCode(static_cast<unsigned char>(code)) == nullptr)
+            drawGlyph(image, code, FreeKanji[k++]);
+}
+
 void writeFile(const char *path, const void *data, std::size_t size)
 {
     std::FILE *f = std::fopen(path, "wb");
@@ -145,6 +194,7 @@ int main(int argc, char *argv[])
         std::copy(bytes.begin(), bytes.end(), image.begin() + m.offset);
     }
 
+    drawFont(image, table);
     writeFile(argv[2], image.data(), image.size());
     return 0;
 }

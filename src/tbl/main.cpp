@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "find.h"
+#include "font.h"
 #include "front/run_io.h"
 #include "grid.h"
 #include "guess.h"
@@ -25,6 +26,8 @@ static const char Usage[] =
     "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] "
+    "IMAGE\n"
     "       keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
     "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
@@ -53,6 +56,9 @@ static const char Help[] = "\n"
                            "  guess   writes the text table that the messages of IMAGE read best with as\n"
                            "          Japanese, with no word known: the runs of the order (every built-in\n"
                            "          one unless --order names one) placed first; TABLE's entries are kept\n"
+                           "  font    finds the font in IMAGE, reads its glyphs, kanji too, and writes\n"
+                           "          the text table that they and the messages make; --sheet writes\n"
+                           "          the font as a picture\n"
                            "  view    writes PAGE, keldor-view.html unless -o names another, a page that\n"
                            "          a browser opens from the disk: TABLE's entries (keldor.tbl unless\n"
                            "          -t names another) as a grid to edit, the messages of IMAGE read\n"
@@ -62,7 +68,7 @@ static const char Help[] = "\n"
                            "-o - writes the table to standard output. keldor-tbl help COMMAND, or\n"
                            "keldor-tbl COMMAND --help, shows the options of one command.\n";
 
-enum class Command { Build, Dump, Scan, Find, Guess, View };
+enum class Command { Build, Dump, Scan, Find, Guess, Font, View };
 
 // What `keldor-tbl help COMMAND` and `keldor-tbl COMMAND --help` print:
 // keldor-tbl(1)'s words for the command, shortened.
@@ -143,6 +149,28 @@ static const char GuessHelp[] =
     "                unsure: a binary table or a text table, as guess wrote it\n"
     "  -h, --help    this help\n";
 
+static const char FontHelp[] =
+    "usage: keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] "
+    "IMAGE\n"
+    "\n"
+    "Finds the font of IMAGE outside its messages, reads each glyph, kanji too,\n"
+    "ties the glyphs to the codes by the messages, and writes the text table\n"
+    "that glyphs and messages make together; the entries it is unsure of stand\n"
+    "under a comment, with the glyph's other candidates.\n"
+    "\n"
+    "  --sjis        text tables, read and written, are Shift-JIS (code page\n"
+    "                932), not UTF-8\n"
+    "  -t TABLE      entries taken as facts, but for those it lists as unsure: a\n"
+    "                binary table or a text table\n"
+    "  -o OUT        the table written to OUT, not to standard output\n"
+    "  --sheet PNG   writes the font as a picture: each code's glyph, its code and\n"
+    "                its entry, unsure ones framed in red\n"
+    "  --at OFFSET   the font's first glyph is at OFFSET (0x for hexadecimal)\n"
+    "  --format FORMAT\n"
+    "                the font's format: 1bpp-8x8, 1bpp-8x16, 1bpp-12x12,\n"
+    "                1bpp-16x16, or 2bpp- or 4bpp- and 8x8, 8x16, 16x16, the\n"
+    "                last two with -sheet for tiles laid out in a sheet\n"
+    "  -h, --help    this help\n";
 static const char ViewHelp[] = "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
                                "\n"
                                "Writes one HTML page, which a browser opens from the disk with no network:\n"
@@ -170,7 +198,8 @@ struct CommandName {
 static const CommandName Commands[] = {
     {"build", Command::Build, BuildHelp}, {"dump", Command::Dump, DumpHelp},
     {"scan", Command::Scan, ScanHelp},    {"find", Command::Find, FindHelp},
-    {"guess", Command::Guess, GuessHelp}, {"view", Command::View, ViewHelp},
+    {"guess", Command::Guess, GuessHelp}, {"font", Command::Font, FontHelp},
+    {"view", Command::View, ViewHelp},
 };
 
 // The command of that name, or null.
@@ -194,6 +223,7 @@ struct Options {
     std::string showOrder;            // find's --show-order
     std::string operand;              // build's TEXT, dump's TABLE, scan's and find's IMAGE
     std::vector<std::string> words;   // find's WORDs
+    std::string fontOut, sheet, at, format; // font's -o, --sheet, --at and --format
     // view's output
     std::string page = "keldor-view.html";
 };
@@ -216,6 +246,9 @@ static bool isFlag(Command command, const std::string &arg)
 static bool takesValue(Command command, const std::string &arg)
 {
     const bool ordered = command == Command::Find || command == Command::Guess;
+    const bool font = command == Command::Font;
+    if (font)
+        return arg == "-t" || arg == "-o" || arg == "--sheet" || arg == "--at" || arg == "--format";
     const bool view = command == Command::View;
     return ((command == Command::Build || view) && arg == "-o") ||
            ((command == Command::Scan || ordered || view) && arg == "-t") || (ordered && arg == "--order") ||
@@ -235,14 +268,20 @@ static bool setOption(const std::vector<std::string> &args, std::size_t &i, Opti
         o.grid = true;
     if (!takesValue(o.command, arg))
         return true;
-    const bool file = arg == "-o" || arg == "-t";
+    const bool file = arg == "-o" || arg == "-t" || arg == "--sheet";
+    const std::string value = arg == "--at" ? "offset" : arg == "--format" ? "format" : "order";
     if (++i == args.size()) {
-        why = "option '" + arg + "' needs " + (file ? "a file name" : "an order");
+        why = "option '" + arg + "' needs " +
+              (file ? "a file name" : (value == "format" ? "a " : "an ") + value);
         return false;
     }
     if (args[i].empty()) {
-        why = std::string("empty ") + (file ? "file name" : "order") + " after '" + arg + "'";
+        why = std::string("empty ") + (file ? "file name" : value) + " after '" + arg + "'";
         return false;
+    }
+    if (o.command == Command::Font && arg != "-t") {
+        (arg == "-o" ? o.fontOut : arg == "--sheet" ? o.sheet : arg == "--at" ? o.at : o.format) = args[i];
+        return true;
     }
     std::string &output = o.command == Command::View ? o.page : o.table;
     (arg == "-o" ? output : arg == "-t" ? o.scanTable : arg == "--order" ? o.order : o.showOrder) = args[i];
@@ -363,6 +402,37 @@ static int dump(const Options &o)
     return 0;
 }
 
+// An offset as --at takes it: decimal, or hexadecimal after 0x.
+static bool parseOffset(const std::string &text, std::size_t &offset)
+{
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty() || digits.size() > 12)
+        return false;
+    offset = 0;
+    for (char c : digits) {
+        const int v = c >= '0' && c <= '9'          ? c - '0'
+                      : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                    : -1;
+        if (v < 0)
+            return false;
+        offset = offset * (hex ? 16 : 10) + static_cast<std::size_t>(v);
+    }
+    return true;
+}
+
+static int font(const Options &o)
+{
+    FontRequest r{o.operand, o.scanTable, o.fontOut, o.sheet, !o.at.empty(), 0, o.format, o.encoding};
+    if (r.atGiven && !parseOffset(o.at, r.at))
+        return usageError("offset '" + shownText(o.at) + "' is no number: decimal, or hexadecimal after 0x");
+    if (!r.format.empty() && !fontFormatKnown(r.format))
+        return usageError("format '" + shownText(o.format) + "' unknown: the formats are " +
+                          fontFormatList());
+    return fontTable(r);
+}
+
 static int finish(int status)
 {
     return finishRun("keldor-tbl", status);
@@ -417,6 +487,7 @@ static int run(const std::vector<std::string> &args)
     case Command::Scan: return finish(scanImage(o.operand, o.scanTable, o.encoding));
     case Command::Guess:
         return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding, SearchWork{}}));
+    case Command::Font: return finish(font(o));
     case Command::View: return finish(viewImage(o.operand, o.scanTable, o.page, o.encoding));
     case Command::Find: break;
     }
