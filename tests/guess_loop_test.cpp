@@ -380,4 +380,106 @@ TEST_F(GuessLoop, DigitFactsPlaceTheDigits)
     }
 }
 
+// The lines with the numbers put into them, one a line in every fourth
+// line from the first.
+std::vector<std::u32string> withTheseNumbers(std::vector<std::u32string> lines,
+                                             const std::vector<std::string> &numbers)
+{
+    for (std::size_t i = 0; i < numbers.size() && 4 * i < lines.size(); ++i) {
+        std::u32string number;
+        for (const char d : numbers[i])
+            number += Digits[static_cast<std::size_t>(d - '0')];
+        std::u32string &line = lines[4 * i];
+        line.insert(line.size() / 2, number);
+    }
+    return lines;
+}
+
+// How the numbers tell the digits' order, at the edges of what tells it.
+struct NumbersCase {
+    const char *name;
+    std::size_t digitsAt; // the slot of ０: 0 before the kana, 179 after them (BD), 236 (F6) the font's last ten
+    std::vector<std::string> numbers;
+    std::string line; // the digits' comment
+    bool told;
+};
+
+void PrintTo(const NumbersCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::vector<std::string> numbersFrom(unsigned first, unsigned step, std::size_t count)
+{
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < count; ++i)
+        numbers.push_back(std::to_string(first + step * i));
+    return numbers;
+}
+
+// 26 numbers of the digits 1 to 5 alone, leads of them beginning with 1:
+// 1 leading them is all that tells the base from the next one.
+std::vector<std::string> oneToFive(std::size_t leads)
+{
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < 26; ++i)
+        numbers.push_back(std::string(1, i < leads ? '1' : "2345"[i % 4]) + "2345"[(i / 4) % 4] + "3245"[i % 4]);
+    return numbers;
+}
+
+// 40 numbers of three digits ending in 1, 8 of them led by 1: where ０
+// stands on F6 and the text never uses it, no base but F6's holds the ten.
+std::vector<std::string> endingInOne()
+{
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < 40; ++i)
+        numbers.push_back(std::string(1, i < 8 ? '1' : i < 18 ? '2' : "3456789"[i % 7]) + "23456789"[i % 8] + "1");
+    return numbers;
+}
+
+class GuessNumbers : public ToolTest, public ::testing::WithParamInterface<NumbersCase> {};
+
+// Every digit that the text uses read right, told or not; told, the
+// comment says nothing more, and not told, every digit is unsure.
+TEST_P(GuessNumbers, TellTheDigitsOrder)
+{
+    const NumbersCase &c = GetParam();
+    std::u32string layout = Hiragana + Katakana + Punctuation;
+    if (c.digitsAt == 0)
+        layout = Digits + layout;
+    else
+        layout = layout + std::u32string(c.digitsAt - layout.size(), 0) + Digits;
+    const Font font = fontOf(layout);
+    std::vector<std::u32string> lines; // no number but the case's
+    for (const std::u32string &line : linesFor(font))
+        if (line.find_first_of(Digits) == std::u32string::npos)
+            lines.push_back(line);
+    const Text text = textOf(withTheseNumbers(lines, c.numbers), font, 8000);
+    writeFile("rom.smc", text.image.data);
+    const Result r = runTbl({"guess", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(commentLine(r.out, "# digits: "),
+              c.line + (c.told ? "" : " (too few numbers to tell their order or no run of ten)"));
+    const std::map<unsigned, std::string> entries = entriesOf(r.out);
+    const std::vector<unsigned> unsure = unsureOf(r.out);
+    for (const char32_t d : Digits) {
+        const unsigned code = font.at(d);
+        if (text.uses.count(code) == 0)
+            continue;
+        EXPECT_EQ(entries.count(code) == 1 ? entries.at(code) : "", utf8Of(d)) << hexDigits(code, 2);
+        EXPECT_TRUE(c.told || std::count(unsure.begin(), unsure.end(), code) == 1) << hexDigits(code, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, GuessNumbers,
+    ::testing::Values(NumbersCase{"TwentyNumbers", 0, numbersFrom(1000, 487, 20), "# digits: from 09", true},
+                      NumbersCase{"NineteenNumbers", 0, numbersFrom(1000, 487, 19), "# digits: from 09", false},
+                      NumbersCase{"TwentyOfTwoDigits", 0, numbersFrom(10, 4, 20), "# digits: from 09", true},
+                      NumbersCase{"OneToFiveEightLedByOne", 0, oneToFive(8), "# digits: from 09", true},
+                      NumbersCase{"OneToFiveSevenLedByOne", 0, oneToFive(7), "# digits: from 09", false},
+                      NumbersCase{"AfterTheKana", 179, numbersFrom(1000, 487, 20), "# digits: from BD", true},
+                      NumbersCase{"TheFontsLastTen", 236, endingInOne(), "# digits: from F6", true}),
+    CaseName());
+
 } // namespace
