@@ -417,6 +417,16 @@ std::vector<std::string> numbersFrom(unsigned first, unsigned step, std::size_t 
     return numbers;
 }
 
+// count numbers of four digits, each led by 1 and ending in 0, every digit
+// among them: their order as plain as numbers make it, but for their count.
+std::vector<std::string> roundNumbers(std::size_t count)
+{
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < count; ++i)
+        numbers.push_back("1" + std::to_string(10 + (37 * i) % 90) + "0");
+    return numbers;
+}
+
 // 26 numbers of the digits 1 to 5 alone, leads of them beginning with 1:
 // 1 leading them is all that tells the base from the next one.
 std::vector<std::string> oneToFive(std::size_t leads)
@@ -473,12 +483,12 @@ TEST_P(GuessNumbers, TellTheDigitsOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, GuessNumbers,
-    ::testing::Values(NumbersCase{"TwentyNumbers", 0, numbersFrom(1000, 487, 20), "# digits: from 09", true},
-                      NumbersCase{"NineteenNumbers", 0, numbersFrom(1000, 487, 19), "# digits: from 09", false},
+    ::testing::Values(NumbersCase{"TwentyNumbers", 0, roundNumbers(20), "# digits: from 09", true},
+                      NumbersCase{"NineteenNumbers", 0, roundNumbers(19), "# digits: from 09", false},
                       NumbersCase{"TwentyOfTwoDigits", 0, numbersFrom(10, 4, 20), "# digits: from 09", true},
                       NumbersCase{"OneToFiveEightLedByOne", 0, oneToFive(8), "# digits: from 09", true},
                       NumbersCase{"OneToFiveSevenLedByOne", 0, oneToFive(7), "# digits: from 09", false},
-                      NumbersCase{"AfterTheKana", 179, numbersFrom(1000, 487, 20), "# digits: from BD", true},
+                      NumbersCase{"AfterTheKana", 179, roundNumbers(20), "# digits: from BD", true},
                       NumbersCase{"TheFontsLastTen", 236, endingInOne(), "# digits: from F6", true}),
     CaseName());
 
