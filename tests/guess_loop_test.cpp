@@ -492,4 +492,39 @@ INSTANTIATE_TEST_SUITE_P(
                       NumbersCase{"TheFontsLastTen", 236, endingInOne(), "# digits: from F6", true}),
     CaseName());
 
+// A run's comment names the pieces that the entries keep: a piece reaches
+// over unused codes to the run's own first and last letter, and else
+// begins and ends on an entry it keeps; a run kept whole is named whole,
+// its unused first letters and all.
+TEST_F(GuessLoop, RunCommentsNameTheirPieces)
+{
+    const std::u32string katakana = katakanaOf(GojuonLetters), small = katakanaOf(SmallKana);
+    const Font font = fontOf(Digits + GojuonLetters + VoicedKana + SmallKana + Punctuation + katakana +
+                             katakanaOf(VoicedKana) + U"\u30F4" + small);
+    // Unused: ア, the katakana's first letter, ネ before ノ and ハ after it;
+    // ィ, ゥ and ョ of the small katakana, after ァ and its last; ぁ and ぃ,
+    // the small hiragana's first two.
+    const std::u32string unused = U"\u30A2\u30CD\u30CF\u30A3\u30A5\u30E7\u3041\u3043";
+    std::vector<std::u32string> lines = linesFor(font, KELDORAX_GUESS_TEXT); // prose, of many katakana
+    for (std::u32string &line : lines)
+        line.erase(std::remove_if(line.begin(), line.end(),
+                                  [&](char32_t c) { return unused.find(c) != std::u32string::npos; }),
+                   line.end());
+    const Text text = textOf(lines, font, 16000);
+    writeFile("rom.smc", text.image.data);
+    // ノ's code is 日 and ァ's 月: their runs are cut there.
+    writeFile("t.txt", hexDigits(font.at(U'\u30CE'), 2) + "=\xE6\x97\xA5\n" + hexDigits(font.at(U'\u30A1'), 2) +
+                           "=\xE6\x9C\x88\n");
+    const Result r = runTbl({"guess", "-t", "t.txt", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto code = [&](char32_t c) { return hexDigits(font.at(c), 2); };
+    EXPECT_EQ(commentLine(r.out, "# katakana: "), "# katakana: \xE3\x82\xA2-\xE3\x83\x8C from " + code(U'\u30A2') + // ア-ヌ
+                                                      ", \xE3\x83\x92-\xE3\x83\xB3 from " + code(U'\u30D2'));  // ヒ-ン
+    EXPECT_EQ(commentLine(r.out, "# small katakana: "),
+              "# small katakana: \xE3\x82\xA7-\xE3\x83\xA7 from " + code(U'\u30A7')); // ェ-ョ
+    EXPECT_EQ(commentLine(r.out, "# small hiragana: "), "# small hiragana: from " + code(U'\u3041'));
+    for (const char32_t c : unused)
+        EXPECT_EQ(entriesOf(r.out).count(font.at(c)), 0U) << code(c);
+}
+
 } // namespace
