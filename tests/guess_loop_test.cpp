@@ -276,7 +276,8 @@ TEST_F(GuessLoop, FindWritesTheTableItReads)
 {
     const Font font = fontOf(Hiragana);
     Bytes messages;
-    for (const char32_t c : std::u32string(U"\u3053\u3046\u3052\u304D\u3092\u3046\u3051\u305F")) // こうげきをうけた
+    for (const char32_t c :
+         std::u32string(U"\u3053\u3046\u3052\u304D\u3092\u3046\u3051\u305F")) // こうげきをうけた
         messages += static_cast<char>(font.at(c));
     Image image;
     image.put(Range1First, messages + '\x00');
@@ -292,10 +293,11 @@ TEST_F(GuessLoop, FindWritesTheTableItReads)
     const Result again = runTbl({"find", "-t", "f.txt", "-o", "f.txt", "rom.smc", word});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(readFile("f.txt"), copy.out);
-    for (const std::vector<std::string> &args : {std::vector<std::string>{"find", "-o", "a", "-o", "b", "rom.smc", word},
-                                                 {"guess", "-o", "", "rom.smc"},
-                                                 {"guess", "rom.smc", "-o"},
-                                                 {"find", "--show-order", "kana", "-o", "k.txt"}}) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"find", "-o", "a", "-o", "b", "rom.smc", word},
+          {"guess", "-o", "", "rom.smc"},
+          {"guess", "rom.smc", "-o"},
+          {"find", "--show-order", "kana", "-o", "k.txt"}}) {
         const Result bad = runTbl(args);
         EXPECT_EQ(bad.status, 2) << args[2];
         EXPECT_EQ(bad.out, "");
@@ -340,7 +342,8 @@ std::vector<unsigned> unsureOf(const Bytes &table)
         for (std::string item; std::getline(items, item, ',');) {
             item.erase(0, item.find_first_not_of(' '));
             const auto first = static_cast<unsigned>(std::stoul(item.substr(0, 2), nullptr, 16));
-            const unsigned last = item.size() == 5 ? static_cast<unsigned>(std::stoul(item.substr(3), nullptr, 16)) : first;
+            const unsigned last =
+                item.size() == 5 ? static_cast<unsigned>(std::stoul(item.substr(3), nullptr, 16)) : first;
             for (unsigned c = first; c <= last; ++c)
                 codes.push_back(c);
         }
@@ -360,8 +363,8 @@ TEST_F(GuessLoop, DigitFactsPlaceTheDigits)
         std::string line;
     } cases[] = {
         {"09=\xEF\xBC\x90\n0A=\xEF\xBC\x91\n", "# digits: from 09"}, // ０ １
-        {"0E=\xEF\xBC\x95\n", "# digits: from 09"},                   // ５
-        {"12=\xEF\xBC\x99\n", "# digits: from 09"},                   // ９
+        {"0E=\xEF\xBC\x95\n", "# digits: from 09"},                  // ５
+        {"12=\xEF\xBC\x99\n", "# digits: from 09"},                  // ９
     };
     for (const auto &c : cases) {
         writeFile("t.txt", c.facts);
@@ -374,7 +377,8 @@ TEST_F(GuessLoop, DigitFactsPlaceTheDigits)
             const unsigned code = 0x09 + d;
             if (text.uses.count(code) == 0)
                 continue;
-            EXPECT_EQ(entries.count(code) == 1 ? entries.at(code) : "", utf8Of(Digits[d])) << c.facts << hexDigits(code, 2);
+            EXPECT_EQ(entries.count(code) == 1 ? entries.at(code) : "", utf8Of(Digits[d]))
+                << c.facts << hexDigits(code, 2);
             EXPECT_EQ(std::count(unsure.begin(), unsure.end(), code), 0) << c.facts << hexDigits(code, 2);
         }
     }
@@ -398,7 +402,8 @@ std::vector<std::u32string> withTheseNumbers(std::vector<std::u32string> lines,
 // How the numbers tell the digits' order, at the edges of what tells it.
 struct NumbersCase {
     const char *name;
-    std::size_t digitsAt; // the slot of ０: 0 before the kana, 179 after them (BD), 236 (F6) the font's last ten
+    std::size_t
+        digitsAt; // the slot of ０: 0 before the kana, 179 after them (BD), 236 (F6) the font's last ten
     std::vector<std::string> numbers;
     std::string line; // the digits' comment
     bool told;
@@ -433,7 +438,8 @@ std::vector<std::string> oneToFive(std::size_t leads)
 {
     std::vector<std::string> numbers;
     for (std::size_t i = 0; i < 26; ++i)
-        numbers.push_back(std::string(1, i < leads ? '1' : "2345"[i % 4]) + "2345"[(i / 4) % 4] + "3245"[i % 4]);
+        numbers.push_back(std::string(1, i < leads ? '1' : "2345"[i % 4]) + "2345"[(i / 4) % 4] +
+                          "3245"[i % 4]);
     return numbers;
 }
 
@@ -443,7 +449,10 @@ std::vector<std::string> endingInOne()
 {
     std::vector<std::string> numbers;
     for (std::size_t i = 0; i < 40; ++i)
-        numbers.push_back(std::string(1, i < 8 ? '1' : i < 18 ? '2' : "3456789"[i % 7]) + "23456789"[i % 8] + "1");
+        numbers.push_back(std::string(1, i < 8    ? '1'
+                                         : i < 18 ? '2'
+                                                  : "3456789"[i % 7]) +
+                          "23456789"[i % 8] + "1");
     return numbers;
 }
 
@@ -513,13 +522,14 @@ TEST_F(GuessLoop, RunCommentsNameTheirPieces)
     const Text text = textOf(lines, font, 16000);
     writeFile("rom.smc", text.image.data);
     // ノ's code is 日 and ァ's 月: their runs are cut there.
-    writeFile("t.txt", hexDigits(font.at(U'\u30CE'), 2) + "=\xE6\x97\xA5\n" + hexDigits(font.at(U'\u30A1'), 2) +
-                           "=\xE6\x9C\x88\n");
+    writeFile("t.txt", hexDigits(font.at(U'\u30CE'), 2) + "=\xE6\x97\xA5\n" +
+                           hexDigits(font.at(U'\u30A1'), 2) + "=\xE6\x9C\x88\n");
     const Result r = runTbl({"guess", "-t", "t.txt", "rom.smc"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto code = [&](char32_t c) { return hexDigits(font.at(c), 2); };
-    EXPECT_EQ(commentLine(r.out, "# katakana: "), "# katakana: \xE3\x82\xA2-\xE3\x83\x8C from " + code(U'\u30A2') + // ア-ヌ
-                                                      ", \xE3\x83\x92-\xE3\x83\xB3 from " + code(U'\u30D2'));  // ヒ-ン
+    EXPECT_EQ(commentLine(r.out, "# katakana: "),
+              "# katakana: \xE3\x82\xA2-\xE3\x83\x8C from " + code(U'\u30A2') + // ア-ヌ
+                  ", \xE3\x83\x92-\xE3\x83\xB3 from " + code(U'\u30D2'));       // ヒ-ン
     EXPECT_EQ(commentLine(r.out, "# small katakana: "),
               "# small katakana: \xE3\x82\xA7-\xE3\x83\xA7 from " + code(U'\u30A7')); // ェ-ョ
     EXPECT_EQ(commentLine(r.out, "# small hiragana: "), "# small hiragana: from " + code(U'\u3041'));

@@ -142,7 +142,8 @@ TEST_F(ToolTest, TblHelpOfACommand)
         {"dump", "usage: keldor-tbl dump [--sjis] [--grid] TABLE\n", {"--sjis", "--grid"}},
         {"scan", "usage: keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n", {"--sjis", "-t TABLE"}},
         {"find",
-         "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE WORD ...\n"
+         "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE WORD "
+         "...\n"
          "       keldor-tbl find [--sjis] --show-order kana | gojuon\n",
          {"--sjis", "--order ORDER", "-t TABLE", "-o TEXT", "--show-order ORDER"}},
         {"guess",

@@ -333,9 +333,10 @@ std::string noReadingLine(const Guess &guess, const std::vector<Entry> &entries)
         entered[e.code] = true;
     std::string items;
     for (unsigned code = 0; code < 256; ++code)
-        if (guess.uses[code] > 0 && !entered[code] && controlCode(static_cast<unsigned char>(code)) == nullptr)
-            items += (items.empty() ? "" : ", ") + hexDigits(code, 2) + " (" + numbered(guess.uses[code], "use") +
-                     ")";
+        if (guess.uses[code] > 0 && !entered[code] &&
+            controlCode(static_cast<unsigned char>(code)) == nullptr)
+            items += (items.empty() ? "" : ", ") + hexDigits(code, 2) + " (" +
+                     numbered(guess.uses[code], "use") + ")";
     return items.empty() ? "" : NoReadingMarker + items + "\n";
 }
 

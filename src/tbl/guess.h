@@ -14,7 +14,7 @@ struct GuessRequest {
     std::string order; // kana, gojuon, an order file, or empty for the best built-in one
     std::string table; // -t: empty for none
     TextEncoding encoding = TextEncoding::Utf8;
-    SearchWork work; // the search's own: the command never gives less
+    SearchWork work;                     // the search's own: the command never gives less
     std::string output = StandardOutput; // -o
 };
 

@@ -67,7 +67,8 @@ std::vector<unsigned> unsureCodes(const std::string &data)
             continue;
         std::vector<unsigned> listed;
         bool valid = true;
-        for (std::size_t i = std::string(unread ? NoReadingMarker : UnsureMarker).size(); valid && i <= line.size();) {
+        for (std::size_t i = std::string(unread ? NoReadingMarker : UnsureMarker).size();
+             valid && i <= line.size();) {
             const std::size_t comma = std::min(line.find(", ", i), line.size());
             const std::string text = line.substr(i, comma - i);
             const std::vector<unsigned> item = listItem(unread ? withoutUses(text) : text);
