@@ -229,6 +229,12 @@ TEST_F(GuessLoop, WritesTheTableItReads)
     expected.replace(expected.find("text table u.txt"), 16, "text table t.txt");
     EXPECT_EQ(readFile("t.txt"), expected);
     EXPECT_EQ(listDir(), (std::vector<std::string>{"rom.smc", "t.txt", "u.txt"}));
+    // A table that cannot be replaced fails the run, after the search.
+    makeDir("dir");
+    const Result folder = runTbl({"guess", "-o", "dir", "rom.smc"});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.out, "");
+    EXPECT_EQ(folder.err, message("keldor-tbl: dir: not a regular file\n"));
 }
 
 // Where the command fails, or would write over its image, the file named
