@@ -123,6 +123,26 @@ std::string commentLine(const Bytes &table, const std::string &start)
     return "";
 }
 
+// The cell of a code in dump --grid's output: three columns, a character
+// of two columns as a terminal of East Asian width shows it.
+std::string gridCell(const Bytes &grid, unsigned code)
+{
+    const std::string row = linesOf(grid).at(1 + code / 16);
+    std::size_t at = 2;
+    std::string cell;
+    for (unsigned column = 0; column <= code % 16; ++column) {
+        cell.clear();
+        ++at; // the space before each cell
+        for (std::size_t width = 0; width < 3 && at < row.size();) {
+            const std::size_t start = at;
+            const char32_t c = nextUtf8Char(row, at);
+            width += c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) ? 1 : 2;
+            cell += row.substr(start, at - start);
+        }
+    }
+    return cell;
+}
+
 class GuessLoop : public ToolTest {};
 
 // Codes of characters that the model lacks, kanji say, among kana text:
@@ -131,13 +151,17 @@ class GuessLoop : public ToolTest {};
 // it unsure, and -t keeps it open while the line lists it.
 TEST_F(GuessLoop, ListsEveryUsedCode)
 {
-    const Font font = fontOf(Digits + Hiragana + Katakana + Punctuation);
+    const std::u32string kana = Digits + Hiragana + Punctuation;
+    const Font font = fontOf(kana);
     Lcg random{3};
     const std::vector<unsigned> codes = characterCodes();
+    // On every code past the font's: more kinds of code than the model has
+    // characters, so that some are read as none whatever the search does.
     const Text text = textOf(linesFor(font), font, 8000, [&] {
-        return random.below(12) == 0 ? std::vector<unsigned>{codes[200 + random.below(8)]}
-                                     : std::vector<unsigned>{};
+        const std::size_t past = kana.size() + random.below(codes.size() - kana.size());
+        return random.below(8) == 0 ? std::vector<unsigned>{codes[past]} : std::vector<unsigned>{};
     });
+    ASSERT_GT(text.uses.size(), 192U);
     writeFile("rom.smc", text.image.data);
     const Result r = runTbl({"guess", "rom.smc"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -156,14 +180,12 @@ TEST_F(GuessLoop, ListsEveryUsedCode)
     // Before the coverage line, after the runs'.
     EXPECT_NE(r.out.find(native(line + "\n# sure entries cover ")), std::string::npos);
 
-    // The grid shows each as unsure, not as an unused code (the cells
-    // before them in their row are empty: no character moves them).
+    // The grid shows each as unsure, not as an unused code.
     writeFile("t.txt", r.out);
     const Result grid = runTbl({"dump", "--grid", "t.txt"});
     ASSERT_EQ(grid.status, 0) << grid.err;
-    const std::vector<std::string> rows = linesOf(grid.out);
     for (const unsigned code : open)
-        EXPECT_EQ(rows[1 + code / 16].substr(2 + 4 * (code % 16), 4), "   ?") << hexDigits(code, 2);
+        EXPECT_EQ(gridCell(grid.out, code), "  ?") << hexDigits(code, 2);
 
     // An entry given for a code that the line still lists is no fact; one
     // that it lists no more, or that a line of another form lists, is.
@@ -192,9 +214,7 @@ TEST_F(GuessLoop, ListsEveryUsedCode)
                   c.open)
             << c.line;
         const Result marked = runTbl({"dump", "--grid", "t.txt"});
-        EXPECT_EQ(linesOf(marked.out)[1 + first / 16].substr(2 + 4 * (first % 16), 5),
-                  c.open ? " \xE6\x97\xA5?" : " \xE6\x97\xA5 ")
-            << c.line;
+        EXPECT_EQ(gridCell(marked.out, first), c.open ? "\xE6\x97\xA5?" : "\xE6\x97\xA5 ") << c.line;
     }
 }
 
