@@ -296,6 +296,34 @@ TEST_F(GuessLoop, KeepsTheOutputWhereItFails)
     }
 }
 
+// -t naming the file that standard output writes to, as "> t.txt" makes
+// it: refused, with the way that works, before any work is done.
+TEST_F(GuessLoop, RefusesToReadItsStandardOutput)
+{
+    const Font font = fontOf(Digits + Hiragana + Katakana + Punctuation);
+    writeFile("rom.smc", textOf(linesFor(font), font, 3000).image.data);
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"guess", "-t", "t.txt", "rom.smc"},
+          {"find", "-t", "t.txt", "rom.smc", "\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F"}}) { // ました
+        writeFile("t.txt", "41=a\n");
+        RunOptions redirected;
+        redirected.stdoutPath = work + "/t.txt";
+        const Result r = runTbl(args, redirected);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, message("keldor-tbl: t.txt: is standard output too: a shell's '>' empties the file "
+                                 "before the table is read; write it with -o t.txt instead\n"));
+        EXPECT_EQ(readFile("t.txt"), "");
+        // Another file on standard output, or -o with it, is no such fault.
+        RunOptions other;
+        other.stdoutPath = work + "/u.txt";
+        writeFile("t.txt", "41=a\n");
+        EXPECT_EQ(runTbl(args, other).status, 0) << args[0];
+        std::vector<std::string> named = args;
+        named.insert(named.begin() + 1, {"-o", "t.txt"});
+        EXPECT_EQ(runTbl(named, redirected).status, 0) << args[0];
+    }
+}
+
 // find's table too, with its -t the file it replaces; -o given twice, empty
 // or with --show-order is a usage error.
 TEST_F(GuessLoop, FindWritesTheTableItReads)

@@ -1302,7 +1302,8 @@ int findWords(const FindRequest &request)
     TableBytes given{};
     std::string what;
     WalkedImage walked;
-    if ((!request.table.empty() && !readTableFile(request.table, request.encoding, given, what)) ||
+    if (readsItsOutput(request.table, request.output) ||
+        (!request.table.empty() && !readTableFile(request.table, request.encoding, given, what)) ||
         overwritesImage(request.output, request.image) || !openImage(request.image) ||
         !walkImage(request.image, walked))
         return 1;

@@ -567,7 +567,8 @@ int guessTable(const GuessRequest &request)
     std::string what;
     std::vector<unsigned> unsure;
     const bool tableGiven = !request.table.empty();
-    if (tableGiven && !readTableFile(request.table, request.encoding, table, what, &unsure))
+    if (readsItsOutput(request.table, request.output) ||
+        (tableGiven && !readTableFile(request.table, request.encoding, table, what, &unsure)))
         return 1;
     WalkedImage walked;
     if (overwritesImage(request.output, request.image) || !openImage(request.image) ||

@@ -41,6 +41,16 @@ bool writeTableText(const std::string &path, const std::string &text)
     return false;
 }
 
+bool readsItsOutput(const std::string &table, const std::string &output)
+{
+    if (table.empty() || output != StandardOutput || !isStandardOutput(table))
+        return false;
+    fileError(table, "is standard output too: a shell's '>' empties the file before the table is read; "
+                     "write it with -o " +
+                         table + " instead");
+    return true;
+}
+
 bool overwritesImage(const std::string &path, const std::string &image)
 {
     if (path == StandardOutput || !sameFile(image, path))

@@ -15,6 +15,11 @@ constexpr const char *StandardOutput = "-";
 // could not be replaced: the old one is then as it was.
 bool writeTableText(const std::string &path, const std::string &text);
 
+// An error, said, where the table that -t names is the file that standard
+// output writes to: "> t.txt" emptied it before it could be read, and
+// ">> t.txt" would add a second table to it. Gives whether it is one.
+bool readsItsOutput(const std::string &table, const std::string &output);
+
 // An error, said, where path would replace image, the file that is read:
 // the table would overwrite the game. Gives whether it is one.
 bool overwritesImage(const std::string &path, const std::string &image);
