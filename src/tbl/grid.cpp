@@ -162,7 +162,9 @@ void tableMarks(std::string_view text, TextEncoding encoding, unsigned char (&ma
 {
     Marks read{};
     readMarks(text, encoding, read);
-    std::copy(std::begin(read), std::end(read), std::begin(marks));
+    // A code with no reading is unsure to whoever reads the marks.
+    std::transform(std::begin(read), std::end(read), std::begin(marks),
+                   [](Mark m) { return static_cast<unsigned char>(std::min(m, Unsure)); });
 }
 
 int dumpGrid(const std::string &path, TextEncoding encoding)
