@@ -119,7 +119,8 @@ int main(int argc, char *argv[])
                          "\xE3\x81\x86\xE3\x81\x82\nvariant b\n\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\n"},
     };
     const std::string unsure = "# unsure, check these first: 0A, 0C-0E\n0A=\xE3\x81\x82\n0C=\xE3\x81\x84\n"
-                               "0D=\xE3\x81\x86\n0E=\xE3\x81\x88\n";
+                               "0D=\xE3\x81\x86\n0E=\xE3\x81\x88\n"
+                               "# unsure, no reading: 2A (53 uses), 2C (1 use)\n";
     // A text table of exactly a binary table's size, which is read as text.
     std::string text512;
     for (unsigned code = 0x09; text512.size() + 5 <= 500; ++code)

@@ -793,7 +793,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, GuessDigits,
                                            DigitCase{"random7_16000", Font::Random, 16000, 7}));
 
 // Too few numbers to tell the digits' order: the run's comment says so,
-// and every digit that the text uses is unsure.
+// and every digit that the text uses is unsure, though read right: with
+// nothing to tell one base from the next, the first is taken.
 TEST_F(Guess, DigitsOfTooFewNumbers)
 {
     const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
@@ -807,6 +808,7 @@ TEST_F(Guess, DigitsOfTooFewNumbers)
     EXPECT_NE(line.find(" (too few numbers to tell their order or no run of ten)"), std::string::npos)
         << line;
     const std::vector<unsigned> unsure = unsureOf(r.out);
+    const std::map<unsigned, std::string> entries = entriesOf(r.out);
     std::size_t used = 0;
     for (const char32_t d : Digits) {
         const unsigned code = font.at(d);
@@ -814,6 +816,7 @@ TEST_F(Guess, DigitsOfTooFewNumbers)
             continue;
         ++used;
         EXPECT_EQ(std::count(unsure.begin(), unsure.end(), code), 1) << hexDigits(code, 2);
+        EXPECT_EQ(entries.count(code) == 1 ? entries.at(code) : "", utf8Of(d)) << hexDigits(code, 2);
     }
     EXPECT_GT(used, 0U);
 }

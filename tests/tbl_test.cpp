@@ -13,9 +13,9 @@ const Bytes TblUsage =
     "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
     "       keldor-tbl dump [--sjis] [--grid] TABLE\n"
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
-    "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
-    "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE\n"
     "       keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] "
     "IMAGE\n"
     "       keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
@@ -142,12 +142,13 @@ TEST_F(ToolTest, TblHelpOfACommand)
         {"dump", "usage: keldor-tbl dump [--sjis] [--grid] TABLE\n", {"--sjis", "--grid"}},
         {"scan", "usage: keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n", {"--sjis", "-t TABLE"}},
         {"find",
-         "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+         "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE WORD "
+         "...\n"
          "       keldor-tbl find [--sjis] --show-order kana | gojuon\n",
-         {"--sjis", "--order ORDER", "-t TABLE", "--show-order ORDER"}},
+         {"--sjis", "--order ORDER", "-t TABLE", "-o TEXT", "--show-order ORDER"}},
         {"guess",
-         "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n",
-         {"--sjis", "--order ORDER", "-t TABLE"}},
+         "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE\n",
+         {"--sjis", "--order ORDER", "-t TABLE", "-o TEXT"}},
         {"view",
          "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n",
          {"--sjis", "-t TABLE", "-o PAGE"}},

@@ -68,6 +68,10 @@ TEST_F(ToolTest, TblViewReadsKeldorTbl)
     const Bytes sjis = readFile("c.html");
     EXPECT_NE(sjis.find(",\"\",\"\xE3\x81\x82\",\"\","), Bytes::npos);
     EXPECT_EQ(field(sjis, "marks").substr(9 + 0x09, 3), "020");
+    // guess's codes of no reading are unsure, with an entry or not.
+    writeFile("unread.txt", "# unsure, no reading: 0A (2 uses), 0C (1 use)\n0A=\xE3\x81\x82\n");
+    EXPECT_EQ(runTbl({"view", "-t", "unread.txt", "-o", "d.html", "rom.smc"}).status, 0);
+    EXPECT_EQ(field(readFile("d.html"), "marks").substr(9 + 0x09, 5), "02020");
 }
 
 TEST_F(ToolTest, TblViewErrors)

@@ -1302,8 +1302,10 @@ int findWords(const FindRequest &request)
     TableBytes given{};
     std::string what;
     WalkedImage walked;
-    if ((!request.table.empty() && !readTableFile(request.table, request.encoding, given, what)) ||
-        !openImage(request.image) || !walkImage(request.image, walked))
+    if (readsItsOutput(request.table, request.output) ||
+        (!request.table.empty() && !readTableFile(request.table, request.encoding, given, what)) ||
+        overwritesImage(request.output, request.image) || !openImage(request.image) ||
+        !walkImage(request.image, walked))
         return 1;
     const Stretches stretches = stretchesOf(walked);
     searchAll(stretches, searches);
@@ -1336,10 +1338,13 @@ int findWords(const FindRequest &request)
     const Table table = tableOf(search, words, said);
     out += entries(table, request.table.empty() ? nullptr : &given, request.encoding);
     sayAll(said);
-    (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
-    if (!found)
-        return fileError(request.image, "no word was found");
-    return 0;
+    // Standard output shows what was searched all the same; a file keeps
+    // the table it had rather than one of no hit.
+    if (!found && request.output != StandardOutput)
+        return fileError(request.image, "no word was found; " + request.output + " not written");
+    if (!writeTableText(request.output, out))
+        return 1;
+    return found ? 0 : fileError(request.image, "no word was found");
 }
 
 int showOrder(const std::string &name, TextEncoding encoding)

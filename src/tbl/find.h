@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "table_output.h"
 #include "texttable/text_table.h"
 
 struct FindRequest {
@@ -14,12 +15,14 @@ struct FindRequest {
     std::string order;              // kana, gojuon, an order file's name, or empty for every built-in one
     std::string table;              // -t: empty for none
     TextEncoding encoding = TextEncoding::Utf8;
+    std::string output = StandardOutput; // -o
 };
 
 // Searches the messages of the image for each word and writes the text
-// table that the hits imply to standard output. Gives the exit status: 0
-// when a word was found, 1 when none was or a file failed, 2 when every
-// word is one that cannot be searched for.
+// table that the hits imply to the output, which is left as it was where no
+// word was found. Gives the exit status: 0 when a word was found, 1 when
+// none was or a file failed, 2 when every word is one that cannot be
+// searched for.
 int findWords(const FindRequest &request);
 
 // Writes the built-in order of that name as an order file; gives the status.

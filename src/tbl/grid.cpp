@@ -14,16 +14,20 @@ namespace {
 
 // What find and guess say of the entries they are least sure of, in a
 // comment line before them; the worse mark wins where a code has both.
-enum Mark : unsigned char { Sure, Inferred, Unsure };
+// Unread is guess's mark of a code used with no reading: unsure, and an
+// empty cell of it is no unused code.
+enum Mark : unsigned char { Sure, Inferred, Unsure, Unread };
 
 struct MarkLine {
     const char *prefix;
     Mark mark;
+    bool uses; // each item a code and its uses, "2A (53 uses)"
 };
 
 constexpr MarkLine MarkLines[] = {
-    {"# from the run, not seen in a hit: ", Inferred},
-    {"# unsure, check these first: ", Unsure},
+    {"# from the run, not seen in a hit: ", Inferred, false},
+    {"# unsure, check these first: ", Unsure, false},
+    {"# unsure, no reading: ", Unread, true},
 };
 
 using Marks = Mark[256];
@@ -32,8 +36,9 @@ using Marks = Mark[256];
 // entry's characters (a double-byte one takes two, a single-byte one one),
 // then one where no character ever stands, that says how sure the entry is
 // or, for a cell without characters, what it is.
-constexpr char MarkColumn[] = {' ', '+', '?'}; // by Mark
+constexpr char MarkColumn[] = {' ', '+', '?', '?'}; // by Mark
 constexpr char EmptyCell[] = "  .";
+constexpr char UnreadCell[] = "  ?";
 constexpr char ControlCell[] = "  ^";
 constexpr char NotTextCell[] = "  #"; // bytes that dump writes as escapes
 
@@ -63,9 +68,23 @@ bool markItem(std::string_view item, unsigned &first, unsigned &last)
            markCode(item.substr(3), last) && first <= last;
 }
 
-// The codes of a list "HH, HH-HH, ..." marked; the marks left as they were
-// where any item of it is of another form.
-void markList(std::string_view list, Mark mark, Marks &marks)
+// "HH (N uses)" or "HH (1 use)", as HH.
+bool usesItem(std::string_view item, unsigned &first, unsigned &last)
+{
+    const std::size_t open = item.find(" (");
+    if (open == std::string_view::npos || !markItem(item.substr(0, open), first, last) || first != last)
+        return false;
+    std::string_view count = item.substr(open + 2);
+    const std::size_t digits = count.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos)
+        return false;
+    count.remove_prefix(digits);
+    return count == " use)" || count == " uses)";
+}
+
+// The codes of a list "HH, HH-HH, ..." (with uses, "HH (N uses), ...")
+// marked; the marks left as they were where any item of it is of another form.
+void markList(std::string_view list, const MarkLine &line, Marks &marks)
 {
     Marks marked;
     std::copy(std::begin(marks), std::end(marks), std::begin(marked));
@@ -73,10 +92,11 @@ void markList(std::string_view list, Mark mark, Marks &marks)
         const std::size_t comma = list.find(", ");
         unsigned first = 0;
         unsigned last = 0;
-        if (!markItem(list.substr(0, comma), first, last))
+        const std::string_view item = list.substr(0, comma);
+        if (!(line.uses ? usesItem(item, first, last) : markItem(item, first, last)))
             return;
         for (unsigned c = first; c <= last; ++c)
-            marked[c] = std::max(marked[c], mark);
+            marked[c] = std::max(marked[c], line.mark);
         if (comma == std::string_view::npos)
             break;
         list.remove_prefix(comma + 2);
@@ -97,7 +117,7 @@ void readMarks(std::string_view text, TextEncoding encoding, Marks &marks)
         for (const MarkLine &m : MarkLines) {
             const std::string_view prefix = m.prefix;
             if (line.substr(0, prefix.size()) == prefix)
-                markList(line.substr(prefix.size()), m.mark, marks);
+                markList(line.substr(prefix.size()), m, marks);
         }
     }
 }
@@ -109,7 +129,7 @@ std::string cell(const char (&entry)[3], Mark mark, unsigned code, TextEncoding 
     const std::string_view bytes(entry, strnlen(entry, 2));
     std::string text;
     if (bytes.empty())
-        return EmptyCell;
+        return mark == Unread ? UnreadCell : EmptyCell;
     if (!entryCharacters(bytes, encoding, text))
         return NotTextCell;
     // Each byte of a character is one column, in a Shift-JIS terminal as in
@@ -142,7 +162,9 @@ void tableMarks(std::string_view text, TextEncoding encoding, unsigned char (&ma
 {
     Marks read{};
     readMarks(text, encoding, read);
-    std::copy(std::begin(read), std::end(read), std::begin(marks));
+    // A code with no reading is unsure to whoever reads the marks.
+    std::transform(std::begin(read), std::end(read), std::begin(marks),
+                   [](Mark m) { return static_cast<unsigned char>(std::min(m, Unsure)); });
 }
 
 int dumpGrid(const std::string &path, TextEncoding encoding)

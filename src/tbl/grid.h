@@ -15,7 +15,8 @@ int dumpGrid(const std::string &path, TextEncoding encoding);
 
 // The marks of the comment lines of a text table that parsed, by code: 0
 // for none, 1 for an entry that find inferred from a run, 2 for one that
-// guess is unsure of, the worse where both are.
+// guess is unsure of or a code it found no reading for, the worse where
+// both are.
 void tableMarks(std::string_view text, TextEncoding encoding, unsigned char (&marks)[256]);
 
 #endif

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "decode/range_walker.h"
 #include "guess_model.h"
@@ -321,6 +322,24 @@ std::uint64_t runPermille(const Guess &guess, std::size_t characters)
     return inRuns * 1000 / std::max<std::size_t>(characters, 1);
 }
 
+// "# unsure, no reading: D3 (103 uses), D4 (1 use)": the codes that the
+// messages use and the table has no entry for, a kanji's say, which the
+// model does not hold; none where every used code has one. So that no used
+// code is missing from the table, and the user knows which to read first.
+std::string noReadingLine(const Guess &guess, const std::vector<Entry> &entries)
+{
+    bool entered[256] = {};
+    for (const Entry &e : entries)
+        entered[e.code] = true;
+    std::string items;
+    for (unsigned code = 0; code < 256; ++code)
+        if (guess.uses[code] > 0 && !entered[code] &&
+            controlCode(static_cast<unsigned char>(code)) == nullptr)
+            items += (items.empty() ? "" : ", ") + hexDigits(code, 2) + " (" +
+                     numbered(guess.uses[code], "use") + ")";
+    return items.empty() ? "" : NoReadingMarker + items + "\n";
+}
+
 // The share of the character codes of the messages that sure entries cover, in tenths of a percent.
 std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std::size_t characters)
 {
@@ -485,7 +504,9 @@ long factDigitBase(const char32_t (&facts)[256])
 // The digit run placed by the numbers: the search's codes of the digits
 // read from the base that fits the numbers best, sure only where the
 // numbers tell; or from the base that the table's digits give, which
-// tells. Gives whether it was told.
+// tells: then every used code of the run's ten is a digit, as sure as the
+// facts (fonts keep their digits in one run), and a code read as a digit
+// outside them is unsure. Gives whether it was told.
 bool placeDigits(Guess &guess, const std::vector<unsigned> &units, const bool (&factual)[256],
                  const char32_t (&facts)[256])
 {
@@ -496,9 +517,15 @@ bool placeDigits(Guess &guess, const std::vector<unsigned> &units, const bool (&
     const Numbers n = numbersOf(units, digit);
     auto [base, margin] = bestDigitBase(n, digit);
     const long given = factDigitBase(facts);
-    for (unsigned c = 0; c < 256 && given >= 0; ++c) // the run is where the table has it
-        digit[c] = digit[c] && slotOf(c) >= static_cast<std::size_t>(given) &&
-                   slotOf(c) < static_cast<std::size_t>(given) + Digits.size();
+    const auto inRun = [given](unsigned c) {
+        return slotOf(c) >= static_cast<std::size_t>(given) &&
+               slotOf(c) < static_cast<std::size_t>(given) + Digits.size();
+    };
+    for (unsigned c = 0; c < 256 && given >= 0; ++c) { // the run is where the table has it
+        if (digit[c] && !inRun(c))
+            guess.margin[c] = 0;
+        digit[c] = (digit[c] || (!factual[c] && guess.uses[c] > 0)) && inRun(c);
+    }
     base = given >= 0 ? given : base;
     const bool told = given >= 0 || (base >= 0 && n.count >= LeastNumbers && margin >= DigitMargin);
     if (base >= 0 && !guess.placements.empty()) {
@@ -507,9 +534,13 @@ bool placeDigits(Guess &guess, const std::vector<unsigned> &units, const bool (&
                 guess.chars[c] = Digits[slotOf(c) - static_cast<std::size_t>(base)];
         guess.placements[0].stretches = {{0, Digits.size() - 1, static_cast<int>(base)}};
     }
+    // The model cannot tell one digit from another: where the facts place
+    // them, their run is as sure as the facts.
     for (unsigned c = 0; c < 256; ++c)
         if (digit[c] && !told)
             guess.margin[c] = 0;
+        else if (digit[c] && given >= 0)
+            guess.margin[c] = std::numeric_limits<std::int64_t>::max();
     return told;
 }
 
@@ -536,10 +567,12 @@ int guessTable(const GuessRequest &request)
     std::string what;
     std::vector<unsigned> unsure;
     const bool tableGiven = !request.table.empty();
-    if (tableGiven && !readTableFile(request.table, request.encoding, table, what, &unsure))
+    if (readsItsOutput(request.table, request.output) ||
+        (tableGiven && !readTableFile(request.table, request.encoding, table, what, &unsure)))
         return 1;
     WalkedImage walked;
-    if (!openImage(request.image) || !walkImage(request.image, walked))
+    if (overwritesImage(request.output, request.image) || !openImage(request.image) ||
+        !walkImage(request.image, walked))
         return 1;
     const Text text = textOf(walked);
     if (text.characters < LeastCodes)
@@ -590,8 +623,8 @@ int guessTable(const GuessRequest &request)
     if (input.orders[guess.order].marks &&
         std::any_of(input.orders.begin(), input.orders.end(), [](const SearchOrder &o) { return !o.marks; }))
         out += comment(MarksComment, request.encoding) + "\n";
+    out += noReadingLine(guess, entries);
     out += comment(coverLine(guess, entries, text.characters), request.encoding) + "\n";
     out += entryLines(entries, request.encoding);
-    (void)std::fwrite(out.data(), 1, out.size(), stdout); // checked at the run's end
-    return 0;
+    return writeTableText(request.output, out) ? 0 : 1;
 }

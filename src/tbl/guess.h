@@ -6,6 +6,7 @@
 #include <string>
 
 #include "guess_search.h"
+#include "table_output.h"
 #include "texttable/text_table.h"
 
 struct GuessRequest {
@@ -13,12 +14,13 @@ struct GuessRequest {
     std::string order; // kana, gojuon, an order file, or empty for the best built-in one
     std::string table; // -t: empty for none
     TextEncoding encoding = TextEncoding::Utf8;
-    SearchWork work; // the search's own: the command never gives less
+    SearchWork work;                     // the search's own: the command never gives less
+    std::string output = StandardOutput; // -o
 };
 
-// Writes the table that the messages of the image read best with to
-// standard output. Gives the exit status: 0 when a table was written, 1
-// when the messages hold too little text or a file failed.
+// Writes the table that the messages of the image read best with to the
+// output. Gives the exit status: 0 when a table was written, 1 when the
+// messages hold too little text or a file failed.
 int guessTable(const GuessRequest &request);
 
 #endif

@@ -15,6 +15,7 @@
 #include "orders.h"
 #include "replace_file.h"
 #include "scan.h"
+#include "table_output.h"
 #include "texttable/text_table.h"
 #include "view/view.h"
 #include "walk.h"
@@ -23,9 +24,9 @@ static const char Usage[] =
     "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"
     "       keldor-tbl dump [--sjis] [--grid] TABLE\n"
     "       keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"
-    "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "       keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
-    "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "       keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE\n"
     "       keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format FORMAT] "
     "IMAGE\n"
     "       keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"
@@ -64,6 +65,8 @@ static const char Help[] = "\n"
                            "          -t names another) as a grid to edit, the messages of IMAGE read\n"
                            "          through them, each code's uses; it saves the edited text table\n"
                            "\n"
+                           "find and guess write to standard output, or to the text table TEXT that -o\n"
+                           "names, replaced as build replaces its TABLE: -t and -o may name one file.\n"
                            "For build and dump, a TEXT or TABLE of '-' is standard input, and build's\n"
                            "-o - writes the table to standard output. keldor-tbl help COMMAND, or\n"
                            "keldor-tbl COMMAND --help, shows the options of one command.\n";
@@ -112,7 +115,7 @@ static const char ScanHelp[] =
     "  -h, --help    this help\n";
 
 static const char FindHelp[] =
-    "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+    "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE WORD ...\n"
     "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"
     "\n"
     "Searches the messages of IMAGE for each WORD by relative search, by the\n"
@@ -128,13 +131,16 @@ static const char FindHelp[] =
     "                \"voiced as\" and the marks for such a font; every built-in\n"
     "                order where left out\n"
     "  -t TABLE      entries written as they stand: a binary table or a text table\n"
+    "  -o TEXT       the text table written, standard output where left out or\n"
+    "                '-'; written beside TEXT and renamed over it, so that TEXT\n"
+    "                may be TABLE (\"> TEXT\" would empty it before it is read)\n"
     "  --show-order ORDER\n"
     "                writes a built-in order, each variant, as an order FILE, to\n"
     "                start one from\n"
     "  -h, --help    this help\n";
 
 static const char GuessHelp[] =
-    "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"
+    "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE\n"
     "\n"
     "Writes the text table that the messages of IMAGE read best with as Japanese,\n"
     "no word needed: the runs of the order placed first, then every other code;\n"
@@ -147,6 +153,10 @@ static const char GuessHelp[] =
     "                built-in order where left out\n"
     "  -t TABLE      entries taken as facts, but for those it still lists as\n"
     "                unsure: a binary table or a text table, as guess wrote it\n"
+    "  -o TEXT       the text table written, standard output where left out or\n"
+    "                '-'; written beside TEXT and renamed over it, so that TEXT\n"
+    "                may be TABLE: guess -t t.txt -o t.txt IMAGE is the loop\n"
+    "                (\"> t.txt\" would empty t.txt before guess reads it)\n"
     "  -h, --help    this help\n";
 
 static const char FontHelp[] =
@@ -218,6 +228,7 @@ struct Options {
     bool skipUnfit = false;
     bool grid = false;                // dump's --grid
     std::string table = "keldor.tbl"; // build's output
+    std::string output;               // find's and guess's -o; empty for standard output
     std::string scanTable;            // scan's and find's -t; for scan, empty for keldor.tbl, if there is one
     std::string order;                // find's and guess's --order; empty for every built-in order
     std::string showOrder;            // find's --show-order
@@ -250,7 +261,7 @@ static bool takesValue(Command command, const std::string &arg)
     if (font)
         return arg == "-t" || arg == "-o" || arg == "--sheet" || arg == "--at" || arg == "--format";
     const bool view = command == Command::View;
-    return ((command == Command::Build || view) && arg == "-o") ||
+    return ((command == Command::Build || ordered || view) && arg == "-o") ||
            ((command == Command::Scan || ordered || view) && arg == "-t") || (ordered && arg == "--order") ||
            (command == Command::Find && arg == "--show-order");
 }
@@ -283,7 +294,9 @@ static bool setOption(const std::vector<std::string> &args, std::size_t &i, Opti
         (arg == "-o" ? o.fontOut : arg == "--sheet" ? o.sheet : arg == "--at" ? o.at : o.format) = args[i];
         return true;
     }
-    std::string &output = o.command == Command::View ? o.page : o.table;
+    std::string &output = o.command == Command::Build  ? o.table
+                          : o.command == Command::View ? o.page
+                                                       : o.output;
     (arg == "-o" ? output : arg == "-t" ? o.scanTable : arg == "--order" ? o.order : o.showOrder) = args[i];
     return true;
 }
@@ -331,7 +344,7 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
             o.words.push_back(arg);
         }
     }
-    if (!o.showOrder.empty() && (count > 0 || !o.order.empty() || !o.scanTable.empty()))
+    if (!o.showOrder.empty() && (count > 0 || !o.order.empty() || !o.scanTable.empty() || !o.output.empty()))
         why = "--show-order takes no other option than --sjis, and no IMAGE or WORD";
     else if (!o.showOrder.empty())
         return true;
@@ -433,6 +446,12 @@ static int font(const Options &o)
     return fontTable(r);
 }
 
+// Where find or guess writes its table.
+static std::string outputOf(const Options &o)
+{
+    return o.output.empty() ? StandardOutput : o.output;
+}
+
 static int finish(int status)
 {
     return finishRun("keldor-tbl", status);
@@ -486,14 +505,14 @@ static int run(const std::vector<std::string> &args)
     case Command::Dump: return finish(o.grid ? dumpGrid(o.operand, o.encoding) : dump(o));
     case Command::Scan: return finish(scanImage(o.operand, o.scanTable, o.encoding));
     case Command::Guess:
-        return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding, SearchWork{}}));
+        return finish(guessTable({o.operand, o.order, o.scanTable, o.encoding, SearchWork{}, outputOf(o)}));
     case Command::Font: return finish(font(o));
     case Command::View: return finish(viewImage(o.operand, o.scanTable, o.page, o.encoding));
     case Command::Find: break;
     }
     if (!o.showOrder.empty())
         return finish(showOrder(o.showOrder, o.encoding));
-    return finish(findWords({o.operand, o.words, o.order, o.scanTable, o.encoding}));
+    return finish(findWords({o.operand, o.words, o.order, o.scanTable, o.encoding, outputOf(o)}));
 }
 
 #ifdef _WIN32

@@ -26,6 +26,9 @@ bool replaceFile(const std::string &path, const void *data, std::size_t size, st
 // True when the table is the file that TEXT names: "-" is standard input.
 bool sameFile(const std::string &text, const std::string &table);
 
+// True when path names the regular file that standard output writes to.
+bool isStandardOutput(const std::string &path);
+
 // Standard input or output for bytes, not text: on Windows, without the
 // conversion of line ends.
 void binaryMode(std::FILE *stream);

@@ -326,6 +326,14 @@ bool sameFile(const std::string &text, const std::string &table)
     return got && stat(table.c_str(), &tt) == 0 && st.st_dev == tt.st_dev && st.st_ino == tt.st_ino;
 }
 
+bool isStandardOutput(const std::string &path)
+{
+    struct stat out;
+    struct stat st;
+    return fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) && stat(path.c_str(), &st) == 0 &&
+           out.st_dev == st.st_dev && out.st_ino == st.st_ino;
+}
+
 void binaryMode(std::FILE *) {}
 
 bool isTerminal(std::FILE *stream)

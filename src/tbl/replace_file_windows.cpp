@@ -216,6 +216,20 @@ bool sameFile(const std::string &text, const std::string &table)
     return got[0] && got[1] && sameIdentity(ids[0], ids[1]);
 }
 
+bool isStandardOutput(const std::string &path)
+{
+    FILE_ID_INFO out;
+    FILE_ID_INFO id;
+    if (!fileIdentity(GetStdHandle(STD_OUTPUT_HANDLE), out)) // a console has none
+        return false;
+    HANDLE h = CreateFileW(widePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool got = fileIdentity(h, id);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    return got && sameIdentity(out, id);
+}
+
 void binaryMode(std::FILE *stream)
 {
     _setmode(_fileno(stream), _O_BINARY);

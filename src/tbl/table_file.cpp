@@ -38,24 +38,40 @@ std::vector<unsigned> listItem(const std::string &item)
     return codes;
 }
 
+// The code of an item of the line of codes with no reading, "2A (53 uses)"
+// or "2A (1 use)": "2A"; empty where it is of another form, a range too.
+std::string withoutUses(const std::string &item)
+{
+    const std::size_t open = item.find(" (");
+    const std::size_t digits = open == std::string::npos ? 0 : open + 2;
+    std::size_t after = digits;
+    while (after < item.size() && std::isdigit(static_cast<unsigned char>(item[after])) != 0)
+        ++after;
+    const std::string rest = item.substr(after);
+    const bool counted = after > digits && (rest == " use)" || rest == " uses)");
+    return counted && open == 2 ? item.substr(0, open) : std::string();
+}
+
 // The codes that the unsure lines of a table's text list; a line with an item of another form lists none.
 std::vector<unsigned> unsureCodes(const std::string &data)
 {
     std::vector<unsigned> codes;
-    const std::string marker = UnsureMarker;
     for (std::size_t at = 0; at < data.size();) {
         const std::size_t end = std::min(data.find('\n', at), data.size());
         std::string line = data.substr(at, end - at);
         at = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.compare(0, marker.size(), marker) != 0)
+        const bool unread = line.rfind(NoReadingMarker, 0) == 0;
+        if (!unread && line.rfind(UnsureMarker, 0) != 0)
             continue;
         std::vector<unsigned> listed;
         bool valid = true;
-        for (std::size_t i = marker.size(); valid && i <= line.size();) {
+        for (std::size_t i = std::string(unread ? NoReadingMarker : UnsureMarker).size();
+             valid && i <= line.size();) {
             const std::size_t comma = std::min(line.find(", ", i), line.size());
-            const std::vector<unsigned> item = listItem(line.substr(i, comma - i));
+            const std::string text = line.substr(i, comma - i);
+            const std::vector<unsigned> item = listItem(unread ? withoutUses(text) : text);
             valid = !item.empty();
             listed.insert(listed.end(), item.begin(), item.end());
             i = comma + 2;

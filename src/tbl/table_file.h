@@ -21,8 +21,11 @@
 bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &table, std::string &what,
                    std::vector<unsigned> *unsure = nullptr);
 
-// The comment that lists the entries guess is least sure of, before them.
+// The comment that lists the entries guess is least sure of, before them;
+// and the one that lists the codes used with no entry, each with its uses,
+// "2A (53 uses)". A code on either stays open to the search.
 constexpr const char *UnsureMarker = "# unsure, check these first: ";
+constexpr const char *NoReadingMarker = "# unsure, no reading: ";
 
 // Codes as the comments of a written table list them, in the form that
 // dump --grid reads back: "0A, 0C-0F" for 0A, 0C, 0D, 0E and 0F.
