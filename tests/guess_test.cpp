@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "game_messages.h"
 #include "game_random.h"
 #include "harness.h"
 #include "texttable/cp932.h"
@@ -127,10 +128,6 @@ struct GameImage {
     std::size_t filler = 0; // bytes after the messages
 };
 
-// Control codes that stand inside a line: the hero's name (04 and an index),
-// the item, the money, a wait or a code the tool does not know.
-const Bytes InLine[] = {"\x04\x02", "\x04\x0B", "\x07", "\x08", "\x02", "\x03", "\x45"};
-
 // The held-out lines, a game's number put into one in every few of them.
 std::vector<std::u32string> withNumbers(std::vector<std::u32string> lines, std::uint64_t seed)
 {
@@ -150,9 +147,9 @@ GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size
                       bool again = false)
 {
     Lcg random{seed};
-    std::vector<Bytes> messages(1);
+    MessageWriter writer(random);
     GameImage game;
-    std::size_t characters = 0, lines = 0, lineCount = 1 + random.below(4);
+    std::size_t characters = 0;
     std::vector<std::u32string> held0 = numbers ? withNumbers(heldOut(text), seed) : heldOut(text);
     for (std::size_t n = held0.size();
          again && n > 0 && held0.size() < 4 * n;) // past its end, the text again
@@ -163,42 +160,18 @@ GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size
         const std::u32string line = written(held, font);
         if (line.empty())
             continue;
-        Bytes &message = messages.back();
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (i > 0 && random.below(40) == 0)
-                message += InLine[random.below(std::size(InLine))];
-            const unsigned code = font.at(line[i]);
-            message += static_cast<char>(code);
-            ++game.uses[code];
-            ++characters;
-        }
-        if (++lines < lineCount) {
-            message += '\x01';
-            continue;
-        }
-        message += '\x00';
-        messages.emplace_back();
-        lines = 0;
-        lineCount = 1 + random.below(4);
+        writer.add(line, font, game.uses);
+        characters += line.size();
     }
-    messages.back() += '\x00';
-    std::size_t room = 0, total = 0;
-    for (const MessageRange &r : MessageRanges)
-        room += r.last - r.first + 1;
-    for (const Bytes &m : messages)
-        total += m.size();
-    std::size_t next = 0;
-    for (const MessageRange &r : MessageRanges) {
+    const std::vector<Bytes> messages = writer.finish();
+    const Packing p = packMessages(messages, {});
+    for (std::size_t i = 0; i < p.ranges.size(); ++i) {
+        const MessageRange &r = MessageRanges[i];
         const std::size_t length = r.last - r.first + 1;
-        Bytes range;
-        const bool last = &r == &MessageRanges[std::size(MessageRanges) - 1];
-        while (next < messages.size() && range.size() + messages[next].size() <= length &&
-               (last || (range.size() + messages[next].size()) * room <= length * total))
-            range += messages[next++];
-        game.image.put(r.first, range + Bytes(length - range.size(), filler));
-        game.filler += length - range.size();
+        game.image.put(r.first, p.ranges[i] + Bytes(length - p.ranges[i].size(), filler));
+        game.filler += length - p.ranges[i].size();
     }
-    EXPECT_EQ(next, messages.size());
+    EXPECT_EQ(p.placed, messages.size());
     return game;
 }
 

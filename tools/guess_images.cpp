@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "front/message_ranges.h"
+#include "game_messages.h"
 #include "game_random.h"
 #include "kana.h"
 #include "texttable/cp932.h"
@@ -99,10 +100,6 @@ std::vector<std::u32string> linesOf(const std::string &path)
     return kanaLines(in);
 }
 
-// Control codes that stand inside a line: the hero's name (04 and an
-// index), the item, the money, a wait or a code the tool does not know.
-const Bytes InLine[] = {"\x04\x02", "\x04\x0B", "\x07", "\x08", "\x02", "\x03", "\x45"};
-
 struct Made {
     Bytes image = Bytes(FullImageSize, '\x03');
     std::map<unsigned, std::size_t> uses;
@@ -116,8 +113,8 @@ std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines,
                               Made &made)
 {
     const bool marks = font.count(VoicedMark) == 1;
-    std::vector<Bytes> messages(1);
-    std::size_t characters = 0, inMessage = 0, lineCount = 1 + random.below(4);
+    MessageWriter writer(random);
+    std::size_t characters = 0;
     const std::size_t start = random.below(lines.size());
     for (std::size_t n = 0; n < lines.size() && characters < size; ++n) {
         std::u32string line = lines[(start + n) % lines.size()];
@@ -127,26 +124,10 @@ std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines,
             line = withMarks(line);
         if (!std::all_of(line.begin(), line.end(), [&](char32_t c) { return font.count(c) == 1; }))
             continue;
-        Bytes &message = messages.back();
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (i > 0 && random.below(40) == 0)
-                message += InLine[random.below(std::size(InLine))];
-            const unsigned code = font.at(line[i]);
-            message += static_cast<char>(code);
-            ++made.uses[code];
-            ++characters;
-        }
-        if (++inMessage < lineCount) {
-            message += '\x01';
-            continue;
-        }
-        message += '\x00';
-        messages.emplace_back();
-        inMessage = 0;
-        lineCount = 1 + random.below(4);
+        writer.add(line, font, made.uses);
+        characters += line.size();
     }
-    messages.back() += '\x00';
-    return messages;
+    return writer.finish();
 }
 
 // Each range holds its share of the messages, then filler (FF or 00) to
@@ -154,24 +135,17 @@ std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines,
 bool place(const std::vector<Bytes> &messages, std::uint64_t seed, Lcg &random, Made &made)
 {
     const char filler = seed % 2 == 0 ? '\xFF' : '\x00';
-    std::size_t room = 0, total = 0, next = 0;
-    for (const MessageRange &r : MessageRanges)
-        room += r.last - r.first + 1;
-    for (const Bytes &m : messages)
-        total += m.size();
-    for (const MessageRange &r : MessageRanges) {
+    std::vector<Bytes> heads(2);
+    if (seed % 2 == 1)
+        for (int i = 0; i < 96; ++i)
+            heads[1] += static_cast<char>(random.below(256));
+    const Packing p = packMessages(messages, heads);
+    for (std::size_t i = 0; i < p.ranges.size(); ++i) {
+        const MessageRange &r = MessageRanges[i];
         const std::size_t length = r.last - r.first + 1;
-        Bytes range;
-        if (seed % 2 == 1 && &r == &MessageRanges[1])
-            for (int i = 0; i < 96; ++i)
-                range += static_cast<char>(random.below(256));
-        const bool last = &r == &MessageRanges[std::size(MessageRanges) - 1];
-        while (next < messages.size() && range.size() + messages[next].size() <= length &&
-               (last || (range.size() + messages[next].size()) * room <= length * total))
-            range += messages[next++];
-        made.image.replace(r.first, length, range + Bytes(length - range.size(), filler));
+        made.image.replace(r.first, length, p.ranges[i] + Bytes(length - p.ranges[i].size(), filler));
     }
-    return next == messages.size();
+    return p.placed == messages.size();
 }
 
 bool writeFile(const std::string &path, const std::string &data)
