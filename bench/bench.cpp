@@ -335,10 +335,9 @@ std::vector<char32_t> charactersOf(const std::string &line)
     return chars;
 }
 
-// An image whose three ranges hold the lines of text again and again, in a
-// font of the digits, the hiragana and the katakana from code 09 on: what
-// guess reads on a full image of a game's text.
-void writeTextImage(const std::string &textPath)
+// The bench's font from code 09 on: the digits, the hiragana, the katakana
+// and the punctuation.
+std::vector<char32_t> kanaFont()
 {
     std::vector<char32_t> font;
     for (char32_t c = 0xFF10; c <= 0xFF19; ++c)
@@ -349,6 +348,15 @@ void writeTextImage(const std::string &textPath)
         font.push_back(c);
     for (char32_t c : std::u32string(U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC"))
         font.push_back(c);
+    return font;
+}
+
+// An image whose three ranges hold the lines of text again and again, in a
+// font of the digits, the hiragana and the katakana from code 09 on: what
+// guess reads on a full image of a game's text.
+void writeTextImage(const std::string &textPath)
+{
+    const std::vector<char32_t> font = kanaFont();
     std::vector<unsigned> codes;
     for (unsigned c = 0x09; c < 0x100; ++c)
         if (c != 0x45)
@@ -405,15 +413,7 @@ void writeFontImage()
     }
     for (const MessageRange &r : MessageRanges)
         image.replace(r.first, r.last - r.first + 1, messages, r.first, r.last - r.first + 1);
-    std::vector<char32_t> font;
-    for (char32_t c = 0xFF10; c <= 0xFF19; ++c)
-        font.push_back(c);
-    for (char32_t c = 0x3041; c <= 0x3093; ++c)
-        font.push_back(c);
-    for (char32_t c = 0x30A1; c <= 0x30F6; ++c)
-        font.push_back(c);
-    for (char32_t c : std::u32string(U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC"))
-        font.push_back(c);
+    const std::vector<char32_t> font = kanaFont();
     const std::size_t at = std::size_t{1} << 20;
     std::fill(image.begin() + static_cast<long>(at),
               image.begin() + static_cast<long>(at + std::size_t{8192}), '\0');

@@ -183,19 +183,7 @@ Bytes latinFont()
 std::vector<std::u32string> dialogue()
 {
     std::ifstream in(KELDORAX_GUESS_DIALOGUE);
-    std::vector<std::u32string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::u32string text;
-        std::size_t i = 0;
-        char32_t c = 0;
-        while (nextUtf8(line, i, c))
-            text += c;
-        lines.push_back(text);
-    }
-    return lines;
+    return kanaLines(in);
 }
 
 // The messages in the font's codes: lines of 1 to 3 a message, a hero's

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "game_random.h"
 #include "harness.h"
 #include "texttable/cp932.h"
 #include "texttable/text_table.h"
@@ -16,16 +17,6 @@ namespace {
 const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Hiragana = charRange(0x3041, 0x3093), Katakana = charRange(0x30A1, 0x30F6);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
-
-// The test's own random numbers, the same everywhere.
-struct Lcg {
-    std::uint64_t state;
-    std::size_t below(std::size_t n)
-    {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<std::size_t>((state >> 33) % n);
-    }
-};
 
 // The font: its characters on the character codes from 09 on, 0 for a code it leaves unused.
 using Font = std::map<char32_t, unsigned>;
@@ -95,20 +86,11 @@ Text textOf(const std::vector<std::u32string> &lines, const Font &font, std::siz
     return textOf(lines, font, size, [] { return std::vector<unsigned>{}; });
 }
 
-std::vector<std::string> linesOf(const Bytes &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
-    return lines;
-}
-
 // The entries of a text table in UTF-8, by code.
 std::map<unsigned, std::string> entriesOf(const Bytes &table)
 {
     std::map<unsigned, std::string> entries;
-    for (const std::string &line : linesOf(table))
+    for (const std::string &line : splitLines(table))
         if (line.size() > 3 && line[0] != '#' && line[2] == '=')
             entries[static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16))] = line.substr(3);
     return entries;
@@ -117,7 +99,7 @@ std::map<unsigned, std::string> entriesOf(const Bytes &table)
 // The comment line that begins so, or none.
 std::string commentLine(const Bytes &table, const std::string &start)
 {
-    for (const std::string &line : linesOf(table))
+    for (const std::string &line : splitLines(table))
         if (line.compare(0, start.size(), start) == 0)
             return line;
     return "";
@@ -127,7 +109,7 @@ std::string commentLine(const Bytes &table, const std::string &start)
 // of two columns as a terminal of East Asian width shows it.
 std::string gridCell(const Bytes &grid, unsigned code)
 {
-    const std::string row = linesOf(grid).at(1 + code / 16);
+    const std::string row = splitLines(grid).at(1 + code / 16);
     std::size_t at = 2;
     std::string cell;
     for (unsigned column = 0; column <= code % 16; ++column) {
@@ -205,7 +187,7 @@ TEST_F(GuessLoop, ListsEveryUsedCode)
     };
     for (const auto &c : cases) {
         Bytes edited;
-        for (const std::string &l : linesOf(r.out))
+        for (const std::string &l : splitLines(r.out))
             edited += (l.rfind("# unsure, no reading: ", 0) == 0 ? c.line : l) + "\n";
         writeFile("t.txt", edited + a + "=\xE6\x97\xA5\n"); // 日
         const Result again = runTbl({"guess", "-t", "t.txt", "rom.smc"});
@@ -372,13 +354,9 @@ std::vector<std::u32string> withNumbers(std::vector<std::u32string> lines, std::
 }
 
 // A number as games have them: one to four digits, 1 leading most often.
-std::u32string gameNumber(Lcg &random)
+std::u32string plainNumber(Lcg &random)
 {
-    static const unsigned FirstWeights[] = {0, 30, 18, 12, 10, 8, 7, 6, 5, 4};
-    std::size_t pick = random.below(100), first = 1;
-    while (pick >= FirstWeights[first])
-        pick -= FirstWeights[first++];
-    std::u32string number(1, Digits[first]);
+    std::u32string number(1, Digits[leadingDigit(random)]);
     for (std::size_t i = 1 + random.below(4); i > 1; --i)
         number += Digits[random.below(2) == 0 ? 0 : random.below(10)];
     return number;
@@ -389,7 +367,7 @@ std::vector<unsigned> unsureOf(const Bytes &table)
 {
     std::vector<unsigned> codes;
     const std::string marker = "# unsure, check these first: ";
-    for (const std::string &line : linesOf(table)) {
+    for (const std::string &line : splitLines(table)) {
         if (line.compare(0, marker.size(), marker) != 0)
             continue;
         std::istringstream items(line.substr(marker.size()));
@@ -410,7 +388,7 @@ std::vector<unsigned> unsureOf(const Bytes &table)
 TEST_F(GuessLoop, DigitFactsPlaceTheDigits)
 {
     const Font font = fontOf(Digits + Hiragana + Katakana + Punctuation);
-    const Text text = textOf(withNumbers(linesFor(font), 3, gameNumber), font, 8000);
+    const Text text = textOf(withNumbers(linesFor(font), 3, plainNumber), font, 8000);
     writeFile("rom.smc", text.image.data);
     const struct {
         Bytes facts;

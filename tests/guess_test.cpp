@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include "game_messages.h"
+#include "game_random.h"
 #include "harness.h"
 #include "texttable/cp932.h"
 #include "texttable/text_table.h"
@@ -19,16 +21,6 @@ const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\
 constexpr char32_t Gap = 0; // a code that the font leaves unused
 
 enum class Font { Kana, Gojuon, KatakanaFirst, Random, LongVowelOnFF, WiWeHiragana, MarksGojuon, MarksKana };
-
-// The test's own random numbers, the same everywhere.
-struct Lcg {
-    std::uint64_t state;
-    std::size_t below(std::size_t n)
-    {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<std::size_t>((state >> 33) % n);
-    }
-};
 
 // The font's characters from code 09 on: the digits, then the kana in code
 // page 932's order; or gojūon with a gap of four after ち and the voiced and
@@ -85,19 +77,7 @@ std::vector<std::u32string> heldOut(const char *path = Prose)
 {
     std::ifstream in(path);
     EXPECT_TRUE(in) << path;
-    std::vector<std::u32string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::u32string text;
-        std::size_t i = 0;
-        char32_t c = 0;
-        while (nextUtf8(line, i, c))
-            text += c;
-        lines.push_back(text);
-    }
-    return lines;
+    return kanaLines(in);
 }
 
 // The line, or none where the font lacks a character of it: the lines
@@ -148,30 +128,6 @@ struct GameImage {
     std::size_t filler = 0; // bytes after the messages
 };
 
-// Control codes that stand inside a line: the hero's name (04 and an index),
-// the item, the money, a wait or a code the tool does not know.
-const Bytes InLine[] = {"\x04\x02", "\x04\x0B", "\x07", "\x08", "\x02", "\x03", "\x45"};
-
-// About size character codes of the held-out text as a game lays it out:
-// messages of one to four lines, a control code inside a line now and
-// then, each range holding its share of the messages and then filler to
-// its end. The font's codes that the text does not use stay unused.
-// A number as a game's money, damage and counts have it: one to four
-// digits, the first 1 most often, round numbers common.
-std::u32string gameNumber(Lcg &random)
-{
-    static const unsigned FirstWeights[] = {0, 30, 18, 12, 10, 8, 7, 6, 5, 4};
-    std::size_t pick = random.below(100), first = 1;
-    while (pick >= FirstWeights[first])
-        pick -= FirstWeights[first++];
-    const std::size_t length = 1 + random.below(4);
-    const std::size_t zeros = random.below(2) == 0 ? random.below(length) : 0; // 50, 200, 1000
-    std::u32string number(1, Digits[first]);
-    for (std::size_t i = 1; i < length; ++i)
-        number += i + zeros >= length ? Digits[0] : Digits[random.below(10)];
-    return number;
-}
-
 // The held-out lines, a game's number put into one in every few of them.
 std::vector<std::u32string> withNumbers(std::vector<std::u32string> lines, std::uint64_t seed)
 {
@@ -182,14 +138,18 @@ std::vector<std::u32string> withNumbers(std::vector<std::u32string> lines, std::
     return lines;
 }
 
+// About size character codes of the held-out text as a game lays it out:
+// messages of one to four lines, a control code inside a line now and
+// then, each range holding its share of the messages and then filler to
+// its end. The font's codes that the text does not use stay unused.
 GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size, char filler,
                       std::uint64_t seed = 5, const char *text = Prose, bool numbers = false,
                       bool again = false)
 {
     Lcg random{seed};
-    std::vector<Bytes> messages(1);
+    MessageWriter writer(random);
     GameImage game;
-    std::size_t characters = 0, lines = 0, lineCount = 1 + random.below(4);
+    std::size_t characters = 0;
     std::vector<std::u32string> held0 = numbers ? withNumbers(heldOut(text), seed) : heldOut(text);
     for (std::size_t n = held0.size();
          again && n > 0 && held0.size() < 4 * n;) // past its end, the text again
@@ -200,42 +160,18 @@ GameImage gameImageOf(const std::map<char32_t, unsigned> &font, std::size_t size
         const std::u32string line = written(held, font);
         if (line.empty())
             continue;
-        Bytes &message = messages.back();
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (i > 0 && random.below(40) == 0)
-                message += InLine[random.below(std::size(InLine))];
-            const unsigned code = font.at(line[i]);
-            message += static_cast<char>(code);
-            ++game.uses[code];
-            ++characters;
-        }
-        if (++lines < lineCount) {
-            message += '\x01';
-            continue;
-        }
-        message += '\x00';
-        messages.emplace_back();
-        lines = 0;
-        lineCount = 1 + random.below(4);
+        writer.add(line, font, game.uses);
+        characters += line.size();
     }
-    messages.back() += '\x00';
-    std::size_t room = 0, total = 0;
-    for (const MessageRange &r : MessageRanges)
-        room += r.last - r.first + 1;
-    for (const Bytes &m : messages)
-        total += m.size();
-    std::size_t next = 0;
-    for (const MessageRange &r : MessageRanges) {
+    const std::vector<Bytes> messages = writer.finish();
+    const Packing p = packMessages(messages, {});
+    for (std::size_t i = 0; i < p.ranges.size(); ++i) {
+        const MessageRange &r = MessageRanges[i];
         const std::size_t length = r.last - r.first + 1;
-        Bytes range;
-        const bool last = &r == &MessageRanges[std::size(MessageRanges) - 1];
-        while (next < messages.size() && range.size() + messages[next].size() <= length &&
-               (last || (range.size() + messages[next].size()) * room <= length * total))
-            range += messages[next++];
-        game.image.put(r.first, range + Bytes(length - range.size(), filler));
-        game.filler += length - range.size();
+        game.image.put(r.first, p.ranges[i] + Bytes(length - p.ranges[i].size(), filler));
+        game.filler += length - p.ranges[i].size();
     }
-    EXPECT_EQ(next, messages.size());
+    EXPECT_EQ(p.placed, messages.size());
     return game;
 }
 
@@ -397,15 +333,6 @@ std::map<std::string, std::u32string> runsOf(const std::string &order)
             {"small katakana", katakanaOf(SmallKana)}};
 }
 
-std::vector<std::string> linesOf(const Bytes &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
-    return lines;
-}
-
 std::u32string charsOf(const std::string &utf8)
 {
     std::u32string chars;
@@ -420,7 +347,7 @@ std::u32string charsOf(const std::string &utf8)
 // no entry. Gives the comments that name places.
 std::size_t checkRunComments(const Bytes &table)
 {
-    const std::vector<std::string> lines = linesOf(table);
+    const std::vector<std::string> lines = splitLines(table);
     const std::string order = lines[0].substr(lines[0].find(", order ") + 8);
     const std::map<unsigned, std::string> entries = entriesOf(table);
     const std::vector<unsigned> codes = characterCodes();
@@ -573,7 +500,7 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
             << run;
     }
     const bool marks = font.count(VoicedMark) == 1;
-    EXPECT_EQ(ofMarks(linesOf(r.out)[0]), marks) << linesOf(r.out)[0];
+    EXPECT_EQ(ofMarks(splitLines(r.out)[0]), marks) << splitLines(r.out)[0];
     EXPECT_EQ(
         r.out.find(native("\n# voiced kana written as the letter and \xE3\x82\x9B or \xE3\x82\x9C (codes "
                           "of their own): the messages read better so than with voiced letters\n")) !=
@@ -691,7 +618,7 @@ class GuessAtAnySize : public ToolTest, public ::testing::WithParamInterface<Siz
 std::vector<std::string> placedRuns(const Bytes &table)
 {
     std::vector<std::string> runs;
-    const std::vector<std::string> lines = linesOf(table);
+    const std::vector<std::string> lines = splitLines(table);
     const std::string order = lines[0].substr(lines[0].find(", order ") + 8);
     for (const auto &[name, run] : runsOf(order)) {
         const std::string prefix = "# " + name + ": ";
@@ -905,7 +832,7 @@ TEST_F(Guess, TakesItsTableBack)
     // With CR LF line ends, and a line of the unsure comment's wording that
     // lists no codes, as one of its items is of another form.
     Bytes edited = Marker + hexDigits(sure->first, 2) + ", 1G\r\n";
-    for (const std::string &line : linesOf(first.out)) {
+    for (const std::string &line : splitLines(first.out)) {
         const bool entry = line.size() > 3 && line[2] == '=';
         const unsigned code = entry ? static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16)) : 256;
         edited += code == open          ? hexDigits(open, 2) + "=\xE6\x97\xA5\r\n" // 日
@@ -974,7 +901,7 @@ Bytes correctedTable(const Bytes &table, const std::map<char32_t, unsigned> &fon
     const auto isCorrected = [&](unsigned code) {
         return std::find(codes.begin(), codes.end(), code) != codes.end();
     };
-    for (const std::string &line : linesOf(table)) {
+    for (const std::string &line : splitLines(table)) {
         const bool entry = line.size() > 3 && line[0] != '#' && line[2] == '=';
         const unsigned code = entry ? static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16)) : 256;
         if (line.compare(0, Marker.size(), Marker) == 0) { // a corrected code is no longer unsure
@@ -1008,7 +935,7 @@ std::vector<unsigned> turnedWrong(const Bytes &before, const Bytes &after,
 // one of their characters.
 std::vector<std::string> coveredButNotPlaced(const Bytes &table, const Bytes &given)
 {
-    const std::vector<std::string> lines = linesOf(table);
+    const std::vector<std::string> lines = splitLines(table);
     const std::string order = lines[0].substr(lines[0].find(", order ") + 8);
     const std::vector<unsigned> unsure = unsureOf(given);
     std::u32string facts;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "front/message_ranges.h"
+#include "kana.h"
 
 using Bytes = std::string;
 
@@ -21,26 +22,8 @@ Bytes bytes(std::initializer_list<int> values);
 // The character codes in order: all but the control codes 00 to 08 and 45.
 std::vector<unsigned> characterCodes();
 
-// The characters from first to last, as code page 932 and Unicode order them.
-std::u32string charRange(char32_t first, char32_t last);
-
-// The katakana of hiragana, which stand 0x60 above them.
-std::u32string katakanaOf(const std::u32string &hiragana);
-
-// The hiragana as old fonts keep them apart: the 46 gojuon letters, the 25
-// voiced and half-voiced, the 9 small.
-extern const std::u32string GojuonLetters;
-extern const std::u32string VoicedKana;
-extern const std::u32string SmallKana;
-// The gojuon letters with ゐ ゑ after わ, as some old fonts keep them.
-extern const std::u32string WiWeLetters;
-constexpr char32_t VoicedMark = 0x309B, SemiVoicedMark = 0x309C; // ゛ ゜
-
-// The text as a font without voiced kana writes it: が as か ゛, ぱ as は ゜, ヴ as ウ ゛.
-std::u32string withMarks(const std::u32string &text);
-
-// The characters of from that are no voiced kana.
-std::u32string withoutVoiced(const std::u32string &from);
+// The lines of text, a CR before a line's end left out.
+std::vector<std::string> splitLines(const Bytes &text);
 
 // The character at i of UTF-8 text, with i moved past it.
 char32_t nextUtf8Char(const Bytes &utf8, std::size_t &i);

@@ -29,6 +29,9 @@
 #include <vector>
 
 #include "front/message_ranges.h"
+#include "game_messages.h"
+#include "game_random.h"
+#include "kana.h"
 #include "texttable/cp932.h"
 
 namespace {
@@ -36,77 +39,9 @@ namespace {
 using Bytes = std::string;
 
 constexpr char32_t Gap = 0; // a code the font leaves unused
-constexpr char32_t VoicedMark = 0x309B, SemiVoicedMark = 0x309C;
-
-std::u32string charRange(char32_t first, char32_t last)
-{
-    std::u32string s;
-    for (char32_t c = first; c <= last; ++c)
-        s += c;
-    return s;
-}
-
-std::u32string katakanaOf(const std::u32string &hiragana)
-{
-    std::u32string s;
-    for (char32_t c : hiragana)
-        s += static_cast<char32_t>(c + 0x60);
-    return s;
-}
 
 const std::u32string Digits = charRange(0xFF10, 0xFF19);
 const std::u32string Punctuation = U"\u3000\u3001\u3002\u300C\u300D\uFF01\uFF1F\u2026\u30FB\u30FC";
-const std::u32string Gojuon =
-    U"\u3042\u3044\u3046\u3048\u304A\u304B\u304D\u304F\u3051\u3053\u3055\u3057\u3059"
-    U"\u305B\u305D\u305F\u3061\u3064\u3066\u3068\u306A\u306B\u306C\u306D\u306E\u306F"
-    U"\u3072\u3075\u3078\u307B\u307E\u307F\u3080\u3081\u3082\u3084\u3086\u3088\u3089"
-    U"\u308A\u308B\u308C\u308D\u308F\u3092\u3093";
-const std::u32string Voiced =
-    U"\u304C\u304E\u3050\u3052\u3054\u3056\u3058\u305A\u305C\u305E\u3060\u3062\u3065"
-    U"\u3067\u3069\u3070\u3073\u3076\u3079\u307C\u3071\u3074\u3077\u307A\u307D";
-const std::u32string Small = U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087";
-
-// The letter and the mark of c, or c and 0: the first 20 voiced kana take ゛, the rest ゜.
-std::pair<char32_t, char32_t> splitVoiced(char32_t c)
-{
-    for (const char32_t shift : {U'\0', U'\x60'}) {
-        const std::size_t i = Voiced.find(static_cast<char32_t>(c - shift));
-        if (i != std::u32string::npos)
-            return i < 20 ? std::pair{c - 1, VoicedMark} : std::pair{c - 2, SemiVoicedMark};
-    }
-    return c == U'\u30F4' ? std::pair{U'\u30A6', VoicedMark} : std::pair{c, char32_t{0}};
-}
-
-std::u32string withMarks(const std::u32string &text)
-{
-    std::u32string out;
-    for (const char32_t c : text) {
-        const auto [letter, mark] = splitVoiced(c);
-        out += letter;
-        if (mark != 0)
-            out += mark;
-    }
-    return out;
-}
-
-std::u32string withoutVoiced(const std::u32string &from)
-{
-    std::u32string out;
-    for (const char32_t c : from)
-        if (splitVoiced(c).second == 0)
-            out += c;
-    return out;
-}
-
-// The test's own random numbers, the same everywhere.
-struct Lcg {
-    std::uint64_t state;
-    std::size_t below(std::size_t n)
-    {
-        state = state * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<std::size_t>((state >> 33) % n);
-    }
-};
 
 // The font's characters from code 09 on, or none for a name not known.
 std::u32string layout(const std::string &font, std::uint64_t seed)
@@ -117,16 +52,19 @@ std::u32string layout(const std::string &font, std::uint64_t seed)
     if (font == "kana")
         return kana;
     if (font == "gojuon")
-        return Digits + Gojuon.substr(0, 18) + gap + Gojuon.substr(18) + Punctuation + katakanaOf(Gojuon) +
-               Voiced + Small + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small);
+        return Digits + GojuonLetters.substr(0, 18) + gap + GojuonLetters.substr(18) + Punctuation +
+               katakanaOf(GojuonLetters) + VoicedKana + SmallKana + katakanaOf(VoicedKana) + U"\u30F4" +
+               katakanaOf(SmallKana);
     if (font == "katakana-first")
-        return Digits + katakanaOf(Gojuon) + katakanaOf(Voiced) + U"\u30F4" + katakanaOf(Small) +
-               Punctuation + Gojuon.substr(0, 18) + gap + Gojuon.substr(18) + Voiced + Small;
+        return Digits + katakanaOf(GojuonLetters) + katakanaOf(VoicedKana) + U"\u30F4" +
+               katakanaOf(SmallKana) + Punctuation + GojuonLetters.substr(0, 18) + gap +
+               GojuonLetters.substr(18) + VoicedKana + SmallKana;
     if (font == "wiwe")
-        return Digits + Small + Gojuon.substr(0, 44) + U"\u3090\u3091" + Gojuon.substr(44) + Voiced +
-               Punctuation;
+        return Digits + SmallKana + GojuonLetters.substr(0, 44) + U"\u3090\u3091" + GojuonLetters.substr(44) +
+               VoicedKana + Punctuation;
     if (font == "marks")
-        return Digits + Gojuon + marks + Small + Punctuation + katakanaOf(Gojuon) + katakanaOf(Small);
+        return Digits + GojuonLetters + marks + SmallKana + Punctuation + katakanaOf(GojuonLetters) +
+               katakanaOf(SmallKana);
     if (font == "marks-kana")
         return Digits + withoutVoiced(hiragana) + marks + withoutVoiced(katakana) + Punctuation;
     if (font != "random")
@@ -159,39 +97,8 @@ std::map<char32_t, unsigned> codesOf(const std::u32string &chars)
 std::vector<std::u32string> linesOf(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::u32string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::u32string text;
-        std::size_t i = 0;
-        char32_t c = 0;
-        while (nextUtf8(line, i, c))
-            text += c;
-        lines.push_back(text);
-    }
-    return lines;
+    return kanaLines(in);
 }
-
-// A number as a game's money, damage and counts have it: one to four
-// digits, the first 1 most often, round numbers common.
-std::u32string gameNumber(Lcg &random)
-{
-    static const unsigned FirstWeights[] = {0, 30, 18, 12, 10, 8, 7, 6, 5, 4};
-    std::size_t pick = random.below(100), first = 1;
-    while (pick >= FirstWeights[first])
-        pick -= FirstWeights[first++];
-    const std::size_t length = 1 + random.below(4);
-    const std::size_t zeros = random.below(2) == 0 ? random.below(length) : 0;
-    std::u32string number(1, Digits[first]);
-    for (std::size_t i = 1; i < length; ++i)
-        number += i + zeros >= length ? Digits[0] : Digits[random.below(10)];
-    return number;
-}
-
-// Control codes that stand inside a line: the hero's name (04 and an
-// index), the item, the money, a wait or a code the tool does not know.
-const Bytes InLine[] = {"\x04\x02", "\x04\x0B", "\x07", "\x08", "\x02", "\x03", "\x45"};
 
 struct Made {
     Bytes image = Bytes(FullImageSize, '\x03');
@@ -206,8 +113,8 @@ std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines,
                               Made &made)
 {
     const bool marks = font.count(VoicedMark) == 1;
-    std::vector<Bytes> messages(1);
-    std::size_t characters = 0, inMessage = 0, lineCount = 1 + random.below(4);
+    MessageWriter writer(random);
+    std::size_t characters = 0;
     const std::size_t start = random.below(lines.size());
     for (std::size_t n = 0; n < lines.size() && characters < size; ++n) {
         std::u32string line = lines[(start + n) % lines.size()];
@@ -217,26 +124,10 @@ std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines,
             line = withMarks(line);
         if (!std::all_of(line.begin(), line.end(), [&](char32_t c) { return font.count(c) == 1; }))
             continue;
-        Bytes &message = messages.back();
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (i > 0 && random.below(40) == 0)
-                message += InLine[random.below(std::size(InLine))];
-            const unsigned code = font.at(line[i]);
-            message += static_cast<char>(code);
-            ++made.uses[code];
-            ++characters;
-        }
-        if (++inMessage < lineCount) {
-            message += '\x01';
-            continue;
-        }
-        message += '\x00';
-        messages.emplace_back();
-        inMessage = 0;
-        lineCount = 1 + random.below(4);
+        writer.add(line, font, made.uses);
+        characters += line.size();
     }
-    messages.back() += '\x00';
-    return messages;
+    return writer.finish();
 }
 
 // Each range holds its share of the messages, then filler (FF or 00) to
@@ -244,24 +135,17 @@ std::vector<Bytes> messagesOf(const std::vector<std::u32string> &lines,
 bool place(const std::vector<Bytes> &messages, std::uint64_t seed, Lcg &random, Made &made)
 {
     const char filler = seed % 2 == 0 ? '\xFF' : '\x00';
-    std::size_t room = 0, total = 0, next = 0;
-    for (const MessageRange &r : MessageRanges)
-        room += r.last - r.first + 1;
-    for (const Bytes &m : messages)
-        total += m.size();
-    for (const MessageRange &r : MessageRanges) {
+    std::vector<Bytes> heads(2);
+    if (seed % 2 == 1)
+        for (int i = 0; i < 96; ++i)
+            heads[1] += static_cast<char>(random.below(256));
+    const Packing p = packMessages(messages, heads);
+    for (std::size_t i = 0; i < p.ranges.size(); ++i) {
+        const MessageRange &r = MessageRanges[i];
         const std::size_t length = r.last - r.first + 1;
-        Bytes range;
-        if (seed % 2 == 1 && &r == &MessageRanges[1])
-            for (int i = 0; i < 96; ++i)
-                range += static_cast<char>(random.below(256));
-        const bool last = &r == &MessageRanges[std::size(MessageRanges) - 1];
-        while (next < messages.size() && range.size() + messages[next].size() <= length &&
-               (last || (range.size() + messages[next].size()) * room <= length * total))
-            range += messages[next++];
-        made.image.replace(r.first, length, range + Bytes(length - range.size(), filler));
+        made.image.replace(r.first, length, p.ranges[i] + Bytes(length - p.ranges[i].size(), filler));
     }
-    return next == messages.size();
+    return p.placed == messages.size();
 }
 
 bool writeFile(const std::string &path, const std::string &data)

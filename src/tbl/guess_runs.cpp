@@ -42,6 +42,22 @@ bool isDigitRun(const OrderRun &run)
 // katakana in 4,000 codes of dialogue gained 1.5 at its place.
 constexpr std::int64_t GainBeside = 1;
 
+// Calls visit(code, symbol) for each character of the run that the
+// stretches put on a character code, with the search symbol it reads as.
+template <class Visit>
+void forEachPlaced(const OrderRun &run, const std::vector<Stretch> &stretches, Visit visit)
+{
+    const std::vector<unsigned> &slots = characterSlots();
+    for (const Stretch &st : stretches)
+        for (std::size_t p = st.first; p <= st.last; ++p) {
+            const int slot = st.base + static_cast<int>(p);
+            const int symbol = run.chars[p] == NoCharacter ? -1 : searchSymbolOf(run.chars[p]);
+            if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
+                continue;
+            visit(slots[static_cast<std::size_t>(slot)], symbol);
+        }
+}
+
 } // namespace
 
 RunPlacer::RunPlacer(const Messages &m) : m_(m), mark_(m.bigrams.size(), 0), sweep_(m) {}
@@ -124,17 +140,10 @@ void RunPlacer::take(const OrderRun &run, std::size_t r, const std::vector<Stret
 
 std::size_t RunPlacer::agreeingAt(const OrderRun &run, const std::vector<Stretch> &stretches) const
 {
-    const std::vector<unsigned> &slots = characterSlots();
     std::size_t n = 0;
-    for (const Stretch &st : stretches)
-        for (std::size_t p = st.first; p <= st.last; ++p) {
-            const int slot = st.base + static_cast<int>(p);
-            const int symbol = run.chars[p] == NoCharacter ? -1 : searchSymbolOf(run.chars[p]);
-            if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
-                continue;
-            const unsigned code = slots[static_cast<std::size_t>(slot)];
-            n += st_->held[code] && st_->symbols[code] == symbol ? 1U : 0U;
-        }
+    forEachPlaced(run, stretches, [&](unsigned code, int symbol) {
+        n += st_->held[code] && st_->symbols[code] == symbol ? 1U : 0U;
+    });
     return n;
 }
 
@@ -281,22 +290,15 @@ Placement RunPlacer::place(const OrderRun &run, Placement *alone)
 const std::vector<std::pair<unsigned, int>> &RunPlacer::changes(const OrderRun &run,
                                                                 const std::vector<Stretch> &stretches)
 {
-    const std::vector<unsigned> &slots = characterSlots();
     changes_.clear();
-    for (const Stretch &st : stretches)
-        for (std::size_t p = st.first; p <= st.last; ++p) {
-            const int slot = st.base + static_cast<int>(p);
-            const int symbol = run.chars[p] == NoCharacter ? -1 : searchSymbolOf(run.chars[p]);
-            if (slot < 0 || slot >= static_cast<int>(slots.size()) || symbol <= 0)
-                continue;
-            const unsigned code = slots[static_cast<std::size_t>(slot)];
-            if (st_->held[code] || st_->owner[static_cast<std::size_t>(symbol)] >= 0)
-                continue;
-            if (st_->symbols[code] != Unknown)
-                changes_.emplace_back(code, m_.uses[code] > 0 ? -1 : 0);
-            else
-                changes_.emplace_back(code, symbol);
-        }
+    forEachPlaced(run, stretches, [&](unsigned code, int symbol) {
+        if (st_->held[code] || st_->owner[static_cast<std::size_t>(symbol)] >= 0)
+            return;
+        if (st_->symbols[code] != Unknown)
+            changes_.emplace_back(code, m_.uses[code] > 0 ? -1 : 0);
+        else
+            changes_.emplace_back(code, symbol);
+    });
     return changes_;
 }
 
