@@ -49,6 +49,10 @@ struct Figures {
 };
 
 std::string workDir;
+// Whether a wall time over its bound fails the run. The full benchmark's
+// does; a smoke run's (two runs, on a machine that may be doing other work)
+// only says so, as its times gate nothing.
+bool timesGate = true;
 
 [[noreturn]] void die(const std::string &why)
 {
@@ -254,12 +258,24 @@ void writeWideOrder()
     std::ofstream(workDir + "/wide.order", std::ios::binary) << text;
 }
 
-// Fails the benchmark where a command takes more than its bound.
+// Fails the benchmark where a command takes more memory than its bound,
+// or more time where times gate; says so where they do not.
+void bounded(const std::string &name, double wallMs, long peakKiB, double mostMs, long mostKiB)
+{
+    const std::string why = name + " takes " + std::to_string(wallMs) + " ms and " + std::to_string(peakKiB) +
+                            " KiB: more than its bound of " + std::to_string(mostMs) + " ms" +
+                            (mostKiB > 0 ? " and " + std::to_string(mostKiB) + " KiB" : "");
+    if (mostKiB > 0 && peakKiB > mostKiB)
+        die(why);
+    if (wallMs > mostMs && timesGate)
+        die(why);
+    if (wallMs > mostMs)
+        std::printf("bench: %s (not failed: a smoke run's times gate nothing)\n", why.c_str());
+}
+
 void bounded(const Command &c, const Figures &f, double mostMs, long mostKiB)
 {
-    if (f.wallMs > mostMs || (mostKiB > 0 && f.peakKiB > mostKiB))
-        die(c.name + " takes " + std::to_string(f.wallMs) + " ms and " + std::to_string(f.peakKiB) +
-            " KiB: more than its bound");
+    bounded(c.name, f.wallMs, f.peakKiB, mostMs, mostKiB);
 }
 
 Argv find(const std::string &tbl, std::size_t words)
@@ -451,8 +467,7 @@ void benchFont(const std::string &tbl, long runs)
     f.wallMs = walls[walls.size() / 2];
     std::printf("\nkeldor-tbl font, a 2 MiB image with a 16 x 16 font: %.1f ms (median), peak RSS %ld KiB\n",
                 f.wallMs, f.peakKiB);
-    if (f.wallMs > 2000 || f.peakKiB > 262144L)
-        die("keldor-tbl font takes more than 2 s or 256 MiB on a 2 MiB image");
+    bounded("keldor-tbl font", f.wallMs, f.peakKiB, 2000, 262144L);
 }
 
 Argv xxd(const MessageRange &r)
@@ -466,9 +481,13 @@ Argv xxd(const MessageRange &r)
 int main(int argc, char *argv[])
 {
     if (argc < 4 || argc > 6) {
-        std::fputs("usage: bench TOOL TBL WORKDIR [RUNS [TEXT]]\n", stderr);
+        std::fputs("usage: bench TOOL TBL WORKDIR [RUNS [TEXT]]\n"
+                   "       (KELDORAX_BENCH_TIMES=report: times over their bounds are said, not failed)\n",
+                   stderr);
         return 2;
     }
+    const char *times = std::getenv("KELDORAX_BENCH_TIMES");
+    timesGate = times == nullptr || std::string(times) != "report";
     const std::string tool = argv[1];
     const std::string tbl = argv[2];
     workDir = argv[3];
