@@ -735,21 +735,24 @@ TEST_F(ReadErrors, DumpAndBuildStopWithTheReason)
     EXPECT_EQ(listDir(), (std::vector<std::string>{"k.tbl", "t.txt"})); // no keldor.tbl
 }
 
-// A -t table whose read fails midway: no scan and no table is written.
+// A -t table whose read fails midway, or scan's keldor.tbl: no scan and no
+// table is written.
 TEST_F(ReadErrors, TableGivenWithTStopsTheRun)
 {
     writeFile("rom.smc", at1(bytes({0x41})).data);
-    for (const std::string command : {"scan", "find", "guess"}) {
-        const std::string table = command + ".tbl"; // a FIFO of its own
-        std::vector<std::string> args = {command, "-t", table, "rom.smc"};
-        if (command == "find")
-            args.push_back("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"); // あいう
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"scan", "-t", "scan.tbl", "rom.smc"}, "scan.tbl"}, // a FIFO of its own
+        {{"find", "-t", "find.tbl", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"}, "find.tbl"}, // あいう
+        {{"guess", "-t", "guess.tbl", "rom.smc"}, "guess.tbl"},
+        {{"scan", "rom.smc"}, "keldor.tbl"},
+    };
+    for (const auto &[args, table] : cases) {
         const pid_t writer = feedFifo(table, Table41a, 100);
         const Result r = runTbl(args, failingSecondRead(table));
         endFeed(writer);
-        EXPECT_EQ(r.err, "keldor-tbl: " + table + ": Input/output error\n");
-        EXPECT_EQ(r.out, "") << command;
-        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, "keldor-tbl: " + table + ": Input/output error\n") << table;
+        EXPECT_EQ(r.out, "") << table;
+        EXPECT_EQ(r.status, 1) << table;
     }
 }
 
