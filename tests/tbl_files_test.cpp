@@ -765,6 +765,7 @@ TEST_F(TblFiles, TableInAFolderThatCannotBeSearched)
     if (!nobodyReaches())
         GTEST_SKIP() << "nobody cannot reach " << root << ": its temporary folder is private";
     makeDir("d");
+    makeDir("d/e");
     writeFile("d/t.tbl", Table41a);
     writeFile("d/t.txt", "41=a\n");
     writeFile("rom.smc", at1(bytes({0x41})).data);
@@ -785,8 +786,19 @@ TEST_F(TblFiles, TableInAFolderThatCannotBeSearched)
         EXPECT_EQ(r.out, "") << args[0];
         EXPECT_EQ(r.status, 1) << args[0];
     }
+    // Nor can a table be made there, or in a folder inside it: the message
+    // names the folder.
+    for (const std::string folder : {"d", "d/e"}) {
+        const Result r = runTbl({"build", "-o", folder + "/t.tbl", "t.txt"}, nobody);
+        EXPECT_EQ(r.err, "keldor-tbl: cannot make a new table in '" + folder +
+                             "' (it is written beside t.tbl, then renamed over it): Permission denied\n")
+            << folder;
+        EXPECT_EQ(r.status, 1) << folder;
+    }
     ASSERT_EQ(chmod((work + "/d").c_str(), 0755), 0);
     EXPECT_EQ(listDir(), (std::vector<std::string>{"d", "rom.smc", "t.txt"}));
+    EXPECT_EQ(listDir("d"), (std::vector<std::string>{"e", "t.tbl", "t.txt"}));
+    EXPECT_EQ(readFile("d/t.tbl"), Table41a);
 }
 
 // Names beyond ASCII, for the folder, the text, the table and the image:
