@@ -533,6 +533,32 @@ INSTANTIATE_TEST_SUITE_P(
                  "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
                      eachLine(10, "the text of code CC is 6 bytes in Shift-JIS: an entry holds at most 2") +
                      NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        FormCase{"ElevenUtf8LinesGivenAsShiftJis",
+                 linesOf(11, "=\xE3\x81\x82\xE3\x81\x84"), // あい
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: reads as UTF-8, and 11 of its 11 lines beyond ASCII fail as Shift-JIS: a "
+                 "UTF-8 file? leave out --sjis\n" +
+                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        // UTF-8 whose bytes are no Shift-JIS at all (あ's last byte leads a
+        // pair that the line end cuts): the same hints, of lines not valid.
+        FormCase{"TenUtf8LinesThatAreNoShiftJis",
+                 linesOf(10, "=\xE3\x81\x82"), // あ
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
+                     eachLine(10, "not valid Shift-JIS (code page 932)") + NotWritten +
+                     "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        FormCase{"ElevenUtf8LinesThatAreNoShiftJis",
+                 linesOf(11, "=\xE3\x81\x82"), // あ
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: not valid Shift-JIS on 11 of 11 lines: a UTF-8 file? leave out --sjis\n"
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
+                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
         // DEL is ASCII: no sign of UTF-8.
         FormCase{"DeleteUnderShiftJis", "41=\x7F\n", {"--sjis"}, 0, binaryTable({{0x41, "\x7F"}}), ""},
         // The encoding hints at their thresholds: no hint where the bytes
