@@ -533,6 +533,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
                      eachLine(10, "the text of code CC is 6 bytes in Shift-JIS: an entry holds at most 2") +
                      NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        FormCase{"OneUtf8LineGivenAsShiftJis",
+                 linesOf(1, "=\xE3\x81\x82\xE3\x81\x84"), // あい
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
+                     eachLine(1, "the text of code CC is 6 bytes in Shift-JIS: an entry holds at most 2") +
+                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
         FormCase{"ElevenUtf8LinesGivenAsShiftJis",
                  linesOf(11, "=\xE3\x81\x82\xE3\x81\x84"), // あい
                  {"--sjis"},
