@@ -22,6 +22,25 @@ const Bytes TblUsage =
     "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
+// What a usage error of a command prints after its reason: the command's
+// lines of the usage and where its options are told. Of no command, or of
+// help, the whole usage.
+Bytes usageOf(const std::vector<std::string> &args)
+{
+    const std::pair<const char *, Bytes> commands[] = {
+        {"build", "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"},
+        {"dump", "usage: keldor-tbl dump [--sjis] [--grid] TABLE\n"},
+        {"scan", "usage: keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"},
+        {"find", "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+                 "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"},
+        {"guess", "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"},
+    };
+    for (const auto &[command, usage] : commands)
+        if (!args.empty() && args[0] == command)
+            return usage + "`keldor-tbl help " + command + "` shows its options and what they do\n";
+    return TblUsage;
+}
+
 struct UsageCase {
     const char *name;
     std::vector<std::string> args;
@@ -39,7 +58,7 @@ TEST_P(TblUsageError, PrintsWhyAndUsageWithStatusTwo)
 {
     const Result r = runTbl(GetParam().args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, message("keldor-tbl: " + GetParam().why + "\n" + TblUsage));
+    EXPECT_EQ(r.err, message("keldor-tbl: " + GetParam().why + "\n" + usageOf(GetParam().args)));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(listDir(), std::vector<std::string>{});
 }
@@ -737,7 +756,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolTest, TblUnknownArgumentsQuotedShort)
 {
     const Result r = runTbl({"build", "-\x1B[2J" + Bytes(50, 'x'), "t.txt"});
-    EXPECT_EQ(r.err, message("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + TblUsage));
+    EXPECT_EQ(r.err, message("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + usageOf({"build"})));
     EXPECT_EQ(r.status, 2);
 }
 

@@ -239,10 +239,19 @@ struct Options {
     std::string page = "keldor-view.html";
 };
 
-static int usageError(const std::string &why)
+// A bad command line: why, then the usage of the command where one was
+// named, with where its options are told, else the usage of every command.
+static int usageError(const std::string &why, const CommandName *named = nullptr)
 {
     say(why);
-    std::fputs(Usage, stderr);
+    if (named == nullptr) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const std::string help = named->help;
+    std::fputs(help.substr(0, help.find("\n\n") + 1).c_str(), stderr);
+    std::fputs(("`keldor-tbl help " + std::string(named->name) + "` shows its options and what they do\n").c_str(),
+               stderr);
     return 2;
 }
 
@@ -497,7 +506,7 @@ static int run(const std::vector<std::string> &args)
     Options o;
     std::string why;
     if (!parseArgs(args, o, why))
-        return usageError(why);
+        return usageError(why, o.named);
     if (o.help)
         return printHelp(o.named);
     switch (o.command) {
