@@ -469,11 +469,15 @@ TEST_F(TblFiles, TableGivenWithTIsTextOrBinary)
     } cases[] = {
         {"a text table of 512 bytes", ofATablesSize("; ours\n\n41=" + a + "\n"), false, false, a, ""},
         {"in Shift-JIS", ofATablesSize("41=\x82\xA0\n"), true, false, "\x82\xA0", ""},
-        {"in UTF-8 with its byte-order mark", ofATablesSize("\xEF\xBB\xBF" "41=" + a + "\n"), false, false, a, ""},
+        {"in UTF-8 with its byte-order mark",
+         ofATablesSize("\xEF\xBB\xBF"
+                       "41=" +
+                       a + "\n"),
+         false, false, a, ""},
         {"in UTF-16", utf16Of("41=", false) + Bytes("\x42\x30", 2) + utf16Of(Comment, false).substr(2), false,
          false, a, ""},
-        {"in UTF-16, big-endian", utf16Of("41=", true) + Bytes("\x30\x42", 2) + utf16Of(Comment, true).substr(2),
-         false, false, a, ""},
+        {"in UTF-16, big-endian",
+         utf16Of("41=", true) + Bytes("\x30\x42", 2) + utf16Of(Comment, true).substr(2), false, false, a, ""},
         {"with a line that build skips", ofATablesSize("41=" + a + "\n*42\n"), false, false, a,
          ":2: warning: '*' line skipped: the table holds characters only\n"},
         {"of comments alone", ofATablesSize("# 41=" + a + "\n"), false, false, "",

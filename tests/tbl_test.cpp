@@ -560,14 +560,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
                      eachLine(1, "the text of code CC is 6 bytes in Shift-JIS: an entry holds at most 2") +
                      NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
-        FormCase{"ElevenUtf8LinesGivenAsShiftJis",
-                 linesOf(11, "=\xE3\x81\x82\xE3\x81\x84"), // あい
-                 {"--sjis"},
-                 1,
-                 "",
-                 "keldor-tbl: t.txt: reads as UTF-8, and 11 of its 11 lines beyond ASCII fail as Shift-JIS: a "
-                 "UTF-8 file? leave out --sjis\n" +
-                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        FormCase{
+            "ElevenUtf8LinesGivenAsShiftJis",
+            linesOf(11, "=\xE3\x81\x82\xE3\x81\x84"), // あい
+            {"--sjis"},
+            1,
+            "",
+            "keldor-tbl: t.txt: reads as UTF-8, and 11 of its 11 lines beyond ASCII fail as Shift-JIS: a "
+            "UTF-8 file? leave out --sjis\n" +
+                NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
         // UTF-8 whose bytes are no Shift-JIS at all (あ's last byte leads a
         // pair that the line end cuts): the same hints, of lines not valid.
         FormCase{"TenUtf8LinesThatAreNoShiftJis",
@@ -756,7 +757,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolTest, TblUnknownArgumentsQuotedShort)
 {
     const Result r = runTbl({"build", "-\x1B[2J" + Bytes(50, 'x'), "t.txt"});
-    EXPECT_EQ(r.err, message("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + usageOf({"build"})));
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + usageOf({"build"})));
     EXPECT_EQ(r.status, 2);
 }
 

@@ -249,9 +249,9 @@ static int usageError(const std::string &why, const CommandName *named = nullptr
         return 2;
     }
     const std::string help = named->help;
-    std::fputs(help.substr(0, help.find("\n\n") + 1).c_str(), stderr);
-    std::fputs(("`keldor-tbl help " + std::string(named->name) + "` shows its options and what they do\n").c_str(),
-               stderr);
+    const std::string hint =
+        "`keldor-tbl help " + std::string(named->name) + "` shows its options and what they do\n";
+    std::fputs((help.substr(0, help.find("\n\n") + 1) + hint).c_str(), stderr);
     return 2;
 }
 

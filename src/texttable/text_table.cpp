@@ -505,7 +505,8 @@ namespace {
 
 bool byteOrderMark(std::string_view data)
 {
-    return data.substr(0, 3) == "\xEF\xBB\xBF" || data.substr(0, 2) == "\xFF\xFE" || data.substr(0, 2) == "\xFE\xFF";
+    return data.substr(0, 3) == "\xEF\xBB\xBF" || data.substr(0, 2) == "\xFF\xFE" ||
+           data.substr(0, 2) == "\xFE\xFF";
 }
 
 } // namespace
@@ -516,12 +517,14 @@ bool byteOrderMark(std::string_view data)
 // text table with errors is still taken for one, and its errors said.
 bool isBinaryTable(std::string_view data)
 {
-    return data.size() == TableBytes().size() && !byteOrderMark(data) && data.find('\0') != std::string_view::npos;
+    return data.size() == TableBytes().size() && !byteOrderMark(data) &&
+           data.find('\0') != std::string_view::npos;
 }
 
 std::string readAsText(std::string_view data)
 {
-    if (data.size() != TableBytes().size() || byteOrderMark(data) || data.find('\0') != std::string_view::npos)
+    if (data.size() != TableBytes().size() || byteOrderMark(data) ||
+        data.find('\0') != std::string_view::npos)
         return "";
     return "512 bytes, none of them zero: read as a text table, as a binary table has zero bytes "
            "(its entries 00 to 08 are empty)";
