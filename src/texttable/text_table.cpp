@@ -523,8 +523,7 @@ bool isBinaryTable(std::string_view data)
 
 std::string readAsText(std::string_view data)
 {
-    if (data.size() != TableBytes().size() || byteOrderMark(data) ||
-        data.find('\0') != std::string_view::npos)
+    if (data.size() != TableBytes().size() || data.find('\0') != std::string_view::npos)
         return "";
     return "512 bytes, none of them zero: read as a text table, as a binary table has zero bytes "
            "(its entries 00 to 08 are empty)";

@@ -39,8 +39,8 @@ ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool sk
 // other file is taken for a text table.
 bool isBinaryTable(std::string_view data);
 
-// For a file of 512 bytes taken for a text table that has errors, why it
-// was not taken for a binary one; empty for any other file.
+// For a file of 512 bytes with no zero byte, taken for a text table that
+// has errors, why it was not taken for a binary one; empty for any other.
 std::string readAsText(std::string_view data);
 
 // "U+XXXX" (five digits past U+FFFF), with the character itself where it shows.
