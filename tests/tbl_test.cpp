@@ -34,6 +34,7 @@ Bytes usageOf(const std::vector<std::string> &args)
         {"find", "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
                  "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"},
         {"guess", "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"},
+        {"view", "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"},
     };
     for (const auto &[command, usage] : commands)
         if (!args.empty() && args[0] == command)
