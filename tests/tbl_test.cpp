@@ -35,6 +35,8 @@ Bytes usageOf(const std::vector<std::string> &args)
                  "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"},
         {"guess", "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"},
         {"view", "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"},
+        {"font", "usage: keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format "
+                 "FORMAT] IMAGE\n"},
     };
     for (const auto &[command, usage] : commands)
         if (!args.empty() && args[0] == command)

@@ -448,10 +448,11 @@ static int font(const Options &o)
 {
     FontRequest r{o.operand, o.scanTable, o.fontOut, o.sheet, !o.at.empty(), 0, o.format, o.encoding};
     if (r.atGiven && !parseOffset(o.at, r.at))
-        return usageError("offset '" + shownText(o.at) + "' is no number: decimal, or hexadecimal after 0x");
+        return usageError("offset '" + shownText(o.at) + "' is no number: decimal, or hexadecimal after 0x",
+                          o.named);
     if (!r.format.empty() && !fontFormatKnown(r.format))
-        return usageError("format '" + shownText(o.format) + "' unknown: the formats are " +
-                          fontFormatList());
+        return usageError("format '" + shownText(o.format) + "' unknown: the formats are " + fontFormatList(),
+                          o.named);
     return fontTable(r);
 }
 
