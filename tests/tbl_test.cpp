@@ -31,9 +31,11 @@ Bytes usageOf(const std::vector<std::string> &args)
         {"build", "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"},
         {"dump", "usage: keldor-tbl dump [--sjis] [--grid] TABLE\n"},
         {"scan", "usage: keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"},
-        {"find", "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE WORD ...\n"
+        {"find", "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE "
+                 "WORD ...\n"
                  "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"},
-        {"guess", "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] IMAGE\n"},
+        {"guess",
+         "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE\n"},
         {"view", "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"},
         {"font", "usage: keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format "
                  "FORMAT] IMAGE\n"},
