@@ -76,11 +76,12 @@ TEST_F(ToolTest, GridOfABinaryTable)
     }
 }
 
-// The size alone tells a binary table: 512 bytes are one, whatever they
-// hold; any other size is a text table, read as build reads it.
+// 512 bytes with a zero byte are a binary table, whatever else they hold
+// (a table of a font has its zero bytes in the empty entries 00 to 08); any
+// other file is a text table, read as build reads it.
 TEST_F(ToolTest, GridTakesA512ByteFileAsABinaryTable)
 {
-    writeFile("k.tbl", Bytes(512, 'A'));
+    writeFile("k.tbl", Bytes(18, '\0') + Bytes(512 - 18, 'A'));
     Result r = runTbl({"dump", "--grid", "k.tbl"});
     const std::vector<Bytes> allA(16, "AA ");
     std::vector<Bytes> row0 = ControlRow0;

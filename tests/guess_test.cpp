@@ -848,6 +848,96 @@ TEST_F(Guess, TakesItsTableBack)
     EXPECT_NE(next.count(open) == 1 ? next.at(open) : "", "\xE6\x97\xA5");
 }
 
+// UTF-8 text as UTF-16 with its byte-order mark, of characters below U+10000.
+Bytes utf16Of(const Bytes &utf8, bool bigEndian)
+{
+    Bytes out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = nextUtf8Char(utf8, i);
+        const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+        out += bigEndian ? Bytes{high, low} : Bytes{low, high};
+    }
+    return out;
+}
+
+// The codes that a table's unsure lines list stay open to the search, in
+// every encoding of the table and wherever the lines stand; the other
+// entries are facts. Six codes of kana that the text uses are given 日,
+// which the search never places: an open one loses it, a fact keeps it.
+TEST_F(Guess, UnsureLinesOfTheTableGiven)
+{
+    const std::map<char32_t, unsigned> font = codesOf(layout(Font::Kana));
+    const GameImage game = gameImageOf(font, 4000, '\xFF');
+    writeFile("rom.smc", game.image.data);
+    std::vector<unsigned> k; // お to く, on six codes in a row
+    for (char32_t c = U'\u304A'; c <= U'\u304F'; ++c)
+        k.push_back(font.at(c));
+    ASSERT_EQ(k.back(), k.front() + 5);
+    for (const unsigned code : k)
+        ASSERT_GT(game.uses.count(code), 0U) << hexDigits(code, 2);
+    const auto hh = [&](std::size_t i) { return hexDigits(k[i], 2); };
+    Bytes entries;
+    for (std::size_t i = 0; i < k.size(); ++i)
+        entries += hh(i) + "=\xE6\x97\xA5\n"; // 日
+    enum Form { Utf8, Utf16, Utf16BigEndian, ShiftJis };
+    const struct {
+        const char *name;
+        Bytes before, after;           // the lines before the entries and after them
+        std::vector<std::size_t> open; // of k
+        Form form;
+    } cases[] = {
+        {"a range, after the entries", "", Marker + hh(0) + "-" + hh(3) + "\n", {0, 1, 2, 3}, Utf8},
+        {"several items, as the first line",
+         Marker + hh(0) + ", " + hh(2) + "-" + hh(3) + ", " + hh(5) + "\n",
+         "",
+         {0, 2, 3, 5},
+         Utf8},
+        {"a line on either side", Marker + hh(1) + "\n", Marker + hh(4) + "\n", {1, 4}, Utf8},
+        {"items of other forms",
+         Marker + hh(0) + ", " + hh(1) + "x\n",
+         Marker + hh(2) + "+" + hh(4) + "\n",
+         {},
+         Utf8},
+        {"a range backwards", Marker + hh(3) + "-" + hh(0) + "\n", "", {}, Utf8},
+        {"in UTF-16",
+         Marker + hh(0) + ", " + hh(2) + "-" + hh(3) + "\n",
+         Marker + hh(5) + "\n",
+         {0, 2, 3, 5},
+         Utf16},
+        {"in UTF-16, big-endian",
+         Marker + hh(0) + ", " + hh(2) + "-" + hh(3) + "\n",
+         Marker + hh(5) + "\n",
+         {0, 2, 3, 5},
+         Utf16BigEndian},
+        {"in Shift-JIS", Marker + hh(1) + "-" + hh(2) + "\n", "", {1, 2}, ShiftJis},
+    };
+    for (const auto &c : cases) {
+        Bytes table = c.before + entries + c.after;
+        std::vector<std::string> args = {"guess", "-t", "codes.txt", "rom.smc"};
+        if (c.form == Utf16 || c.form == Utf16BigEndian) {
+            table = utf16Of(table, c.form == Utf16BigEndian);
+        } else if (c.form == ShiftJis) {
+            for (std::size_t at; (at = table.find("\xE6\x97\xA5")) != Bytes::npos;)
+                table.replace(at, 3, "\x93\xFA");
+            args.insert(args.begin() + 1, "--sjis");
+        }
+        writeFile("codes.txt", table);
+        const Result r = runTbl(args);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.name;
+        const std::map<unsigned, std::string> next = entriesOf(r.out);
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            const bool open = std::count(c.open.begin(), c.open.end(), i) == 1;
+            const Bytes hi = c.form == ShiftJis ? "\x93\xFA" : "\xE6\x97\xA5";
+            const Bytes entry = next.count(k[i]) == 1 ? next.at(k[i]) : "";
+            if (open)
+                EXPECT_NE(entry, hi) << c.name << ": " << hh(i);
+            else
+                EXPECT_EQ(entry, hi) << c.name << ": " << hh(i);
+        }
+    }
+}
+
 // The loop a user follows: guess's table given back with -t, whole or with
 // ten codes corrected to the font's characters. Its sure entries are facts,
 // and a fact on a code of a run fixes where the run stands, so that no

@@ -100,9 +100,37 @@ static std::string launcher;    // runs the tool, for one built for another syst
 static std::string winePrefix;  // the Wine prefix that the launcher runs in
 static bool crlf;               // the tool writes CR LF line ends
 
+// In a child: become nobody, when the tests run as root.
+static bool dropToNobody();
+
+// Whether nobody may search the folder at path; anyone may, unless the tests run as root.
+static bool nobodySearches(const std::string &path)
+{
+    if (geteuid() != 0)
+        return true;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(dropToNobody() && access(path.c_str(), X_OK) == 0 ? 0 : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Where the scratch folders go: TMPDIR, or /tmp. As root, /tmp where nobody
+// cannot reach TMPDIR (a 0700 mktemp -d folder, say), so that the runs as
+// nobody still run.
+static std::string scratchParent()
+{
+    static const std::string parent = [] {
+        const std::string tmp = env("TMPDIR").empty() ? "/tmp" : env("TMPDIR");
+        return nobodySearches(tmp) || !nobodySearches("/tmp") ? tmp : std::string("/tmp");
+    }();
+    return parent;
+}
+
 void ToolTest::SetUp()
 {
-    std::string tmpl = (env("TMPDIR").empty() ? "/tmp" : env("TMPDIR")) + "/keldorax-test-XXXXXX";
+    std::string tmpl = scratchParent() + "/keldorax-test-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root = tmpl;
     // Traversable, so that a run as nobody reaches its files.
@@ -153,7 +181,6 @@ static std::vector<std::string> command(const std::string &program, const std::v
     return cmd;
 }
 
-// In a child: become nobody, when the tests run as root.
 static bool dropToNobody()
 {
     if (geteuid() != 0)
@@ -182,14 +209,7 @@ static bool applyLimits(const RunOptions &options)
 // folder lies inside one that only its owner may enter.
 bool ToolTest::nobodyReaches() const
 {
-    if (geteuid() != 0)
-        return true;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(dropToNobody() && access(work.c_str(), X_OK) == 0 ? 0 : 1);
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return nobodySearches(work);
 }
 
 Result ToolTest::run(const std::vector<std::string> &args, const RunOptions &options) const

@@ -447,38 +447,54 @@ Bytes utf16Of(const Bytes &ascii, bool bigEndian)
     return out;
 }
 
-// A -t table is a text table unless it is a binary one: 512 bytes that do
-// not read whole as a text table. The first comment says which was taken.
+// A -t table is a text table unless it is a binary one: 512 bytes with a
+// zero byte, as every table of a font has in its empty entries 00 to 08,
+// and no byte-order mark. The first comment says which was taken.
 TEST_F(TblFiles, TableGivenWithTIsTextOrBinary)
 {
     writeFile("rom.smc", at1(bytes({0x41})).data);
     const Bytes a = "\xE3\x81\x82"; // あ
+    // What makes 41=あ in UTF-16 (16 bytes with its mark) 512 bytes long.
+    const Bytes Comment = "\n#" + Bytes(248, '-') + "\n";
+    // Lines of text, but with the zero bytes of a binary table's empty entries.
+    Bytes linesWithZeros = "41=" + a + "\n" + Bytes(18, '\0');
+    linesWithZeros += Bytes(512 - linesWithZeros.size() - 1, '-') + "\n";
     const struct {
         const char *name;
         Bytes table;
         bool sjis;
-        bool text; // read as a text table, its 41 as あ
+        bool binary;
+        Bytes entry; // of 41, as scan writes it
+        Bytes err;   // after "keldor-tbl: k.tbl"
     } cases[] = {
-        {"a text table of 512 bytes", ofATablesSize("; ours\n\n41=" + a + "\n"), false, true},
-        {"in Shift-JIS", ofATablesSize("41=\x82\xA0\n"), true, true},
-        {"in UTF-16", utf16Of("41=", false) + Bytes("\x42\x30\n\0", 4), false, true},
-        {"in UTF-16, big-endian", utf16Of("41=", true) + Bytes("\x30\x42\0\n", 4), false, true},
-        {"with a line that build skips", ofATablesSize("41=" + a + "\n*42\n"), false, false},
-        {"of comments alone", ofATablesSize("# 41=" + a + "\n"), false, false},
-        {"with an error", ofATablesSize("41=" + a + "\n42\n"), false, false},
+        {"a text table of 512 bytes", ofATablesSize("; ours\n\n41=" + a + "\n"), false, false, a, ""},
+        {"in Shift-JIS", ofATablesSize("41=\x82\xA0\n"), true, false, "\x82\xA0", ""},
+        {"in UTF-8 with its byte-order mark",
+         ofATablesSize("\xEF\xBB\xBF"
+                       "41=" +
+                       a + "\n"),
+         false, false, a, ""},
+        {"in UTF-16", utf16Of("41=", false) + Bytes("\x42\x30", 2) + utf16Of(Comment, false).substr(2), false,
+         false, a, ""},
+        {"in UTF-16, big-endian",
+         utf16Of("41=", true) + Bytes("\x30\x42", 2) + utf16Of(Comment, true).substr(2), false, false, a, ""},
+        {"with a line that build skips", ofATablesSize("41=" + a + "\n*42\n"), false, false, a,
+         ":2: warning: '*' line skipped: the table holds characters only\n"},
+        {"of comments alone", ofATablesSize("# 41=" + a + "\n"), false, false, "",
+         ": warning: no entry has any text: the table is all empty\n"},
+        {"a binary table", Table41a, false, true, "a", ""},
+        {"lines with zero bytes", linesWithZeros, false, true, "--", ""},
     };
     for (const auto &c : cases) {
+        ASSERT_EQ(c.table.size(), 512U) << c.name;
         writeFile("k.tbl", c.table);
         const Result r = runTbl(c.sjis ? std::vector<std::string>{"scan", "--sjis", "-t", "k.tbl", "rom.smc"}
                                        : std::vector<std::string>{"scan", "-t", "k.tbl", "rom.smc"});
         const Bytes first =
-            native("# keldor-tbl scan rom.smc, " + Bytes(c.text ? "text table" : "table") + " k.tbl\n");
+            native("# keldor-tbl scan rom.smc, " + Bytes(c.binary ? "table" : "text table") + " k.tbl\n");
         EXPECT_EQ(r.out.substr(0, first.size()), first) << c.name;
-        if (c.text) {
-            EXPECT_NE(r.out.find(native("\n41=" + Bytes(c.sjis ? "\x82\xA0" : a) + "\n")), Bytes::npos)
-                << c.name;
-        }
-        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_NE(r.out.find(native("\n41=" + c.entry + "\n")), Bytes::npos) << c.name;
+        EXPECT_EQ(r.err, c.err.empty() ? "" : message("keldor-tbl: k.tbl" + c.err)) << c.name;
         EXPECT_EQ(r.status, 0) << c.name;
     }
     // find and the grid take the 512-byte text table as a text table too.
@@ -487,6 +503,49 @@ TEST_F(TblFiles, TableGivenWithTIsTextOrBinary)
     EXPECT_NE(found.out.find(native(", text table k.tbl\n")), Bytes::npos) << found.out;
     const Result grid = runTbl({"dump", "--grid", "k.tbl"});
     EXPECT_NE(grid.out.find(native("\n4x   . " + a + " ")), Bytes::npos) << grid.out;
+}
+
+// A text table of 512 bytes with an error is no binary table: every command
+// that reads one says the errors as build does, and why the file was read
+// as text, and writes nothing.
+TEST_F(TblFiles, TextTableOfATablesSizeWithErrors)
+{
+    writeFile("rom.smc", at1(bytes({0x41})).data);
+    const Bytes sa = "\xE3\x81\x95"; // さ
+    const Bytes readAsText = "keldor-tbl: k.tbl: 512 bytes, none of them zero: read as a text table, as a "
+                             "binary table has zero bytes (its entries 00 to 08 are empty)\n";
+    const struct {
+        const char *name;
+        Bytes table;
+        Bytes err;
+    } cases[] = {
+        {"a code of a letter that is no digit", ofATablesSize("41=\xE3\x81\x82\n1G=" + sa + "\n"),
+         "keldor-tbl: k.tbl:2: not an entry (expected HH=TEXT, with HH two hexadecimal digits): 1G=" + sa +
+             "\n" + readAsText},
+        {"a line that is no entry, first", ofATablesSize("A\n41=" + sa + "\n"),
+         "keldor-tbl: k.tbl:1: not an entry (expected HH=TEXT): A\n" + readAsText},
+        {"no line end in 512 bytes", Bytes(512, 'A'),
+         "keldor-tbl: k.tbl:1: not an entry (expected HH=TEXT): AAAAAAAAAAAAAAAAAAAAAAAA...\n" + readAsText},
+        // A byte-order mark says text, whatever follows it.
+        {"a byte-order mark and zero bytes", "\xEF\xBB\xBF" + Table41a.substr(3),
+         "keldor-tbl: k.tbl: holds zero bytes: a binary table? `keldor-tbl dump` reads those\n"},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"scan", "-t", "k.tbl", "rom.smc"},
+        {"find", "-t", "k.tbl", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"}, // あいう
+        {"guess", "-t", "k.tbl", "rom.smc"},
+        {"dump", "--grid", "k.tbl"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(c.table.size(), 512U) << c.name;
+        writeFile("k.tbl", c.table);
+        for (const std::vector<std::string> &args : commands) {
+            const Result r = runTbl(args);
+            EXPECT_EQ(r.err, message(c.err)) << c.name << ", " << args[0];
+            EXPECT_EQ(r.out, "") << c.name << ", " << args[0];
+            EXPECT_EQ(r.status, 1) << c.name << ", " << args[0];
+        }
+    }
 }
 
 // An order file under --sjis with bytes that are no Shift-JIS: its line
@@ -680,21 +739,24 @@ TEST_F(ReadErrors, DumpAndBuildStopWithTheReason)
     EXPECT_EQ(listDir(), (std::vector<std::string>{"k.tbl", "t.txt"})); // no keldor.tbl
 }
 
-// A -t table whose read fails midway: no scan and no table is written.
+// A -t table whose read fails midway, or scan's keldor.tbl: no scan and no
+// table is written.
 TEST_F(ReadErrors, TableGivenWithTStopsTheRun)
 {
     writeFile("rom.smc", at1(bytes({0x41})).data);
-    for (const std::string command : {"scan", "find", "guess"}) {
-        const std::string table = command + ".tbl"; // a FIFO of its own
-        std::vector<std::string> args = {command, "-t", table, "rom.smc"};
-        if (command == "find")
-            args.push_back("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"); // あいう
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"scan", "-t", "scan.tbl", "rom.smc"}, "scan.tbl"}, // a FIFO of its own
+        {{"find", "-t", "find.tbl", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"}, "find.tbl"}, // あいう
+        {{"guess", "-t", "guess.tbl", "rom.smc"}, "guess.tbl"},
+        {{"scan", "rom.smc"}, "keldor.tbl"},
+    };
+    for (const auto &[args, table] : cases) {
         const pid_t writer = feedFifo(table, Table41a, 100);
         const Result r = runTbl(args, failingSecondRead(table));
         endFeed(writer);
-        EXPECT_EQ(r.err, "keldor-tbl: " + table + ": Input/output error\n");
-        EXPECT_EQ(r.out, "") << command;
-        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, "keldor-tbl: " + table + ": Input/output error\n") << table;
+        EXPECT_EQ(r.out, "") << table;
+        EXPECT_EQ(r.status, 1) << table;
     }
 }
 
@@ -707,6 +769,7 @@ TEST_F(TblFiles, TableInAFolderThatCannotBeSearched)
     if (!nobodyReaches())
         GTEST_SKIP() << "nobody cannot reach " << root << ": its temporary folder is private";
     makeDir("d");
+    makeDir("d/e");
     writeFile("d/t.tbl", Table41a);
     writeFile("d/t.txt", "41=a\n");
     writeFile("rom.smc", at1(bytes({0x41})).data);
@@ -727,8 +790,19 @@ TEST_F(TblFiles, TableInAFolderThatCannotBeSearched)
         EXPECT_EQ(r.out, "") << args[0];
         EXPECT_EQ(r.status, 1) << args[0];
     }
+    // Nor can a table be made there, or in a folder inside it: the message
+    // names the folder.
+    for (const std::string folder : {"d", "d/e"}) {
+        const Result r = runTbl({"build", "-o", folder + "/t.tbl", "t.txt"}, nobody);
+        EXPECT_EQ(r.err, "keldor-tbl: cannot make a new table in '" + folder +
+                             "' (it is written beside t.tbl, then renamed over it): Permission denied\n")
+            << folder;
+        EXPECT_EQ(r.status, 1) << folder;
+    }
     ASSERT_EQ(chmod((work + "/d").c_str(), 0755), 0);
     EXPECT_EQ(listDir(), (std::vector<std::string>{"d", "rom.smc", "t.txt"}));
+    EXPECT_EQ(listDir("d"), (std::vector<std::string>{"e", "t.tbl", "t.txt"}));
+    EXPECT_EQ(readFile("d/t.tbl"), Table41a);
 }
 
 // Names beyond ASCII, for the folder, the text, the table and the image:

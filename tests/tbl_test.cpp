@@ -22,6 +22,30 @@ const Bytes TblUsage =
     "       keldor-tbl help [COMMAND]\n"
     "       keldor-tbl -h | --help | --version\n";
 
+// What a usage error of a command prints after its reason: the command's
+// lines of the usage and where its options are told. Of no command, or of
+// help, the whole usage.
+Bytes usageOf(const std::vector<std::string> &args)
+{
+    const std::pair<const char *, Bytes> commands[] = {
+        {"build", "usage: keldor-tbl build [--sjis] [--skip-unfit] [-o TABLE] TEXT\n"},
+        {"dump", "usage: keldor-tbl dump [--sjis] [--grid] TABLE\n"},
+        {"scan", "usage: keldor-tbl scan [--sjis] [-t TABLE] IMAGE\n"},
+        {"find", "usage: keldor-tbl find [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE "
+                 "WORD ...\n"
+                 "       keldor-tbl find [--sjis] --show-order kana | gojuon\n"},
+        {"guess",
+         "usage: keldor-tbl guess [--sjis] [--order kana | gojuon | FILE] [-t TABLE] [-o TEXT] IMAGE\n"},
+        {"view", "usage: keldor-tbl view [--sjis] [-t TABLE] [-o PAGE] IMAGE\n"},
+        {"font", "usage: keldor-tbl font [--sjis] [-t TABLE] [-o OUT] [--sheet PNG] [--at OFFSET] [--format "
+                 "FORMAT] IMAGE\n"},
+    };
+    for (const auto &[command, usage] : commands)
+        if (!args.empty() && args[0] == command)
+            return usage + "`keldor-tbl help " + command + "` shows its options and what they do\n";
+    return TblUsage;
+}
+
 struct UsageCase {
     const char *name;
     std::vector<std::string> args;
@@ -39,7 +63,7 @@ TEST_P(TblUsageError, PrintsWhyAndUsageWithStatusTwo)
 {
     const Result r = runTbl(GetParam().args);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, message("keldor-tbl: " + GetParam().why + "\n" + TblUsage));
+    EXPECT_EQ(r.err, message("keldor-tbl: " + GetParam().why + "\n" + usageOf(GetParam().args)));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(listDir(), std::vector<std::string>{});
 }
@@ -533,6 +557,41 @@ INSTANTIATE_TEST_SUITE_P(
                  "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
                      eachLine(10, "the text of code CC is 6 bytes in Shift-JIS: an entry holds at most 2") +
                      NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        FormCase{"OneUtf8LineGivenAsShiftJis",
+                 linesOf(1, "=\xE3\x81\x82\xE3\x81\x84"), // あい
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
+                     eachLine(1, "the text of code CC is 6 bytes in Shift-JIS: an entry holds at most 2") +
+                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        FormCase{
+            "ElevenUtf8LinesGivenAsShiftJis",
+            linesOf(11, "=\xE3\x81\x82\xE3\x81\x84"), // あい
+            {"--sjis"},
+            1,
+            "",
+            "keldor-tbl: t.txt: reads as UTF-8, and 11 of its 11 lines beyond ASCII fail as Shift-JIS: a "
+            "UTF-8 file? leave out --sjis\n" +
+                NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        // UTF-8 whose bytes are no Shift-JIS at all (あ's last byte leads a
+        // pair that the line end cuts): the same hints, of lines not valid.
+        FormCase{"TenUtf8LinesThatAreNoShiftJis",
+                 linesOf(10, "=\xE3\x81\x82"), // あ
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
+                     eachLine(10, "not valid Shift-JIS (code page 932)") + NotWritten +
+                     "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
+        FormCase{"ElevenUtf8LinesThatAreNoShiftJis",
+                 linesOf(11, "=\xE3\x81\x82"), // あ
+                 {"--sjis"},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: not valid Shift-JIS on 11 of 11 lines: a UTF-8 file? leave out --sjis\n"
+                 "keldor-tbl: t.txt: warning: reads as UTF-8: --sjis may be wrong\n" +
+                     NotWritten + "keldor-tbl: t.txt: reads as UTF-8: leave out --sjis\n"},
         // DEL is ASCII: no sign of UTF-8.
         FormCase{"DeleteUnderShiftJis", "41=\x7F\n", {"--sjis"}, 0, binaryTable({{0x41, "\x7F"}}), ""},
         // The encoding hints at their thresholds: no hint where the bytes
@@ -703,7 +762,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ToolTest, TblUnknownArgumentsQuotedShort)
 {
     const Result r = runTbl({"build", "-\x1B[2J" + Bytes(50, 'x'), "t.txt"});
-    EXPECT_EQ(r.err, message("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + TblUsage));
+    EXPECT_EQ(r.err,
+              message("keldor-tbl: unknown option '-\\x1B[2Jxxxxxxxxxxxxxxxx...'\n" + usageOf({"build"})));
     EXPECT_EQ(r.status, 2);
 }
 

@@ -175,13 +175,16 @@ int dumpGrid(const std::string &path, TextEncoding encoding)
         return fileError(path, why);
     TableBytes table{};
     Marks marks{};
-    if (isBinaryTable(data, encoding)) {
+    if (isBinaryTable(data)) {
         std::copy(data.begin(), data.end(), table.begin());
     } else {
         const ParsedTable t = parseTextTable(data, encoding);
         sayDiagnostics(path, t.diagnostics);
-        if (!t.ok())
-            return t.encodingFix.empty() ? 1 : fileError(path, t.encodingFix);
+        if (!t.ok()) {
+            if (!t.encodingFix.empty())
+                fileError(path, t.encodingFix);
+            return readAsText(data).empty() ? 1 : fileError(path, readAsText(data));
+        }
         table = t.bytes;
         readMarks(data, encoding, marks);
     }

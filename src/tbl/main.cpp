@@ -239,10 +239,19 @@ struct Options {
     std::string page = "keldor-view.html";
 };
 
-static int usageError(const std::string &why)
+// A bad command line: why, then the usage of the command where one was
+// named, with where its options are told, else the usage of every command.
+static int usageError(const std::string &why, const CommandName *named = nullptr)
 {
     say(why);
-    std::fputs(Usage, stderr);
+    if (named == nullptr) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const std::string help = named->help;
+    const std::string hint =
+        "`keldor-tbl help " + std::string(named->name) + "` shows its options and what they do\n";
+    std::fputs((help.substr(0, help.find("\n\n") + 1) + hint).c_str(), stderr);
     return 2;
 }
 
@@ -439,10 +448,11 @@ static int font(const Options &o)
 {
     FontRequest r{o.operand, o.scanTable, o.fontOut, o.sheet, !o.at.empty(), 0, o.format, o.encoding};
     if (r.atGiven && !parseOffset(o.at, r.at))
-        return usageError("offset '" + shownText(o.at) + "' is no number: decimal, or hexadecimal after 0x");
+        return usageError("offset '" + shownText(o.at) + "' is no number: decimal, or hexadecimal after 0x",
+                          o.named);
     if (!r.format.empty() && !fontFormatKnown(r.format))
-        return usageError("format '" + shownText(o.format) + "' unknown: the formats are " +
-                          fontFormatList());
+        return usageError("format '" + shownText(o.format) + "' unknown: the formats are " + fontFormatList(),
+                          o.named);
     return fontTable(r);
 }
 
@@ -497,7 +507,7 @@ static int run(const std::vector<std::string> &args)
     Options o;
     std::string why;
     if (!parseArgs(args, o, why))
-        return usageError(why);
+        return usageError(why, o.named);
     if (o.help)
         return printHelp(o.named);
     switch (o.command) {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "messages.h"
+#include "texttable/text_encoding.h"
 #include "walk.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 bool binaryOfAnotherSize(const std::string &data)
 {
     const bool marked = data.compare(0, 2, "\xFF\xFE") == 0 || data.compare(0, 2, "\xFE\xFF") == 0;
-    return !marked && data.find('\0') != std::string::npos;
+    return data.size() != TableBytes().size() && !marked && data.find('\0') != std::string::npos;
 }
 
 // The codes of one item of a code list, "0C" or "10-12"; none where it is of another form.
@@ -52,28 +53,30 @@ std::string withoutUses(const std::string &item)
     return counted && open == 2 ? item.substr(0, open) : std::string();
 }
 
-// The codes that the unsure lines of a table's text list; a line with an item of another form lists none.
-std::vector<unsigned> unsureCodes(const std::string &data)
+// The codes that the unsure lines of a table's text list, read in its
+// encoding as its entries are; a line with an item of another form lists none.
+std::vector<unsigned> unsureCodes(std::string_view text, TextEncoding encoding)
 {
+    std::string converted;
+    TextSource source = encoding == TextEncoding::Sjis ? TextSource::Sjis : TextSource::Utf8;
+    std::vector<Diagnostic> unused;
+    (void)!readEncoding(text, converted, source, unused); // it reads: the table parsed
     std::vector<unsigned> codes;
-    for (std::size_t at = 0; at < data.size();) {
-        const std::size_t end = std::min(data.find('\n', at), data.size());
-        std::string line = data.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const bool unread = line.rfind(NoReadingMarker, 0) == 0;
-        if (!unread && line.rfind(UnsureMarker, 0) != 0)
+    const std::string_view unsure = UnsureMarker, noReading = NoReadingMarker;
+    std::string_view line;
+    while (nextLine(text, line)) {
+        const bool unread = line.substr(0, noReading.size()) == noReading;
+        if (!unread && line.substr(0, unsure.size()) != unsure)
             continue;
+        const std::string list(line.substr((unread ? noReading : unsure).size()));
         std::vector<unsigned> listed;
         bool valid = true;
-        for (std::size_t i = std::string(unread ? NoReadingMarker : UnsureMarker).size();
-             valid && i <= line.size();) {
-            const std::size_t comma = std::min(line.find(", ", i), line.size());
-            const std::string text = line.substr(i, comma - i);
-            const std::vector<unsigned> item = listItem(unread ? withoutUses(text) : text);
-            valid = !item.empty();
-            listed.insert(listed.end(), item.begin(), item.end());
+        for (std::size_t i = 0; valid && i <= list.size();) {
+            const std::size_t comma = std::min(list.find(", ", i), list.size());
+            const std::string item = list.substr(i, comma - i);
+            const std::vector<unsigned> codesOfItem = listItem(unread ? withoutUses(item) : item);
+            valid = !codesOfItem.empty();
+            listed.insert(listed.end(), codesOfItem.begin(), codesOfItem.end());
             i = comma + 2;
         }
         if (valid)
@@ -93,7 +96,7 @@ bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &t
         fileError(path, why);
         return false;
     }
-    if (isBinaryTable(data, encoding)) {
+    if (isBinaryTable(data)) {
         std::copy(data.begin(), data.end(), table.begin());
         what = "table " + shownText(path, 200);
         return true;
@@ -112,11 +115,13 @@ bool readTableFile(const std::string &path, TextEncoding encoding, TableBytes &t
     if (!t.ok()) {
         if (!t.encodingFix.empty())
             fileError(path, t.encodingFix);
+        if (!readAsText(data).empty())
+            fileError(path, readAsText(data));
         return false;
     }
     table = t.bytes;
     if (unsure != nullptr)
-        *unsure = unsureCodes(data);
+        *unsure = unsureCodes(data, encoding);
     what = "text table " + shownText(path, 200);
     return true;
 }

@@ -10,9 +10,9 @@
 #include "texttable/text_table.h"
 
 // Reads the table at path ("-": standard input): a file of exactly 512 bytes
-// is a binary table, read as keldorax reads it, unless it reads whole as a
-// text table (isBinaryTable); any other is a text table, read as build reads
-// it (Shift-JIS with Sjis). A binary table of another size is never guessed
+// with a zero byte and no byte-order mark is a binary table, read as
+// keldorax reads it (isBinaryTable); any other is a text table, read as
+// build reads it (Shift-JIS with Sjis). A binary table of another size is never guessed
 // at. what names the file for a comment ("table t.tbl", "text table
 // codes.txt"). False, with the errors written as build writes them, where it
 // cannot be read or has errors; warnings are written too. Where unsure is

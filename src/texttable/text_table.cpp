@@ -503,41 +503,30 @@ ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool sk
 
 namespace {
 
-// Whether the lines of text, which parsed without an error, are entries,
-// comments and blanks alone, with one entry at least: none of them a line
-// of another tool's table that a build skips.
-bool entriesAndComments(std::string_view text, TextEncoding encoding)
+bool byteOrderMark(std::string_view data)
 {
-    TextSource source = encoding == TextEncoding::Sjis ? TextSource::Sjis : TextSource::Utf8;
-    std::string converted;
-    std::vector<Diagnostic> unused;
-    if (!readEncoding(text, converted, source, unused))
-        return false;
-    std::string_view line;
-    bool entry = false;
-    while (nextLine(text, line)) {
-        if (isBlank(line) || isComment(line))
-            continue;
-        if (isSpecialLine(line))
-            return false;
-        entry = true; // the rest is an entry, or the parse would have failed
-    }
-    return entry;
+    return data.substr(0, 3) == "\xEF\xBB\xBF" || data.substr(0, 2) == "\xFF\xFE" ||
+           data.substr(0, 2) == "\xFE\xFF";
 }
 
 } // namespace
 
-// A binary table reads whole as a text table only where none of its 256
-// entries is empty or of one byte (either leaves a zero byte, which no text
-// table holds) and its bytes fall into lines that each begin as an entry
-// does, two hexadecimal digits and '=', or as a comment: entry 00 would be
-// two digits, entry 01 begin with '=', and every line end be a byte 0A
-// inside an entry. No table of a font's characters is so made: entries 00
-// to 08 are control codes, left empty.
-bool isBinaryTable(std::string_view data, TextEncoding encoding)
+// Entries 00 to 08 are control codes, which no table of a font's characters
+// fills: its 512 bytes always hold zero bytes, which no text table in UTF-8
+// or Shift-JIS holds, and a font's entry 00 is no byte-order mark. So a
+// text table with errors is still taken for one, and its errors said.
+bool isBinaryTable(std::string_view data)
 {
-    return data.size() == TableBytes().size() &&
-           !(parseTextTable(data, encoding).ok() && entriesAndComments(data, encoding));
+    return data.size() == TableBytes().size() && !byteOrderMark(data) &&
+           data.find('\0') != std::string_view::npos;
+}
+
+std::string readAsText(std::string_view data)
+{
+    if (data.size() != TableBytes().size() || data.find('\0') != std::string_view::npos)
+        return "";
+    return "512 bytes, none of them zero: read as a text table, as a binary table has zero bytes "
+           "(its entries 00 to 08 are empty)";
 }
 
 std::string hexDigits(unsigned long value, int digits)

@@ -35,10 +35,13 @@ struct ParsedTable {
 ParsedTable parseTextTable(std::string_view text, TextEncoding encoding, bool skipUnfit = false);
 
 // Whether a file given as a table is the binary table that keldorax reads:
-// 512 bytes that do not read whole as a text table (no error, every line an
-// entry, a comment or blank, one an entry at least). Any other file is
-// taken for a text table.
-bool isBinaryTable(std::string_view data, TextEncoding encoding);
+// 512 bytes that hold a zero byte and begin with no byte-order mark. Any
+// other file is taken for a text table.
+bool isBinaryTable(std::string_view data);
+
+// For a file of 512 bytes with no zero byte, taken for a text table that
+// has errors, why it was not taken for a binary one; empty for any other.
+std::string readAsText(std::string_view data);
 
 // "U+XXXX" (five digits past U+FFFF), with the character itself where it shows.
 std::string characterName(char32_t c);

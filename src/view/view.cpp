@@ -18,7 +18,7 @@ void readMarks(const std::string &table, TextEncoding encoding, unsigned char (&
 {
     std::string data;
     std::string why;
-    if (table.empty() || table == "-" || !readInput(table, data, why) || isBinaryTable(data, encoding))
+    if (table.empty() || table == "-" || !readInput(table, data, why) || isBinaryTable(data))
         return;
     tableMarks(data, encoding, marks);
 }
