@@ -14,9 +14,12 @@ void addEvidence(Evidence &e, std::pair<std::size_t, std::size_t> hits, const st
         e.offset = offset;
     e.hits += hits.first;
     e.all += hits.second;
-    for (int p : places)
-        if (p >= 0)
-            e.places.insert(p);
+    // A flat set: of the many bases of many words, each confirms a few letters.
+    for (int p : places) {
+        const auto at = std::lower_bound(e.places.begin(), e.places.end(), p);
+        if (p >= 0 && (at == e.places.end() || *at != p))
+            e.places.insert(at, p);
+    }
     e.mostLetters = std::max(e.mostLetters, letters);
 }
 

@@ -18,7 +18,7 @@ struct Evidence {
     std::size_t hits = 0;        // repeats of one code string once: one message written twice is one
     std::size_t all = 0;         // the hits with their repeats
     std::size_t direct = 0;      // of the hits, those of a word of the run: no filled letter's
-    std::set<int> places;        // the letters of the run that they confirm
+    std::vector<int> places;     // the letters of the run that they confirm, rising, each once
     std::size_t mostLetters = 0; // of a word that hits here, its letters of the run
     std::uint32_t offset = 0;    // of its first hit
 };

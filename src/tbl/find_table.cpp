@@ -65,7 +65,7 @@ bool fencedBeyond(const Search &search, std::size_t r, bool below)
     const int first = *evidence.at(settled.taken.front()).places.begin();
     const int last = *evidence.at(settled.taken.back()).places.rbegin();
     return std::any_of(settled.verdicts.begin(), settled.verdicts.end(), [&](const auto &v) {
-        const std::set<int> &places = evidence.at(v.first).places;
+        const std::vector<int> &places = evidence.at(v.first).places;
         return v.second != Verdict::Taken && (below ? *places.rbegin() < first : *places.begin() > last);
     });
 }
@@ -107,7 +107,9 @@ void fillRun(Table &table, const Search &search, std::size_t r, std::vector<Diag
             continue;
         const Evidence &e = search.evidence[r].at(base);
         fill(table, codes[static_cast<std::size_t>(k)],
-             {run.chars[p], run.name, e.hits, e.places.count(static_cast<int>(p)) != 0}, said);
+             {run.chars[p], run.name, e.hits,
+              std::binary_search(e.places.begin(), e.places.end(), static_cast<int>(p))},
+             said);
     }
 }
 
