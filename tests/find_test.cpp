@@ -1653,6 +1653,40 @@ TEST_F(FindFonts, ManyWordsOnRisingCodes)
         << r.out.substr(0, 3000);
 }
 
+// The same words and messages in an order file of as many variants as one
+// may hold, each the kana's runs: every variant's words hit at nearly every
+// code, and the work and memory stay bounded all the same.
+TEST_F(FindFonts, ManyWordsOnRisingCodesInEveryVariant)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "a Windows command line holds 32,767 characters";
+    const std::vector<unsigned> codes = characterCodes();
+    Bytes ramp;
+    while (ramp.size() < Range1Last - Range1First + 1)
+        ramp += static_cast<char>(codes[ramp.size() % codes.size()]);
+    writeFile("rom.smc", at1(ramp).data);
+    const std::u32string runs[] = {charRange(0x3041, 0x3093), charRange(0x30A1, 0x30F6)};
+    Bytes order;
+    for (int v = 0; v < 64; ++v)
+        order += "variant v" + std::to_string(v) + "\n" + utf8(runs[0]) + "\n" + utf8(runs[1]) + "\n";
+    writeFile("order.txt", order);
+    std::vector<std::string> args = {"find", "--order", "order.txt", "rom.smc"};
+    for (std::size_t length = 3; length <= 6; ++length)
+        for (const std::u32string &kana : runs)
+            for (std::size_t at = 0; at + length <= kana.size(); ++at)
+                args.push_back(utf8(kana.substr(at, length)));
+    const Result r = runTbl(args, boundedRun(6, 300000));
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    const Bytes first =
+        native("# keldor-tbl find rom.smc, order order.txt (v0) (the most hits: order.txt (v0) "
+               "648, order.txt (v1) 648, ");
+    EXPECT_EQ(r.out.substr(0, first.size()), first);
+    EXPECT_NE(r.out.find(native("\n# " + utf8(U"\u3041\u3042\u3043") +
+                                ": 31484 hits: 00080400 (run 1 from 09), 00080401 (run 1 from 0A), ")),
+              Bytes::npos)
+        << r.out.substr(0, 3000);
+}
+
 // A run longer than the character codes: a word whose letters lie farther
 // apart in it than the codes reach can have no hit, and is skipped as such.
 TEST_F(FindFonts, LettersFartherApartThanTheCodes)
