@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"EmptyTableName", {"build", "-o", "", "t.txt"}, "empty file name after '-o'"},
         UsageCase{"EmptyScanTableName", {"scan", "-t", "", "rom.smc"}, "empty file name after '-t'"},
         UsageCase{"EmptyOrder", {"find", "--order", "", "rom.smc", "x"}, "empty order after '--order'"},
-        UsageCase{"EmptyTextName", {"build", ""}, "empty file name"},
+        UsageCase{"EmptyTextName", {"build", ""}, "empty file name for TEXT"},
         UsageCase{"BuildWithoutText", {"build", "--sjis"}, "missing file name"},
         UsageCase{"TwoTexts", {"build", "a.txt", "b.txt"}, "too many file names"},
         UsageCase{"DumpWithoutTable", {"dump"}, "missing file name"},

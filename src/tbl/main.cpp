@@ -345,7 +345,9 @@ static bool parseArgs(const std::vector<std::string> &args, Options &o, std::str
             return false;
         } else if (count++ == 0) {
             if (arg.empty()) {
-                why = "empty file name";
+                why = std::string("empty file name for ") + (o.command == Command::Build  ? "TEXT"
+                                                             : o.command == Command::Dump ? "TABLE"
+                                                                                          : "IMAGE");
                 return false;
             }
             o.operand = arg;
