@@ -187,9 +187,11 @@ float drawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r, 
     const FineImage drawn = fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, boldX, boldY));
     if (!isKanji(GlyphRefChars[r.character]))
         return fineLikeness(shape.fine, drawn, 1);
-    return (fineLikeness(shape.fine, drawn, 1) +
-            DirectionWeight * directionLikeness(shape.directions, directionsOf(drawn))) /
-           (1 + DirectionWeight);
+    // The edges' ways only take likeness away: busy noise has edges every
+    // way, and must not grow more alike to kanji than it was.
+    const float fine = fineLikeness(shape.fine, drawn, 1);
+    const float ways = directionLikeness(shape.directions, directionsOf(drawn));
+    return std::min(fine, (fine + DirectionWeight * ways) / (1 + DirectionWeight));
 }
 
 float bestDrawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r)
