@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 #include "glyph_refs.h"
@@ -22,8 +23,15 @@ constexpr std::size_t CoarseCandidates = 256; // kept by the coarse pass
 constexpr std::size_t Candidates = 24;        // kept by the middle pass
 constexpr std::size_t Redrawn = 8;            // compared bold and shadowed too
 constexpr float MarkWeight = 1.0f;
+// Kanji candidates are scored by the ways their edges run too, which
+// strokes keep between fonts better than their width. The weight is the
+// largest of 0.25, 0.5, 1 and 2 with which efont's glyphs read by Unifont
+// stayed as often right when sure, given the wider margin that kanji and
+// kana of two sizes then need.
+constexpr float DirectionWeight = 0.25f;
 constexpr double SureLikeness = 0.70;
 constexpr double SureMargin = 0.15;
+constexpr double SureCloseMargin = 0.18; // kanji, and kana that have a smaller or larger twin
 
 struct Reference {
     std::size_t character; // index into GlyphRefChars
@@ -98,6 +106,20 @@ float placeWeight(const Shape &glyph, const Reference &r)
     return BoxWeight * boxDistance(glyph.box, glyph.framed ? r.framedBox : r.box);
 }
 
+bool isKanji(char32_t c)
+{
+    return c >= 0x3400 && c <= 0x9FFF;
+}
+
+// The kana written again smaller as small kana (ぁ ァ ゃ ヵ...), large and
+// small, which only their size in the frame tells apart.
+bool hasSizeTwin(char32_t c)
+{
+    static const std::u32string twins =
+        U"ぁあぃいぅうぇえぉおっつゃやゅゆょよゎわァアィイゥウェエォオッツャヤュユョヨヮワヵカヶケ";
+    return twins.find(c) != std::u32string::npos;
+}
+
 bool wanted(References font, References refs)
 {
     return refs == References::Both || font == refs;
@@ -154,15 +176,22 @@ std::vector<Scored> coarseBest(const Shape &shape, References refs)
 
 // The reference drawn at the glyph's resolution in the glyph's extent,
 // plain, bold and shadowed, against the glyph: the best of them. The
-// variants only for the best few of the plain ones. (A weight of how much
+// variants only for the best few of the plain ones; a kanji's by the ways
+// its edges run too. (A weight of how much
 // more or less ink the reference has made no reading better: stroke widths
 // vary too much between fonts.)
 float drawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r, int boldX, int boldY)
 {
     if (glyph.width <= 2 * boldX || glyph.height <= 2 * boldY)
         return -2.f;
-    return fineLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, boldX, boldY)),
-                        1);
+    const FineImage drawn = fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, boldX, boldY));
+    if (!isKanji(GlyphRefChars[r.character]))
+        return fineLikeness(shape.fine, drawn, 1);
+    // The edges' ways only take likeness away: busy noise has edges every
+    // way, and must not grow more alike to kanji than it was.
+    const float fine = fineLikeness(shape.fine, drawn, 1);
+    const float ways = directionLikeness(shape.directions, directionsOf(drawn));
+    return std::min(fine, (fine + DirectionWeight * ways) / (1 + DirectionWeight));
 }
 
 float bestDrawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r)
@@ -266,6 +295,7 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
     Shape shape;
     if (most == 0 || !shapeOf(glyph, frame, shape))
         return {};
+    shape.directions = directionsOf(shape.fine);
     const Plane ink = inkOf(glyph);
     std::vector<Scored> candidates = coarseBest(shape, refs);
     rank(ink, shape, candidates);
@@ -291,7 +321,9 @@ bool isSure(const std::vector<Reading> &readings)
     if (readings.empty() || readings[0].likeness < SureLikeness ||
         !lookalikesOf(readings[0].character).empty())
         return false;
-    return readings.size() < 2 || readings[0].likeness - readings[1].likeness >= SureMargin;
+    const char32_t c = readings[0].character;
+    const double margin = isKanji(c) || hasSizeTwin(c) ? SureCloseMargin : SureMargin;
+    return readings.size() < 2 || readings[0].likeness - readings[1].likeness >= margin;
 }
 
 Frame fontFrame(const std::vector<Bitmap> &glyphs)

@@ -258,6 +258,42 @@ Plane drawnAt(const Bitmap &ref, const Extent &e, int width, int height, int bol
     return out;
 }
 
+DirectionImage directionsOf(const FineImage &f)
+{
+    constexpr int Block = Side / CoarseSide;
+    constexpr std::size_t Plane = static_cast<std::size_t>(CoarseSide) * CoarseSide;
+    DirectionImage out{};
+    for (int y = 1; y + 1 < Side; ++y)
+        for (int x = 1; x + 1 < Side; ++x) {
+            const float gx = f[at(x + 1, y, Side)] - f[at(x - 1, y, Side)];
+            const float gy = f[at(x, y + 1, Side)] - f[at(x, y - 1, Side)];
+            const float length = std::sqrt(gx * gx + gy * gy);
+            if (length <= 0)
+                continue;
+            // The doubled angle, so that an edge and its opposite count alike.
+            const float c = (gx * gx - gy * gy) / length, s = 2 * gx * gy / length;
+            const std::size_t block = at(x / Block, y / Block, CoarseSide);
+            out[block] += std::max(0.f, c);
+            out[Plane + block] += std::max(0.f, s);
+            out[2 * Plane + block] += std::max(0.f, -c);
+            out[3 * Plane + block] += std::max(0.f, -s);
+        }
+    standardise(out);
+    return out;
+}
+
+float directionLikeness(const DirectionImage &a, const DirectionImage &b)
+{
+    float lanes[8] = {};
+    for (std::size_t k = 0; k < a.size(); k += 8)
+        for (std::size_t j = 0; j < 8; ++j)
+            lanes[j] += a[k + j] * b[k + j];
+    float sum = 0;
+    for (float l : lanes)
+        sum += l;
+    return sum;
+}
+
 float fineLikeness(const FineImage &a, const FineImage &b, int shift)
 {
     float best = -1;

@@ -20,6 +20,10 @@ constexpr int MiddleSide = 16;
 using FineImage = std::array<float, static_cast<std::size_t>(ShapeSide) * ShapeSide>;
 using MiddleImage = std::array<float, static_cast<std::size_t>(MiddleSide) * MiddleSide>;
 using CoarseImage = std::array<float, static_cast<std::size_t>(CoarseSide) * CoarseSide>;
+// How much edge runs each of four ways (across, down and the two diagonals)
+// in each block of the fine image, a plane of blocks per way.
+constexpr int DirectionWays = 4;
+using DirectionImage = std::array<float, static_cast<std::size_t>(DirectionWays) * CoarseSide * CoarseSide>;
 
 // Where the ink lies, in shares of the frame: its extent and its middle.
 struct InkBox {
@@ -36,6 +40,7 @@ struct Shape {
     FineImage fine{};
     MiddleImage middle{};
     CoarseImage coarse{};
+    DirectionImage directions{}; // left empty by shapeOf: only a glyph read needs it
     InkBox box;
     bool framed = false; // box measured in a font's frame, not the cell
 };
@@ -72,6 +77,13 @@ Plane drawnAt(const Bitmap &ref, const Extent &refInk, int width, int height, in
 
 // The fine image of a plane's whole extent, standardised.
 FineImage fineOf(const Plane &p);
+
+// The ways a fine image's edges run, standardised: strokes that lie alike
+// in two fonts though their widths and ends differ.
+DirectionImage directionsOf(const FineImage &fine);
+
+// The correlation of two direction images, -1 to 1.
+float directionLikeness(const DirectionImage &a, const DirectionImage &b);
 
 // The correlation of two fine images, best over shifts of up to shift pixels, -1 to 1.
 float fineLikeness(const FineImage &a, const FineImage &b, int shift);

@@ -21,7 +21,7 @@ struct LocateWork {
     std::size_t candidates = 4; // of each kind of row, by the cheap measures, read with the glyph reader
     std::size_t sample = 12;    // glyphs read of each candidate
     std::size_t mostGlyphs = 300;
-    std::size_t likely = 4; // fonts given for the command to weigh with the messages
+    std::size_t likely = 6; // fonts given for the command to weigh with the messages
 };
 
 struct LocatedFont {
