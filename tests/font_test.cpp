@@ -1,6 +1,7 @@
 // keldor-tbl font on images as games hold their fonts, in each format: the
 // font found where it is, its base, and the table it gives, measured
 // against the font drawn.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +242,54 @@ TEST_F(ToolTest, FontNotFound)
 } // namespace
 
 namespace {
+
+// The glyphs of a page's data, code by code: each "{...}" or "null".
+std::vector<Bytes> pageGlyphs(const Bytes &page)
+{
+    std::vector<Bytes> out;
+    std::size_t at = page.find("\"glyphs\":[");
+    if (at == Bytes::npos)
+        return out;
+    at += 10;
+    while (at < page.size() && page[at] != ']') {
+        const std::size_t end = page[at] == '{' ? page.find('}', at) + 1 : at + 4;
+        out.push_back(page.substr(at, end - at));
+        at = page[end] == ',' ? end + 1 : end;
+    }
+    return out;
+}
+
+// The page shows each code's glyph beside its entry where the image holds a
+// font, as font ties glyphs to codes; none where it holds none.
+TEST_F(ToolTest, ViewShowsTheFontsGlyphs)
+{
+    const FontCase &c = Cases[1];
+    const FontImage f = fontImage(c.drawing, c.base, c.at);
+    writeFile("rom.smc", f.image.data);
+    const Result r = runTbl({"view", "-o", "p.html", "rom.smc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Bytes> glyphs = pageGlyphs(readFile("p.html"));
+    ASSERT_EQ(glyphs.size(), 256U);
+    for (unsigned code = 0; code < 256; ++code) {
+        if (f.truth.count(code) == 0)
+            continue;
+        std::size_t ink = 0;
+        for (std::uint8_t v : glyphColours(c.drawing, f.truth.at(code)))
+            ink += v == c.drawing.ink ? 1U : 0U;
+        const Bytes &g = glyphs[code];
+        const std::size_t dots = g.find("\"ink\":\"");
+        ASSERT_NE(dots, Bytes::npos) << std::hex << code << ": " << g;
+        EXPECT_EQ(g.substr(0, 15), "{\"w\":12,\"h\":12,") << std::hex << code;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(g.begin() + static_cast<long>(dots), g.end(), '1')),
+                  ink)
+            << std::hex << code << ": " << g;
+    }
+    EXPECT_EQ(glyphs[0], "null");
+    writeFile("none.smc", fontImage(c.drawing, c.base, c.at, false).image.data);
+    const Result none = runTbl({"view", "-o", "-", "none.smc"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("\"glyphs\":null"), Bytes::npos);
+}
 
 // A font at a place of its own, to be named with --at and --format.
 FontImage namedImage()

@@ -25,7 +25,7 @@ try:
     options = webdriver.ChromeOptions()
     for arg in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-                "--user-data-dir=" + os.path.join(work, "profile"), "--window-size=1400,760"):
+                "--user-data-dir=" + os.path.join(work, "profile"), "--window-size=1400,1260"):
         options.add_argument(arg)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")

@@ -268,6 +268,24 @@ Chosen tied(const std::string &image, const LocatedFont &font, const Messages &m
     return c;
 }
 
+// Of the likeliest runs of glyphs outside the messages (of the format
+// named, where one is), the one that the messages read best with, at its
+// best base; false where none is found.
+bool likeliestFont(const std::string &image, const Messages &m, const char32_t (&facts)[256],
+                   const std::string &format, ReadCache &cache, Chosen &chosen)
+{
+    const auto *data = reinterpret_cast<const std::uint8_t *>(image.data());
+    const LocateReport report = locateFont(data, image.size(), messageRanges());
+    for (const LocatedFont &font : report.likely) {
+        if (!format.empty() && formatName(font.format) != format)
+            continue;
+        Chosen c = tied(image, font, m, facts, cache);
+        if (chosen.glyphs.empty() || c.base.score > chosen.base.score)
+            chosen = std::move(c);
+    }
+    return !chosen.glyphs.empty();
+}
+
 // The font: where --at names it, or of the likeliest runs the one that the
 // messages read best with, each at its best base.
 bool chooseFont(const FontRequest &r, const std::string &image, const Messages &m,
@@ -285,15 +303,7 @@ bool chooseFont(const FontRequest &r, const std::string &image, const Messages &
         chosen = tied(image, font, m, facts, cache);
         return true;
     }
-    const LocateReport report = locateFont(data, image.size(), messageRanges());
-    for (const LocatedFont &font : report.likely) {
-        if (!r.format.empty() && formatName(font.format) != r.format)
-            continue;
-        Chosen c = tied(image, font, m, facts, cache);
-        if (chosen.glyphs.empty() || c.base.score > chosen.base.score)
-            chosen = std::move(c);
-    }
-    if (chosen.glyphs.empty())
+    if (!likeliestFont(image, m, facts, r.format, cache, chosen))
         noFont(r);
     return !chosen.glyphs.empty();
 }
@@ -405,4 +415,21 @@ int fontTable(const FontRequest &r)
     if (!r.sheet.empty() && !writeSheet(r.sheet, image, font, base.base, entries, why))
         return fileError(r.sheet, why);
     return writeOut(r, out) ? 0 : 1;
+}
+
+bool codeGlyphs(const std::string &image, const WalkedImage &walked, std::vector<Bitmap> &glyphs)
+{
+    const char32_t facts[256] = {};
+    ReadCache cache;
+    Chosen chosen;
+    if (!likeliestFont(image, messagesOf(walked), facts, "", cache, chosen))
+        return false;
+    const auto *data = reinterpret_cast<const std::uint8_t *>(image.data());
+    glyphs.assign(256, Bitmap{});
+    for (unsigned code = 0; code < 256; ++code) {
+        const long g = static_cast<long>(code) - chosen.base.base;
+        if (g >= 0 && g < static_cast<long>(chosen.font.glyphs))
+            glyphs[code] = glyphOf(data, image.size(), chosen.font, static_cast<std::size_t>(g));
+    }
+    return true;
 }

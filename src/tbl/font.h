@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
+#include "font/glyph_reader.h"
 #include "texttable/text_table.h"
+#include "walk.h"
 
 struct FontRequest {
     std::string image;
@@ -26,5 +29,10 @@ bool fontFormatKnown(const std::string &name);
 // Writes the table (and the sheet, where asked). Gives the exit status: 0
 // when written, 1 when no font is found or a file failed.
 int fontTable(const FontRequest &request);
+
+// The glyph of each code, 256 of them (empty where the font has none), of
+// the font that the image's messages read best with, as font finds it with
+// no option; false where the image holds none. Says nothing.
+bool codeGlyphs(const std::string &image, const WalkedImage &walked, std::vector<Bitmap> &glyphs);
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decode/text_tables.h"
+#include "tbl/font.h"
 #include "tbl/grid.h"
 #include "tbl/messages.h"
 #include "tbl/replace_file.h"
@@ -62,6 +63,9 @@ int viewImage(const std::string &image, const std::string &table, const std::str
             entryText(std::string_view(CharTable[c], strnlen(CharTable[c], 2)), TextEncoding::Utf8);
     readMarks(table, encoding, in.marks);
     in.walked = &walked;
-    // No glyphs until a font is read from the image: in.glyphs stays null.
+    // Each code's glyph beside its entry, where the image holds a font.
+    std::vector<Bitmap> glyphs;
+    if (codeGlyphs(bytes, walked, glyphs))
+        in.glyphs = &glyphs;
     return writePage(page, viewPage(in)) ? 0 : 1;
 }
