@@ -194,10 +194,15 @@ float drawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r, 
     return std::min(fine, (fine + DirectionWeight * ways) / (1 + DirectionWeight));
 }
 
+// The best of plain (its likeness given), bold and shadowed.
+float bestDrawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r, float plain)
+{
+    return std::max({plain, drawnLikeness(glyph, shape, r, 1, 0), drawnLikeness(glyph, shape, r, 1, 1)});
+}
+
 float bestDrawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r)
 {
-    return std::max({drawnLikeness(glyph, shape, r, 0, 0), drawnLikeness(glyph, shape, r, 1, 0),
-                     drawnLikeness(glyph, shape, r, 1, 1)});
+    return bestDrawnLikeness(glyph, shape, r, drawnLikeness(glyph, shape, r, 0, 0));
 }
 
 void rank(const Plane &glyph, const Shape &shape, std::vector<Scored> &candidates)
@@ -206,7 +211,7 @@ void rank(const Plane &glyph, const Shape &shape, std::vector<Scored> &candidate
         s.score = drawnLikeness(glyph, shape, *s.ref, 0, 0);
     keepBest(candidates, candidates.size());
     for (std::size_t i = 0; i < std::min(Redrawn, candidates.size()); ++i)
-        candidates[i].score = bestDrawnLikeness(glyph, shape, *candidates[i].ref);
+        candidates[i].score = bestDrawnLikeness(glyph, shape, *candidates[i].ref, candidates[i].score);
     for (Scored &s : candidates)
         s.score -= placeWeight(shape, *s.ref);
 }

@@ -38,12 +38,21 @@ struct Counts {
     std::uint32_t ink = 0, joined = 0, blank = 0;
 };
 
+// Set bits of a row of at most 32 pixels, by halves, quarters and so on:
+// the builtin is a library call where the target lacks the instruction.
+std::uint32_t bitsSet(std::uint32_t v)
+{
+    v -= (v >> 1) & 0x55555555U;
+    v = (v & 0x33333333U) + ((v >> 2) & 0x33333333U);
+    v = (v + (v >> 4)) & 0x0F0F0F0FU;
+    return (v * 0x01010101U) >> 24;
+}
+
 Counts rowCounts(unsigned up, unsigned row, unsigned down, int width)
 {
     const unsigned mask = (1U << width) - 1;
     const unsigned near = (up | down | row << 1 | row >> 1) & mask;
-    return {static_cast<std::uint32_t>(__builtin_popcount(row)),
-            static_cast<std::uint32_t>(__builtin_popcount(row & near)), row == 0 ? 1U : 0U};
+    return {bitsSet(row), bitsSet(row & near), row == 0 ? 1U : 0U};
 }
 
 // How much more the ink keeps together than ink at random of its density
