@@ -125,19 +125,6 @@ bool wanted(References font, References refs)
     return refs == References::Both || font == refs;
 }
 
-template <std::size_t N>
-float correlation(const std::array<float, N> &a, const std::array<float, N> &b)
-{
-    float lanes[8] = {};
-    for (std::size_t k = 0; k < a.size(); k += 8)
-        for (std::size_t j = 0; j < 8; ++j)
-            lanes[j] += a[k + j] * b[k + j];
-    float sum = 0;
-    for (float l : lanes)
-        sum += l;
-    return sum;
-}
-
 struct Scored {
     float score;
     const Reference *ref;

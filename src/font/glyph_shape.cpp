@@ -284,14 +284,7 @@ DirectionImage directionsOf(const FineImage &f)
 
 float directionLikeness(const DirectionImage &a, const DirectionImage &b)
 {
-    float lanes[8] = {};
-    for (std::size_t k = 0; k < a.size(); k += 8)
-        for (std::size_t j = 0; j < 8; ++j)
-            lanes[j] += a[k + j] * b[k + j];
-    float sum = 0;
-    for (float l : lanes)
-        sum += l;
-    return sum;
+    return correlation(a, b);
 }
 
 float fineLikeness(const FineImage &a, const FineImage &b, int shift)

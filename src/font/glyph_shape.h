@@ -82,6 +82,22 @@ FineImage fineOf(const Plane &p);
 // in two fonts though their widths and ends differ.
 DirectionImage directionsOf(const FineImage &fine);
 
+// The dot product of two standardised images: their correlation, -1 to 1.
+// In eight lanes, summed at the end, so that the compiler may vectorise it
+// with every sum the same.
+template <std::size_t N>
+float correlation(const std::array<float, N> &a, const std::array<float, N> &b)
+{
+    float lanes[8] = {};
+    for (std::size_t k = 0; k < a.size(); k += 8)
+        for (std::size_t j = 0; j < 8; ++j)
+            lanes[j] += a[k + j] * b[k + j];
+    float sum = 0;
+    for (float l : lanes)
+        sum += l;
+    return sum;
+}
+
 // The correlation of two direction images, -1 to 1.
 float directionLikeness(const DirectionImage &a, const DirectionImage &b);
 
