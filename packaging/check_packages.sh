@@ -105,7 +105,8 @@ deb)
     root=$scratch/root/usr
     for f in bin/keldorax bin/keldor-tbl share/man/man1/keldorax.1.gz share/man/man1/keldor-tbl.1.gz \
         share/doc/keldorax/README.md share/doc/keldorax/changelog.gz \
-        share/doc/keldorax/examples/sample-table.txt share/doc/keldorax/examples/sample.smc.gz; do
+        share/doc/keldorax/examples/sample-table.txt share/doc/keldorax/examples/sample.smc.gz \
+        share/doc/keldorax/docs/view.png share/doc/keldorax/docs/sample-font.png; do
         [ -f "$root/$f" ] || fail "no /usr/$f"
     done
     for bin in keldorax keldor-tbl; do
@@ -167,7 +168,7 @@ zip)
     unzip -q "$zip" -d "$scratch" || fail "unzip failed"
     top=$scratch/keldorax-$version-win64
     expected=$(printf './%s\n' README.md README-Windows.txt keldor-tbl.1.html keldor-tbl.exe keldorax.1.html \
-        keldorax.exe sample-table.txt sample.smc | sort)
+        keldorax.exe sample-table.txt sample.smc docs/sample-font.png docs/view.png | sort)
     [ "$(files_under "$top")" = "$expected" ] || fail "the zip holds: $(files_under "$top")"
     lines=$(wc -l <"$top/README-Windows.txt") && crlf=$(grep -c $'\r$' "$top/README-Windows.txt") ||
         fail "cannot read README-Windows.txt"
