@@ -1620,6 +1620,28 @@ TEST_F(Find, ManyWordsTellTheirRepeatsAtOnce)
               Bytes::npos);
 }
 
+// Range 1 full of the character codes in rising order, again and again, as
+// a glyph table holds them.
+Image risingCodes()
+{
+    const std::vector<unsigned> codes = characterCodes();
+    Bytes ramp;
+    while (ramp.size() < Range1Last - Range1First + 1)
+        ramp += static_cast<char>(codes[ramp.size() % codes.size()]);
+    return at1(ramp);
+}
+
+// Every stretch of three to six letters of each run, shorter ones first.
+std::vector<std::u32string> sideBySide(const std::vector<std::u32string> &runs)
+{
+    std::vector<std::u32string> words;
+    for (std::size_t length = 3; length <= 6; ++length)
+        for (const std::u32string &kana : runs)
+            for (std::size_t at = 0; at + length <= kana.size(); ++at)
+                words.push_back(kana.substr(at, length));
+    return words;
+}
+
 // Every run of three to six kana that stand side by side in code page
 // 932's order, on messages of the character codes in rising order again and
 // again, as a glyph table holds them: each word hits at nearly every code,
@@ -1628,16 +1650,9 @@ TEST_F(FindFonts, ManyWordsOnRisingCodes)
 {
     if (targetIsWindows())
         GTEST_SKIP() << "a Windows command line holds 32,767 characters";
-    const std::vector<unsigned> codes = characterCodes();
-    Bytes ramp;
-    while (ramp.size() < Range1Last - Range1First + 1)
-        ramp += static_cast<char>(codes[ramp.size() % codes.size()]);
-    writeFile("rom.smc", at1(ramp).data);
-    std::vector<std::u32string> words;
-    for (std::size_t length = 3; length <= 6; ++length)
-        for (const std::u32string &kana : {charRange(0x3041, 0x3093), charRange(0x30A1, 0x30F6)})
-            for (std::size_t at = 0; at + length <= kana.size(); ++at)
-                words.push_back(kana.substr(at, length));
+    writeFile("rom.smc", risingCodes().data);
+    const std::vector<std::u32string> words =
+        sideBySide({charRange(0x3041, 0x3093), charRange(0x30A1, 0x30F6)});
     std::vector<std::string> args = {"find", "rom.smc"};
     for (const std::u32string &w : words)
         args.push_back(utf8(w));
@@ -1660,21 +1675,15 @@ TEST_F(FindFonts, ManyWordsOnRisingCodesInEveryVariant)
 {
     if (targetIsWindows())
         GTEST_SKIP() << "a Windows command line holds 32,767 characters";
-    const std::vector<unsigned> codes = characterCodes();
-    Bytes ramp;
-    while (ramp.size() < Range1Last - Range1First + 1)
-        ramp += static_cast<char>(codes[ramp.size() % codes.size()]);
-    writeFile("rom.smc", at1(ramp).data);
+    writeFile("rom.smc", risingCodes().data);
     const std::u32string runs[] = {charRange(0x3041, 0x3093), charRange(0x30A1, 0x30F6)};
     Bytes order;
     for (int v = 0; v < 64; ++v)
         order += "variant v" + std::to_string(v) + "\n" + utf8(runs[0]) + "\n" + utf8(runs[1]) + "\n";
     writeFile("order.txt", order);
     std::vector<std::string> args = {"find", "--order", "order.txt", "rom.smc"};
-    for (std::size_t length = 3; length <= 6; ++length)
-        for (const std::u32string &kana : runs)
-            for (std::size_t at = 0; at + length <= kana.size(); ++at)
-                args.push_back(utf8(kana.substr(at, length)));
+    for (const std::u32string &w : sideBySide({runs[0], runs[1]}))
+        args.push_back(utf8(w));
     const Result r = runTbl(args, boundedRun(6, 300000));
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
     const Bytes first =
