@@ -3,7 +3,10 @@
 // are coded through the binary character table, made from the sample's text
 // table by keldor-tbl.
 //
-//   make_sample TABLE IMAGE
+//   make_sample TABLE IMAGE [FONT]
+//
+// FONT is the font's text file, the sample's own (sample/font.txt) unless
+// another is named.
 //
 // Messages are written below as UTF-8 with {tokens} for the control codes:
 // {end} {nl} {item} {gill} {hero N} and {XX} for any byte in hexadecimal.
@@ -21,8 +24,8 @@
 
 #include "decode/range_walker.h"
 #include "decode/text_tables.h"
-#include "font/glyph_reader.h"
 #include "front/message_ranges.h"
+#include "sample_font.h"
 #include "texttable/cp932.h"
 #include "texttable/text_table.h"
 
@@ -121,35 +124,48 @@ std::vector<unsigned char> encode(const char *text, const Codes &t)
     return out;
 }
 
-// The sample's font: a glyph for each code of the table and for a few kanji
-// on codes that it leaves free, 1 bit a pixel, 12 x 12 in rows of 16 bits,
-// glyph n for code n. Its glyphs are efont's 10-pixel ones redrawn bold, a
-// pixel in from the cell's top left, as a game's artist might.
+// The sample's font, drawn for it in its own file: a glyph for each code
+// of the table and for a few kanji on codes that it leaves free, 1 bit a
+// pixel, 12 x 12 in rows of 16 bits, glyph n for code n.
 constexpr std::uint32_t FontOffset = 0x40000;
 const char32_t FreeKanji[] = {U'\u6751', U'\u57CE', U'\u5263',
                               U'\u738B', U'\u5B9D', U'\u9B54'}; // 村城剣王宝魔
 
-void drawGlyph(std::vector<unsigned char> &image, unsigned code, char32_t c)
+SampleFont loadFont(const char *path)
 {
-    const Bitmap g = referenceGlyph(c, References::Efont, 10);
-    if (g.width == 0)
-        return;
-    const auto ink = [&g](int x, int y) {
-        return x >= 0 && y >= 0 && x < g.width && y < g.height &&
-               g.ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width) +
-                     static_cast<std::size_t>(x)] != 0;
-    };
-    for (int y = 0; y < 12; ++y) {
-        unsigned row = 0;
-        for (int x = 0; x < 12; ++x)
-            row |= ink(x - 1, y - 1) || ink(x - 2, y - 1) ? 0x8000U >> x : 0U;
-        const std::size_t at = FontOffset + std::size_t{24} * code + 2 * static_cast<std::size_t>(y);
-        image[at] = static_cast<unsigned char>(row >> 8);
-        image[at + 1] = static_cast<unsigned char>(row & 0xFF);
+    std::FILE *f = std::fopen(path, "rb");
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n = 0; f != nullptr && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        text.append(buffer, n);
+    if (f == nullptr || std::ferror(f) != 0) {
+        std::fprintf(stderr, "make_sample: cannot read %s\n", path);
+        std::exit(1);
+    }
+    std::fclose(f);
+    SampleFont font = readSampleFont(text);
+    if (font.errorLine != 0) {
+        std::fprintf(stderr, "make_sample: %s:%zu: %s\n", path, font.errorLine, font.error.c_str());
+        std::exit(1);
+    }
+    return font;
+}
+
+void drawGlyph(std::vector<unsigned char> &image, unsigned code, char32_t c, const SampleFont &font)
+{
+    const auto glyph = font.glyphs.find(c);
+    if (glyph == font.glyphs.end()) {
+        std::fprintf(stderr, "make_sample: the font has no glyph for U+%04X\n", static_cast<unsigned>(c));
+        std::exit(1);
+    }
+    for (std::size_t y = 0; y < glyph->second.size(); ++y) {
+        const std::size_t at = FontOffset + std::size_t{24} * code + 2 * y;
+        image[at] = static_cast<unsigned char>(glyph->second[y] >> 8);
+        image[at + 1] = static_cast<unsigned char>(glyph->second[y] & 0xFF);
     }
 }
 
-void drawFont(std::vector<unsigned char> &image, const Codes &table)
+void drawFont(std::vector<unsigned char> &image, const Codes &table, const SampleFont &font)
 {
     bool used[256] = {};
     for (const auto &[text, code] : table) {
@@ -157,14 +173,14 @@ void drawFont(std::vector<unsigned char> &image, const Codes &table)
         char32_t c = 0;
         if (nextUtf8(text, i, c) && i == text.size()) {
             // The table's digits are ASCII; the font draws them full-width.
-            drawGlyph(image, code, c >= U'0' && c <= U'9' ? c - U'0' + U'\uFF10' : c);
+            drawGlyph(image, code, c >= U'0' && c <= U'9' ? c - U'0' + U'\uFF10' : c, font);
             used[code] = true;
         }
     }
     std::size_t k = 0;
     for (unsigned code = 0xFF; code > 0x08 && k < std::size(FreeKanji); --code)
         if (!used[code] && controlCode(static_cast<unsigned char>(code)) == nullptr)
-            drawGlyph(image, code, FreeKanji[k++]);
+            drawGlyph(image, code, FreeKanji[k++], font);
 }
 
 void writeFile(const char *path, const void *data, std::size_t size)
@@ -180,11 +196,12 @@ void writeFile(const char *path, const void *data, std::size_t size)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::fputs("usage: make_sample TABLE IMAGE\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: make_sample TABLE IMAGE [FONT]\n", stderr);
         return 2;
     }
     const Codes table = loadCodes(argv[1]);
+    const SampleFont font = loadFont(argc == 4 ? argv[3] : KELDORAX_SAMPLE_FONT);
 
     std::vector<unsigned char> image(FullImageSize, 0);
     for (const MessageRange &range : MessageRanges)
@@ -194,7 +211,7 @@ int main(int argc, char *argv[])
         std::copy(bytes.begin(), bytes.end(), image.begin() + m.offset);
     }
 
-    drawFont(image, table);
+    drawFont(image, table, font);
     writeFile(argv[2], image.data(), image.size());
     return 0;
 }
