@@ -97,6 +97,13 @@ const FontCase Cases[] = {
      0x50000,
      Px12[0],
      Px12[1]},
+    {"planar2_tall_shadow",
+     {2, 8, 16, Tiling::Linear, References::Efont, 10, 7, 0, 5, false, 2, 3, false},
+     "2bpp-8x16",
+     0,
+     0x46000,
+     Px8[0],
+     Px8[1]},
 };
 
 enum Kind { Kana, Kanji, Other, Kinds };

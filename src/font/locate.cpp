@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "font/glyph_reader.h"
+#include "font/tile_checks.h"
 
 namespace {
 
@@ -317,6 +318,17 @@ int backgroundOf(const std::vector<Pixels> &sample)
     return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
+// How much the strokes across the tiles' seams weigh in a start of tiles.
+constexpr double SeamWeight = 0.5;
+
+// The cheap measure of a start of format f: for glyphs of several tiles, their seams' too.
+double formatStartScore(const std::vector<Pixels> &sample, const FontFormat &f)
+{
+    const int background = backgroundOf(sample);
+    const double seams = f.layout == Layout::Rows ? 0 : SeamWeight * seamJoin(sample, background);
+    return startScore(sample, background) + seams;
+}
+
 // Glyphs the cheap measure of a start looks at.
 constexpr std::size_t StartSample = 8;
 
@@ -405,7 +417,7 @@ Trial sheetColumn(const std::uint8_t *d, std::size_t size, const Trial &t)
         const std::vector<Pixels> px = samplePixels(d, size, t.offset - m * step, t.format, 2 * across);
         if (px.size() < 2 * across)
             continue;
-        const double score = startScore(px, backgroundOf(px));
+        const double score = formatStartScore(px, t.format);
         if (score > best.cheap)
             best = {t.offset - m * step, t.format, {}, score};
     }
@@ -430,7 +442,7 @@ Trial bestStart(const std::uint8_t *d, std::size_t size, std::size_t offset, con
             const std::vector<Pixels> px = samplePixels(d, size, at, f, StartSample);
             if (px.size() < StartSample)
                 break;
-            const double score = startScore(px, backgroundOf(px));
+            const double score = formatStartScore(px, f);
             if (score > best.cheap)
                 best = {at, f, {}, score};
         }
@@ -582,7 +594,8 @@ LocatedFont located(const std::uint8_t *d, std::size_t size, const Trial &t, con
     font.background = t.colours.background;
     extend(d, size, font, work.mostGlyphs, back);
     readTrial(d, size, font, work.sample);
-    font.found = font.likeness >= LeastLikeness && font.kana >= LeastKana && font.glyphs >= LeastGlyphs;
+    font.found = font.likeness >= LeastLikeness && font.kana >= LeastKana && font.glyphs >= LeastGlyphs &&
+                 !upperPlanesOnly(d, size, font.offset, font.format, font.glyphs);
     return font;
 }
 
