@@ -139,6 +139,20 @@ const FontCase Cases[] = {
      0x40000,
      Px8[0],
      Px8[1]},
+    {"planar2_sheet_full",
+     {2, 16, 16, Tiling::Sheet, References::Unifont, 16, 13, 1, 1, false, 1, 3, false},
+     "2bpp-16x16-sheet",
+     0,
+     0x48000,
+     Px12[0],
+     Px12[1]},
+    {"planar2_sheet_full_outline",
+     {2, 16, 16, Tiling::Sheet, References::Unifont, 16, 14, 1, 1, false, 1, 3, true},
+     "2bpp-16x16-sheet",
+     0,
+     0x48000,
+     Px12[0],
+     Px12[1]},
 };
 
 enum Kind { Kana, Kanji, Other, Kinds };

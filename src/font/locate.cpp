@@ -148,7 +148,8 @@ std::vector<Candidate> cheapCandidates(const std::uint8_t *d, std::size_t size, 
 // The cheap measure of one glyph: how much its ink keeps together beyond chance; 0 for a blank glyph.
 double glyphScore(const Bitmap &b)
 {
-    std::uint32_t ink = 0, joined = 0, blankRows = 0;
+    std::uint32_t ink = 0, joined = 0;
+    int first = -1, last = -1; // rows with ink
     const auto at = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < b.width && y < b.height && b.ink[cellAt(x, y, b.width)] != 0;
     };
@@ -161,9 +162,15 @@ double glyphScore(const Bitmap &b)
             ++ink;
             joined += at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1) ? 1U : 0U;
         }
-        blankRows += any ? 0U : 1U;
+        if (any) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
     }
-    return strokeScore({ink, joined, blankRows}, static_cast<std::size_t>(b.height), b.width);
+    // The blank rows above and below the ink, which glyphs leave between
+    // them; not those within it, as a start a few rows into a tile makes.
+    const auto margins = static_cast<std::uint32_t>(first < 0 ? b.height : first + b.height - 1 - last);
+    return strokeScore({ink, joined, margins}, static_cast<std::size_t>(b.height), b.width);
 }
 
 // How the font's colours are used over a sample: the background (the most
