@@ -35,17 +35,22 @@ cmp -s image.smc other.smc && fail "image: the same for another seed"
 [ $? -eq 2 ] && grep -q 'no kana in missing.txt' err.txt || fail "image: a missing text taken"
 
 # A score: occurrences right and all, codes right and all, sure entries
-# right and all, the uses they cover, poor, the bits a character.
+# right and all, the uses they cover, poor, the bits a character, and the
+# shares that guess says its sure entries and its unsure codes of no
+# placed run take.
 printf '0A 3 あ\n0B 1 い\n0C 2 う\n' >truth.txt
-printf '# sure entries cover 50.0 %% of the 6 character codes of the messages, which read at 6.5 bits a character: poor; see\n0A=あ\n# unsure, check these first: 0B-0C\n0B=う\n0C=う\n' >table.txt
-[ "$("$images" score truth.txt table.txt)" = "5 6 2 3 1 1 3 1 6.5" ] || fail "score: $("$images" score truth.txt table.txt)"
+printf '# sure entries cover 50.0 %% of the 6 character codes of the messages, which read at 6.5 bits a character; 16.6 %% are on unsure codes of no placed run: poor; see\n0A=あ\n# unsure, check these first: 0B-0C\n0B=う\n0C=う\n' >table.txt
+[ "$("$images" score truth.txt table.txt)" = "5 6 2 3 1 1 3 1 6.5 50.0 16.6" ] || fail "score: $("$images" score truth.txt table.txt)"
+# A table of another guess, which says no share of unsure codes.
+printf '# sure entries cover 50.0 %% of the 6 character codes of the messages, which read at 6.5 bits a character\n0A=\343\201\202\n' >old.txt
+[ "$("$images" score truth.txt old.txt)" = "3 6 1 3 1 1 3 0 6.5 50.0 -" ] || fail "score: $("$images" score truth.txt old.txt)"
 
 # The whole measurement on two small images: a line each, then the totals.
 FONTS="kana marks-kana" SEEDS=1 sh "$root/tools/guess_measure.sh" "$tbl" "$images" \
     "$root/tests/data/guess-heldout-simutrans.txt" 3000 >measured.txt 2>err.txt || fail "measure: status $?"
 head -c 4096 err.txt >&2
 [ "$(wc -l <measured.txt)" -eq 4 ] || fail "measure: $(wc -l <measured.txt) lines"
-grep -q '^kana  *3000  1  occurrences  *[0-9.]* %  codes' measured.txt || fail "measure: no line for kana"
+grep -q '^kana  *3000  1  occurrences  *[0-9.]* %  codes.*  says [0-9.]* [0-9.]*' measured.txt || fail "measure: no line for kana"
 grep -q '^marks-kana  *3000  1  occurrences' measured.txt || fail "measure: no line for marks-kana"
 grep -q '^images 2: occurrences mean [0-9.]* %, worst [0-9.]* %' measured.txt || fail "measure: no totals"
 grep -q '^poor said on [0-9]*; on [0-9]* of [0-9]* images under 90 %' measured.txt || fail "measure: no poor totals"

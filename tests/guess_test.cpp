@@ -2,7 +2,9 @@
 // from text held out of its model, in fonts whose layout the tests know,
 // measured against the font.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -416,7 +418,8 @@ std::size_t checkRunComments(const Bytes &table)
 // What a table that guess wrote says of itself: entries for the codes of the
 // text alone, no character on two codes,
 // the coverage line's figures those of its sure entries over the text's
-// uses, a code used once or twice unsure, and the comment on each filler code.
+// uses (and what it says is on unsure codes no more than the rest), a code
+// used once or twice unsure, and the comment on each filler code.
 void checkTableOf(Bytes table, const std::map<unsigned, std::size_t> &uses,
                   const std::map<unsigned, std::size_t> &filler)
 {
@@ -441,6 +444,16 @@ void checkTableOf(Bytes table, const std::map<unsigned, std::size_t> &uses,
                           std::to_string(permille % 10) + " % of the " + std::to_string(characters) +
                           " character codes of the messages, which read at ")),
               std::string::npos)
+        << table.substr(0, 1000);
+    // What is on unsure codes of no placed run is on no sure entry.
+    const std::string OpenAfter = " bits a character; ";
+    const std::size_t open = table.find(OpenAfter);
+    ASSERT_NE(open, std::string::npos) << table.substr(0, 1000);
+    const std::size_t openPermille = static_cast<std::size_t>(
+        std::lround(std::strtod(table.c_str() + open + OpenAfter.size(), nullptr) * 10));
+    EXPECT_LE(openPermille, 1000 - permille) << table.substr(0, 1000);
+    const std::string OpenSaid = " % are on unsure codes of no placed run";
+    EXPECT_EQ(table.compare(table.find(" % ", open + OpenAfter.size()), OpenSaid.size(), OpenSaid), 0)
         << table.substr(0, 1000);
     std::string fillerLines;
     for (const auto &[code, n] : filler)

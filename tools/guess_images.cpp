@@ -13,7 +13,7 @@
 // about how many character codes the messages hold; SEED picks where in
 // the text they start, the messages' layout, the control codes inside
 // lines, the numbers and the filler. TRUTH lists each used code, its uses
-// and its character. score prints a line of figures (see printScore).
+// and its character. score prints a line of figures (see runScore).
 // Run by tools/guess_measure.sh.
 #include <algorithm>
 #include <cerrno>
@@ -208,7 +208,19 @@ struct Table {
     std::vector<unsigned> unsure;
     bool poor = false;
     double bits = 0;
+    std::string cover = "-", open = "-"; // as the coverage comment says them, in %
+    std::vector<std::string> lines;
 };
+
+// The figure after what in line, as written: "93.2" of "cover 93.2 %"; "-" for none.
+std::string figureAfter(const std::string &line, const std::string &what)
+{
+    const std::size_t at = line.find(what);
+    if (at == std::string::npos)
+        return "-";
+    const std::size_t from = at + what.size(), to = line.find(' ', from);
+    return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
 
 void addListed(const std::string &list, std::vector<unsigned> &codes)
 {
@@ -234,12 +246,15 @@ Table tableOf(const std::string &path)
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        t.lines.push_back(line);
         if (line.compare(0, Marker.size(), Marker) == 0)
             addListed(line.substr(Marker.size()), t.unsure);
         else if (line.compare(0, 2, "# ") == 0 && line.find(" bits a character") != std::string::npos) {
             t.poor = line.find(": poor") != std::string::npos;
             const std::size_t at = line.find("read at ");
             t.bits = at == std::string::npos ? 0 : std::strtod(line.c_str() + at + 8, nullptr);
+            t.cover = figureAfter(line, "sure entries cover ");
+            t.open = figureAfter(line, "bits a character; ");
         } else if (line.size() > 3 && line[0] != '#' && line[2] == '=')
             t.entries[static_cast<unsigned>(std::strtoul(line.substr(0, 2).c_str(), nullptr, 16))] =
                 line.substr(3);
@@ -249,7 +264,9 @@ Table tableOf(const std::string &path)
 
 // One line: occurrences right and all, used codes right and all, sure
 // entries of used codes right and all, the occurrences sure entries
-// cover, 1 where the table calls itself poor, and the bits a character.
+// cover, 1 where the table calls itself poor, the bits a character, and
+// the shares of the messages that the table says its sure entries take
+// and its unsure codes of no placed run ("-" where it says none).
 int runScore(char *argv[])
 {
     std::ifstream in(argv[2], std::ios::binary);
@@ -274,8 +291,8 @@ int runScore(char *argv[])
         std::fprintf(stderr, "guess_images: no used codes in %s\n", argv[2]);
         return 2;
     }
-    std::printf("%zu %zu %zu %zu %zu %zu %zu %d %.1f\n", right, all, rightCodes, codes, rightSure, sure,
-                covered, t.poor ? 1 : 0, t.bits);
+    std::printf("%zu %zu %zu %zu %zu %zu %zu %d %.1f %s %s\n", right, all, rightCodes, codes, rightSure, sure,
+                covered, t.poor ? 1 : 0, t.bits, t.cover.c_str(), t.open.c_str());
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

@@ -10,7 +10,10 @@
 # image. An image's line: font, codes, seed, the share of the messages'
 # character codes read right, of the used codes, of the sure entries of
 # used codes, the share the sure entries cover, the bits a character guess
-# says the messages read at, and "poor" where guess says so. The totals: the mean and worst share of occurrences, the mean of
+# says the messages read at, the shares (in %) of the messages that guess
+# says its sure entries take and its unsure codes of no placed run ("-"
+# for none: tools/guess_poor.sh chooses the bar of "poor" on them), and
+# "poor" where guess says so. The totals: the mean and worst share of occurrences, the mean of
 # codes, sure entries right over all images, the mean share they cover,
 # and how often guess said poor:
 # on all images, on those under 90 % right, on those 95 % right or better.
@@ -52,8 +55,8 @@ done | awk '
     function share(part, whole) { return whole == 0 ? 100 : 100 * part / whole }
     {
         occ = share($4, $5); codes = share($6, $7)
-        printf "%-15s %6d %2d  occurrences %5.1f %%  codes %5.1f %%  sure right %5.1f %%  sure cover %5.1f %%  bits %4.1f%s\n",
-            $1, $2, $3, occ, codes, share($8, $9), share($10, $5), $12, $11 ? "  poor" : ""
+        printf "%-15s %6d %2d  occurrences %5.1f %%  codes %5.1f %%  sure right %5.1f %%  sure cover %5.1f %%  bits %4.1f  says %s %s%s\n",
+            $1, $2, $3, occ, codes, share($8, $9), share($10, $5), $12, $13, $14, $11 ? "  poor" : ""
         n++; sumOcc += occ; sumCodes += codes; sure += $9; sureRight += $8; sumCover += share($10, $5)
         if (n == 1 || occ < worst) worst = occ
         poor += $11

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "decode/range_walker.h"
+#include "guess_cover.h"
 #include "guess_model.h"
 #include "guess_search.h"
 #include "messages.h"
@@ -30,23 +31,6 @@ constexpr std::size_t LeastCodes = 1000;
 constexpr std::int64_t SureMargin = 160;
 // A code used fewer times than this cannot be settled, whatever its margin.
 constexpr std::uint32_t LeastSureUses = 3;
-// Kana text of a thousand codes uses far more kinds of code than this; a
-// table of fewer (one code repeated, say) is no reading of kana.
-constexpr std::size_t LeastKinds = 20;
-// Japanese text reads at 3 to 5 bits a character; past 7 (in tenths) the table is likely wrong.
-constexpr std::uint64_t PoorReading = 70;
-// A table is poor where sure entries cover less than PoorCover of the
-// messages' character codes (in thousandths) and placed runs take less than
-// PoorRuns: the unsure codes of a placed run are mostly right, those of a
-// free solve mostly wrong. Chosen leave-one-source-out on images of text
-// held out of the model (each of the model's games, its prose and its
-// programs' catalogues held out in turn; see docs/development.md): of the
-// pairs that leave at most 2 % of the other sources' images of 95 % right
-// or better called poor, the one that calls most of those under 90 % poor,
-// then fewest good ones, then the largest. On all six sources: 885 and 805.
-constexpr std::uint64_t PoorCover = 885;
-constexpr std::uint64_t PoorRuns = 805;
-
 // The model cannot tell digits apart; their order can. guess adds them as
 // a run of their own to every order; and to an order of marks, ゛ and ゜,
 // each a run of one, so that the font's choice of order weighs their
@@ -303,25 +287,6 @@ std::string entryLines(const std::vector<Entry> &entries, TextEncoding encoding)
     return out;
 }
 
-// The share of the messages' character codes on codes that the order's
-// placed runs took, in thousandths.
-std::uint64_t runPermille(const Guess &guess, std::size_t characters)
-{
-    const std::vector<unsigned> &slots = characterSlots();
-    bool inRun[256] = {};
-    for (const Placement &p : guess.placements)
-        for (const Stretch &s : p.stretches)
-            for (std::size_t i = s.first; i <= s.last; ++i) {
-                const long slot = static_cast<long>(s.base) + static_cast<long>(i);
-                if (slot >= 0 && static_cast<std::size_t>(slot) < slots.size())
-                    inRun[slots[static_cast<std::size_t>(slot)]] = true;
-            }
-    std::uint64_t inRuns = 0;
-    for (unsigned code = 0; code < 256; ++code)
-        inRuns += inRun[code] ? guess.uses[code] : 0;
-    return inRuns * 1000 / std::max<std::size_t>(characters, 1);
-}
-
 // "# unsure, no reading: D3 (103 uses), D4 (1 use)": the codes that the
 // messages use and the table has no entry for, a kanji's say, which the
 // model does not hold; none where every used code has one. So that no used
@@ -338,26 +303,6 @@ std::string noReadingLine(const Guess &guess, const std::vector<Entry> &entries)
             items += (items.empty() ? "" : ", ") + hexDigits(code, 2) + " (" +
                      numbered(guess.uses[code], "use") + ")";
     return items.empty() ? "" : NoReadingMarker + items + "\n";
-}
-
-// The share of the character codes of the messages that sure entries cover, in tenths of a percent.
-std::string coverLine(const Guess &guess, const std::vector<Entry> &entries, std::size_t characters)
-{
-    std::uint64_t covered = 0;
-    for (const Entry &e : entries)
-        covered += e.sure ? guess.uses[e.code] : 0;
-    const auto kinds = static_cast<std::size_t>(
-        std::count_if(std::begin(guess.uses), std::end(guess.uses), [](std::uint32_t n) { return n > 0; }));
-    const std::uint64_t permille = covered * 1000 / characters;
-    const auto tenths = [](std::uint64_t n) { return std::to_string(n / 10) + "." + std::to_string(n % 10); };
-    const auto bits = static_cast<std::uint64_t>(std::max<std::int64_t>(guess.cost, 0)) / 8;
-    std::string line = "sure entries cover " + tenths(permille) + " % of the " + std::to_string(characters) +
-                       " character codes of the messages, which read at " + tenths(bits) +
-                       " bits a character";
-    const bool unsure = permille < PoorCover && runPermille(guess, characters) < PoorRuns;
-    if (permille < 500 || unsure || bits > PoorReading || kinds < LeastKinds)
-        line += ": poor; the messages may not be kana text, or the search went wrong";
-    return line;
 }
 
 // The entries of -t that are facts to the search: those of a control code
@@ -624,7 +569,10 @@ int guessTable(const GuessRequest &request)
         std::any_of(input.orders.begin(), input.orders.end(), [](const SearchOrder &o) { return !o.marks; }))
         out += comment(MarksComment, request.encoding) + "\n";
     out += noReadingLine(guess, entries);
-    out += comment(coverLine(guess, entries, text.characters), request.encoding) + "\n";
+    bool sure[256] = {};
+    for (const Entry &e : entries)
+        sure[e.code] = e.sure;
+    out += comment(coverLine(guess, sure, text.characters), request.encoding) + "\n";
     out += entryLines(entries, request.encoding);
     return writeTableText(request.output, out) ? 0 : 1;
 }
