@@ -416,6 +416,33 @@ TEST_F(GuessLoop, DigitFactsPlaceTheDigits)
     }
 }
 
+// Digits apart in the font, ０-４ before the hiragana and ５-９ after the
+// katakana: facts for them put no run of ten over the kana, whether two
+// disagree on where it stands or one alone gives it.
+TEST_F(GuessLoop, DigitFactsPutNoRunOverTheKana)
+{
+    const Font font = fontOf(Digits.substr(0, 5) + Hiragana + Katakana + Digits.substr(5) + Punctuation);
+    const Text text = textOf(withNumbers(linesFor(font), 3, plainNumber), font, 8000);
+    writeFile("rom.smc", text.image.data);
+    const Bytes one = "0A=\xEF\xBC\x91\n",
+                six = hexDigits(font.at(Digits[6]), 2) + "=\xEF\xBC\x96\n"; // １ ６
+    for (const Bytes &facts : {one + six, one}) {
+        writeFile("t.txt", facts);
+        const Result r = runTbl({"guess", "-t", "t.txt", "rom.smc"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::map<unsigned, std::string> entries = entriesOf(r.out);
+        for (std::size_t i = 0; i < 5; ++i) { // ぁ あ ぃ い ぅ, where ５-９ would be
+            const unsigned code = font.at(Hiragana[i]);
+            ASSERT_EQ(code, 0x0E + i);
+            std::size_t at = 0;
+            if (text.uses.count(code) == 1 && entries.count(code) == 1) {
+                EXPECT_EQ(Digits.find(nextUtf8Char(entries.at(code), at)), std::u32string::npos)
+                    << facts << hexDigits(code, 2) << "=" << entries.at(code);
+            }
+        }
+    }
+}
+
 // The lines with the numbers put into them, one a line in every fourth
 // line from the first.
 std::vector<std::u32string> withTheseNumbers(std::vector<std::u32string> lines,

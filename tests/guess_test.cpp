@@ -977,7 +977,8 @@ class GuessTableBack : public ToolTest, public ::testing::WithParamInterface<Tab
 
 // The table with up to ten codes that the messages use corrected to the
 // font's character, the most used first: those whose entry is wrong or
-// missing, or the katakana, right or not.
+// missing, or the katakana, right or not; each taken off the unsure lines
+// (those of no reading too), so that it is a fact.
 Bytes correctedTable(const Bytes &table, const std::map<char32_t, unsigned> &font,
                      const std::map<unsigned, std::size_t> &uses, Corrected corrected,
                      std::vector<unsigned> &codes)
@@ -1004,6 +1005,7 @@ Bytes correctedTable(const Bytes &table, const std::map<char32_t, unsigned> &fon
     const auto isCorrected = [&](unsigned code) {
         return std::find(codes.begin(), codes.end(), code) != codes.end();
     };
+    const std::string NoReading = "# unsure, no reading: ";
     for (const std::string &line : splitLines(table)) {
         const bool entry = line.size() > 3 && line[0] != '#' && line[2] == '=';
         const unsigned code = entry ? static_cast<unsigned>(std::stoul(line.substr(0, 2), nullptr, 16)) : 256;
@@ -1013,6 +1015,15 @@ Bytes correctedTable(const Bytes &table, const std::map<char32_t, unsigned> &fon
                 if (!isCorrected(open))
                     list += (list.empty() ? "" : ", ") + hexDigits(open, 2);
             out += list.empty() ? "" : Marker + list + "\n";
+        } else if (line.compare(0, NoReading.size(), NoReading) == 0) { // "2A (53 uses), 2B (1 use)"
+            std::string list;
+            for (std::size_t i = NoReading.size(); i < line.size();) {
+                const std::size_t end = std::min(line.find(", ", i), line.size());
+                if (!isCorrected(static_cast<unsigned>(std::stoul(line.substr(i, 2), nullptr, 16))))
+                    list += (list.empty() ? "" : ", ") + line.substr(i, end - i);
+                i = end + 2;
+            }
+            out += list.empty() ? "" : NoReading + list + "\n";
         } else if (!isCorrected(code)) {
             out += line + "\n";
         }

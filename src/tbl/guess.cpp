@@ -427,23 +427,21 @@ void addUnread(const Guess &guess, const bool (&factual)[256], bool (&digit)[256
     }
 }
 
-// The base, in slots, that most of the table's digits give the digit run
-// (the lowest of equals), or -1 where it has none.
+// The base, in slots, that every one of the table's digits gives the digit
+// run, or -1 where it has none or they disagree: a font whose digits are
+// not one run (a shuffled one) has no run of them to place.
 long factDigitBase(const char32_t (&facts)[256])
 {
-    long votes[256 + 10] = {};
-    long best = -1;
+    long base = -1;
     for (unsigned c = 0; c < 256; ++c) {
         if (!isDigit(facts[c]) || slotOf(c) >= characterSlots().size())
             continue;
-        const auto base = static_cast<long>(slotOf(c)) - static_cast<long>(facts[c] - Digits.front());
-        if (base < 0)
-            continue;
-        ++votes[base];
-        best = best < 0 || votes[base] > votes[best] || (votes[base] == votes[best] && base < best) ? base
-                                                                                                    : best;
+        const auto at = static_cast<long>(slotOf(c)) - static_cast<long>(facts[c] - Digits.front());
+        if (at < 0 || (base >= 0 && at != base))
+            return -1;
+        base = at;
     }
-    return best;
+    return base;
 }
 
 // The digit run placed by the numbers: the search's codes of the digits
@@ -466,10 +464,13 @@ bool placeDigits(Guess &guess, const std::vector<unsigned> &units, const bool (&
         return slotOf(c) >= static_cast<std::size_t>(given) &&
                slotOf(c) < static_cast<std::size_t>(given) + Digits.size();
     };
-    for (unsigned c = 0; c < 256 && given >= 0; ++c) { // the run is where the table has it
+    // The run is where the table has it: its codes that the search read as
+    // digits or as nothing are digits; one it read as another character
+    // keeps it: the font may hold its digits apart, or fewer than ten.
+    for (unsigned c = 0; c < 256 && given >= 0; ++c) {
         if (digit[c] && !inRun(c))
             guess.margin[c] = 0;
-        digit[c] = (digit[c] || (!factual[c] && guess.uses[c] > 0)) && inRun(c);
+        digit[c] = (digit[c] || (!factual[c] && guess.uses[c] > 0 && guess.chars[c] == 0)) && inRun(c);
     }
     base = given >= 0 ? given : base;
     const bool told = given >= 0 || (base >= 0 && n.count >= LeastNumbers && margin >= DigitMargin);
