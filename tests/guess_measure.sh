@@ -2,8 +2,9 @@
 # guess_measure.sh KELDOR_TBL GUESS_IMAGES SOURCE_DIR
 #
 # The measurement of guess on held-out text: guess_images makes an image
-# of a game's layout and scores a table against its font, and
-# tools/guess_measure.sh runs both over fonts and seeds.
+# of a game's layout, scores a table against its font and corrects it as a
+# reader would; tools/guess_measure.sh runs the first two over fonts and
+# seeds, tools/guess_loop.sh the loop of corrections.
 set -u
 tbl=$(realpath "$1")
 images=$(realpath "$2")
@@ -44,6 +45,28 @@ printf '# sure entries cover 50.0 %% of the 6 character codes of the messages, w
 # A table of another guess, which says no share of unsure codes.
 printf '# sure entries cover 50.0 %% of the 6 character codes of the messages, which read at 6.5 bits a character\n0A=\343\201\202\n' >old.txt
 [ "$("$images" score truth.txt old.txt)" = "3 6 1 3 1 1 3 0 6.5 50.0 -" ] || fail "score: $("$images" score truth.txt old.txt)"
+
+# A reader's round: the unsure codes read wrong first, then the sure ones,
+# then those with no entry, each corrected as a fact; with the table given
+# back, the sure entries wrong that it did not hold and the right ones lost.
+printf '0A 3 あ\n0B 1 い\n0C 2 う\n0D 5 え\n' >truth.txt
+printf '# keldor-tbl guess\n# unsure, no reading: 0D (5 uses)\n# sure entries cover 25.0 %%\n0A=あ\n# unsure, check these first: 0B-0C\n0B=う\n0C=う\n' >table.txt
+[ "$("$images" correct truth.txt table.txt 1 fixed.txt)" = "2 1 0 0 0 0" ] || fail "correct: $("$images" correct truth.txt table.txt 1 fixed.txt)"
+printf '# keldor-tbl guess\n# unsure, check these first: 0C\n# sure entries cover 25.0 %%\n0A=あ\n0C=う\n0B=い\n' >expected.txt
+cmp -s fixed.txt expected.txt || fail "correct wrote: $(head -c 1000 fixed.txt)"
+printf '0A=お\n# unsure, check these first: 0C\n0B=い\n0C=い\n0D=え\n' >next.txt
+[ "$("$images" correct truth.txt next.txt 10 fixed.txt table.txt)" = "2 2 1 1 1 1" ] || fail "correct against a table given: $("$images" correct truth.txt next.txt 10 fixed.txt table.txt)"
+printf '0B=い\n0D=え\n0C=う\n0A=あ\n' >expected.txt
+cmp -s fixed.txt expected.txt || fail "correct wrote: $(head -c 1000 fixed.txt)"
+
+# The loop on a small image: its line, then the totals.
+FONTS=gojuon SEEDS=1 ROUNDS=3 sh "$root/tools/guess_loop.sh" "$tbl" "$images" \
+    "$root/tests/data/guess-heldout-simutrans.txt" 3000 >loop.txt 2>err.txt || fail "loop: status $?"
+head -c 4096 err.txt >&2
+[ "$(wc -l <loop.txt)" -eq 3 ] || fail "loop: $(wc -l <loop.txt) lines"
+grep -q '^gojuon  *3000  1  wrong  *[0-9]*  rounds  *[0-3]  edits  *[0-9]*  \(done\|not done\)  *sure wrong' loop.txt ||
+    fail "loop: no line for the image: $(head -c 1000 loop.txt)"
+grep -q '^images 1: codes wrong at first [0-9.]*, rounds [0-9.]*, edits [0-9.]*' loop.txt || fail "loop: no totals"
 
 # The whole measurement on two small images: a line each, then the totals.
 FONTS="kana marks-kana" SEEDS=1 sh "$root/tools/guess_measure.sh" "$tbl" "$images" \

@@ -4,6 +4,7 @@
 //
 //   guess_images image TEXT FONT CODES SEED IMAGE TRUTH
 //   guess_images score TRUTH TABLE
+//   guess_images correct TRUTH TABLE EDITS OUT [GIVEN]
 //
 // FONT is kana (code page 932's order), gojuon (runs apart, a gap of four
 // codes), katakana-first (with that gap), random (a shuffle by SEED),
@@ -13,8 +14,10 @@
 // about how many character codes the messages hold; SEED picks where in
 // the text they start, the messages' layout, the control codes inside
 // lines, the numbers and the filler. TRUTH lists each used code, its uses
-// and its character. score prints a line of figures (see runScore).
-// Run by tools/guess_measure.sh.
+// and its character. score prints a line of figures (see runScore);
+// correct writes the table as a reader of the text corrects it in a round
+// of the loop (see runCorrect). Run by tools/guess_measure.sh and
+// tools/guess_loop.sh.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -296,6 +299,126 @@ int runScore(char *argv[])
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// A used code of the font: its uses and its character.
+struct Used {
+    std::size_t uses = 0;
+    std::string character;
+};
+
+std::map<unsigned, Used> truthOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::map<unsigned, Used> truth;
+    unsigned code = 0;
+    Used u;
+    while (in >> std::hex >> code >> std::dec >> u.uses >> u.character)
+        truth[code] = u;
+    return truth;
+}
+
+// The used codes that the table reads wrong, in the order a reader of the
+// text corrects them: the unsure entries, then the sure ones, then the
+// codes with no entry; within each, the most used first.
+std::vector<unsigned> wrongCodes(const std::map<unsigned, Used> &truth, const Table &t)
+{
+    struct Wrong {
+        int kind; // 0 unsure, 1 sure, 2 no entry
+        std::size_t uses;
+        unsigned code;
+    };
+    std::vector<Wrong> wrong;
+    for (const auto &[code, u] : truth) {
+        const auto e = t.entries.find(code);
+        if (e != t.entries.end() && e->second == u.character)
+            continue;
+        const bool unsure = std::count(t.unsure.begin(), t.unsure.end(), code) > 0;
+        wrong.push_back({e == t.entries.end() ? 2 : unsure ? 0 : 1, u.uses, code});
+    }
+    std::sort(wrong.begin(), wrong.end(), [](const Wrong &a, const Wrong &b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.uses != b.uses ? a.uses > b.uses : a.code < b.code;
+    });
+    std::vector<unsigned> codes;
+    for (const Wrong &w : wrong)
+        codes.push_back(w.code);
+    return codes;
+}
+
+// The table with the codes corrected: each given its right entry, as a
+// fact (on no unsure line); the other unsure entries listed as unsure.
+std::string corrected(const Table &t, const std::map<unsigned, Used> &truth,
+                      const std::vector<unsigned> &codes)
+{
+    const auto isCorrected = [&](unsigned c) { return std::count(codes.begin(), codes.end(), c) > 0; };
+    std::string unsure;
+    for (const unsigned c : t.unsure) {
+        char item[8];
+        std::snprintf(item, sizeof item, "%02X", c);
+        if (t.entries.count(c) == 1 && !isCorrected(c))
+            unsure += (unsure.empty() ? "" : ", ") + std::string(item);
+    }
+    std::string out;
+    bool listed = false;
+    for (const std::string &line : t.lines) {
+        if (line.compare(0, 9, "# unsure,") == 0) {
+            if (!listed && !unsure.empty())
+                out += "# unsure, check these first: " + unsure + "\n";
+            listed = true;
+            continue;
+        }
+        const bool entry = line.size() > 3 && line[0] != '#' && line[2] == '=';
+        const unsigned code =
+            entry ? static_cast<unsigned>(std::strtoul(line.substr(0, 2).c_str(), nullptr, 16)) : 256;
+        if (!entry || !isCorrected(code))
+            out += line + "\n";
+    }
+    if (!listed && !unsure.empty())
+        out += "# unsure, check these first: " + unsure + "\n";
+    for (const unsigned c : codes) {
+        char head[8];
+        std::snprintf(head, sizeof head, "%02X=", c);
+        out += head + truth.at(c).character + "\n";
+    }
+    return out;
+}
+
+// One round of a reader's corrections: at most EDITS of the codes that the
+// table reads wrong, written into OUT; prints how many used codes it reads
+// wrong, the edits, its sure entries that are wrong, and, against GIVEN
+// (the table guess was given with -t, if any): of those, the ones that
+// GIVEN does not hold as the same sure entry, and the entries right in
+// GIVEN that it reads wrong, sure ones in GIVEN and unsure ones.
+int runCorrect(int argc, char *argv[])
+{
+    const std::map<unsigned, Used> truth = truthOf(argv[2]);
+    const Table t = tableOf(argv[3]);
+    const std::size_t most = std::strtoul(argv[4], nullptr, 10);
+    if (truth.empty() || t.lines.empty()) {
+        std::fprintf(stderr, "guess_images: no used codes in %s or no table in %s\n", argv[2], argv[3]);
+        return 2;
+    }
+    std::vector<unsigned> wrong = wrongCodes(truth, t);
+    const Table given = argc == 7 ? tableOf(argv[6]) : Table{};
+    const auto isSure = [](const Table &of, unsigned c) {
+        return of.entries.count(c) == 1 && std::count(of.unsure.begin(), of.unsure.end(), c) == 0;
+    };
+    std::size_t sureWrong = 0, newSureWrong = 0, lostSure = 0, lostOpen = 0;
+    for (const unsigned c : wrong) {
+        const auto g = given.entries.find(c);
+        const bool wasRight = g != given.entries.end() && g->second == truth.at(c).character;
+        const bool kept = isSure(given, c) && g->second == t.entries.at(c);
+        sureWrong += isSure(t, c);
+        newSureWrong += isSure(t, c) && !kept;
+        lostSure += wasRight && isSure(given, c);
+        lostOpen += wasRight && !isSure(given, c);
+    }
+    const std::size_t all = wrong.size();
+    wrong.resize(std::min(all, most));
+    if (!writeFile(argv[5], corrected(t, truth, wrong)))
+        return 1;
+    std::printf("%zu %zu %zu %zu %zu %zu\n", all, wrong.size(), sureWrong, newSureWrong, lostSure, lostOpen);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -305,7 +428,10 @@ int main(int argc, char *argv[])
         return runImage(argv);
     if (mode == "score" && argc == 4)
         return runScore(argv);
+    if (mode == "correct" && (argc == 6 || argc == 7))
+        return runCorrect(argc, argv);
     std::fprintf(stderr, "usage: guess_images image TEXT FONT CODES SEED IMAGE TRUTH\n"
-                         "       guess_images score TRUTH TABLE\n");
+                         "       guess_images score TRUTH TABLE\n"
+                         "       guess_images correct TRUTH TABLE EDITS OUT [GIVEN]\n");
     return 2;
 }
