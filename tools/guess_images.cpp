@@ -337,9 +337,8 @@ std::vector<unsigned> wrongCodes(const std::map<unsigned, Used> &truth, const Ta
     std::sort(wrong.begin(), wrong.end(), [](const Wrong &a, const Wrong &b) {
         return a.kind != b.kind ? a.kind < b.kind : a.uses != b.uses ? a.uses > b.uses : a.code < b.code;
     });
-    std::vector<unsigned> codes;
-    for (const Wrong &w : wrong)
-        codes.push_back(w.code);
+    std::vector<unsigned> codes(wrong.size());
+    std::transform(wrong.begin(), wrong.end(), codes.begin(), [](const Wrong &w) { return w.code; });
     return codes;
 }
 
