@@ -18,8 +18,8 @@
 # ("not done" past ROUNDS), the sure entries wrong in the first table, the
 # wrong sure entries of later tables that the table given back did not
 # hold, and the entries right in a table given back (sure, then unsure)
-# that guess then wrote wrong, summed over the rounds. A keldor-tbl without guess -o gets its table through a second
-# file.
+# that guess then wrote wrong, summed over the rounds. A keldor-tbl whose
+# guess has no -o (an older one) gets its table through a second file.
 set -eu
 tbl=$(realpath "$1")
 images=$(realpath "$2")
