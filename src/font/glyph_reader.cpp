@@ -80,12 +80,12 @@ const ReferenceTable &table()
             const Frame frame = fontFrame(glyphs);
             for (std::size_t c = 0; c < GlyphRefCount; ++c) {
                 Reference r{c, GlyphRefSets[s].font, std::move(glyphs[c]), {}, {}, {}};
-                Shape shape, framed;
-                if (!inkExtent(r.glyph, r.ink) || !shapeOf(r.glyph, Frame{}, shape) ||
-                    !shapeOf(r.glyph, frame, framed))
+                Shape shape;
+                if (!inkExtent(r.glyph, r.ink) || !shapeOf(r.glyph, Frame{}, shape))
                     continue;
                 r.box = shape.box;
-                r.framedBox = framed.box;
+                // The box alone: the shape in the frame is the same.
+                r.framedBox = inkBoxIn(r.glyph, r.ink, frame);
                 made.refs.push_back(std::move(r));
                 made.coarse.push_back(shape.coarse);
                 made.middle.push_back(shape.middle);
@@ -136,10 +136,19 @@ void keepBest(std::vector<Scored> &all, std::size_t most)
     const auto better = [](const Scored &a, const Scored &b) {
         return a.score > b.score || (a.score == b.score && a.ref < b.ref);
     };
-    if (most < all.size()) {
-        std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(most), all.end(), better);
-        all.resize(most);
+    if (most < all.size() && most > 0) {
+        // A heap of the best so far, the worst on top, in the front of all:
+        // most of the rest fall below it at one comparison.
+        const auto first = all.begin(), last = all.begin() + static_cast<std::ptrdiff_t>(most);
+        std::make_heap(first, last, better);
+        for (auto next = last; next != all.end(); ++next)
+            if (better(*next, *first)) {
+                std::pop_heap(first, last, better);
+                *(last - 1) = *next;
+                std::push_heap(first, last, better);
+            }
     }
+    all.resize(std::min(most, all.size()));
     std::sort(all.begin(), all.end(), better);
 }
 

@@ -228,6 +228,11 @@ bool shapeOf(const Bitmap &glyph, const Frame &frame, Shape &out)
     return true;
 }
 
+InkBox inkBoxIn(const Bitmap &glyph, const Extent &ink, const Frame &frame)
+{
+    return boxIn(ink, glyph, frame);
+}
+
 Plane drawnAt(const Bitmap &ref, const Extent &e, int width, int height, int boldX, int boldY)
 {
     const int w = std::max(1, width - boldX), h = std::max(1, height - boldY);

@@ -70,6 +70,9 @@ Plane inkOf(const Bitmap &glyph);
 // false where the glyph has no ink.
 bool shapeOf(const Bitmap &glyph, const Frame &frame, Shape &out);
 
+// Where a glyph's ink (its extent) lies in frame, as shapeOf measures it.
+InkBox inkBoxIn(const Bitmap &glyph, const Extent &ink, const Frame &frame);
+
 // The ink of a reference's extent as the glyph's resolution would draw it in
 // an extent of width x height pixels; where bold, drawn a pixel narrower and
 // again a pixel to the right (and, where shadowed, a pixel lower too).
