@@ -317,6 +317,25 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
     return out;
 }
 
+std::vector<std::uint8_t> readingKey(const Bitmap &glyph, const Frame &frame)
+{
+    Extent e;
+    if (!inkExtent(glyph, e))
+        return {};
+    std::vector<std::uint8_t> key;
+    for (int y = e.top; y < e.bottom; ++y)
+        for (int x = e.left; x < e.right; ++x)
+            key.push_back(glyph.ink[static_cast<std::size_t>(y * glyph.width + x)] != 0 ? 1 : 0);
+    // The extent's size, and its box as shapeOf measures it, bit for bit.
+    const InkBox box = inkBoxIn(glyph, e, frame);
+    const float sides[] = {static_cast<float>(e.right - e.left), static_cast<float>(e.bottom - e.top),
+                           box.width, box.height, box.middleX, box.middleY};
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(sides);
+    key.insert(key.end(), bytes, bytes + sizeof sides);
+    key.push_back(frame.width > 0 && frame.height > 0 ? 1 : 0);
+    return key;
+}
+
 bool isSure(const std::vector<Reading> &readings)
 {
     if (readings.empty() || readings[0].likeness < SureLikeness ||

@@ -47,6 +47,12 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
 // The same with the glyph's ink measured against the font's frame.
 std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t most, const Frame &frame);
 
+// What readGlyph's answer for the glyph in frame depends on: its ink
+// within its extent and where that lies in the frame. Glyphs of one key
+// read alike, as a font's glyphs do when it is taken a row earlier or a
+// glyph later; empty for a glyph without ink.
+std::vector<std::uint8_t> readingKey(const Bitmap &glyph, const Frame &frame);
+
 // True where a reading (readGlyph's answer, of two readings or more) is
 // sure: its best likeness at least 0.7 and 0.15 above the next character's,
 // and the best no character that fonts draw like others (カ 力, ロ 口, へ ヘ,

@@ -170,7 +170,8 @@ struct Read {
     std::vector<std::vector<Reading>> glyphs; // each glyph's candidates, none for a blank one
 };
 
-// Each glyph's readings; the same glyph, as the likeliest runs share them, read once.
+// Each glyph's readings; the same glyph, as the likeliest runs share them
+// (a glyph or a row apart), read once.
 using ReadCache = std::map<std::vector<std::uint8_t>, std::vector<Reading>>;
 
 std::vector<std::vector<Reading>> readFont(const std::string &image, const LocatedFont &font,
@@ -186,8 +187,7 @@ std::vector<std::vector<Reading>> readFont(const std::string &image, const Locat
         const Bitmap &b = all[i];
         if (b.ink.empty() || blank(b))
             continue;
-        std::vector<std::uint8_t> key = b.ink;
-        key.push_back(static_cast<std::uint8_t>(b.width));
+        std::vector<std::uint8_t> key = readingKey(b, frame);
         const auto known = cache.find(key);
         if (known != cache.end()) {
             out[i] = known->second;
