@@ -84,16 +84,24 @@ bool overlaps(std::size_t first, std::size_t last, const std::vector<ByteRange> 
                        [&](const ByteRange &r) { return first <= r.last && r.first <= last; });
 }
 
+// The running sums of the cheap measures, an entry an offset; kept from
+// one kind of row to the next, as they are as large as the image.
+struct Sums {
+    std::vector<std::array<std::uint32_t, 3>> rows, windows;
+};
+
 // The best offsets of a kind by the cheap measures, at most one in each
 // stretch of half a window, those that overlap skip left out.
 std::vector<Candidate> cheapCandidates(const std::uint8_t *d, std::size_t size, const RowKind &k,
-                                       const std::vector<ByteRange> &skip, std::size_t most)
+                                       const std::vector<ByteRange> &skip, std::size_t most, Sums &sums)
 {
     const std::size_t span = WindowUnits * k.unitBytes;
     if (size < span)
         return {};
     // Each offset's unit counts, from a running sum of rows a row stride apart.
-    std::vector<std::array<std::uint32_t, 3>> rowSum(size + 1);
+    std::vector<std::array<std::uint32_t, 3>> &rowSum = sums.rows;
+    rowSum.resize(size + 1);
+    rowSum[0] = {};
     for (std::size_t p = 0; p < size; ++p) {
         const unsigned up = p >= k.rowStride ? rowAt(d, size, k, p - k.rowStride) : 0U;
         const Counts c = rowCounts(up, rowAt(d, size, k, p), rowAt(d, size, k, p + k.rowStride), k.width);
@@ -116,7 +124,9 @@ std::vector<Candidate> cheapCandidates(const std::uint8_t *d, std::size_t size, 
     // Window sums from the end, a unit apart: window(p) = unit(p) + window(p + unit) - unit(p + span).
     std::vector<Candidate> best;
     const std::size_t block = span / 2;
-    std::vector<std::array<std::uint32_t, 3>> window(size + 1);
+    std::vector<std::array<std::uint32_t, 3>> &window = sums.windows;
+    window.resize(size + 1);
+    window[size] = {};
     for (std::size_t p = size; p-- > 0;) {
         const std::array<std::uint32_t, 3> u = unitAt(p);
         const std::array<std::uint32_t, 3> next =
@@ -626,9 +636,16 @@ LocateReport locateFont(const std::uint8_t *data, std::size_t size, const std::v
 {
     LocateReport report;
     report.offsets = size;
+    std::vector<std::vector<Candidate>> cheap;
+    {
+        Sums sums; // freed before the reader's references are made
+        for (const RowKind &k : RowKinds)
+            cheap.push_back(cheapCandidates(data, size, k, skip, work.candidates, sums));
+    }
     std::vector<Trial> trials;
-    for (const RowKind &k : RowKinds)
-        for (const Candidate &c : cheapCandidates(data, size, k, skip, work.candidates)) {
+    for (std::size_t kind = 0; kind < cheap.size(); ++kind)
+        for (const Candidate &c : cheap[kind]) {
+            const RowKind &k = RowKinds[kind];
             for (const FontFormat &f : fontFormats()) {
                 const bool wide = f.width > 8;
                 if (f.bits != k.bits || (k.bits == 1 && wide != (k.width == 16)))
