@@ -49,14 +49,19 @@ BaseChoice chooseBase(const std::vector<std::vector<Reading>> &glyphs, const std
         if (i + 1 < units.size() && (u < MessageEdge || units[i + 1] < MessageEdge))
             ++pairs[{u, std::min(units[i + 1], MessageEdge)}];
     }
+    // The pairs in a row, and each unit's character at a base in a table:
+    // every base goes over all of them.
+    const std::vector<std::pair<std::pair<unsigned, unsigned>, std::int64_t>> pairList(pairs.begin(),
+                                                                                         pairs.end());
     const long count = static_cast<long>(glyphs.size());
     std::vector<std::pair<std::int64_t, long>> scored;
+    char32_t chars[MessageEdge + 1] = {};
     for (long base = 1 - count; base <= 255; ++base) {
-        const auto charOf = [&](unsigned u) {
-            return u == MessageEdge ? char32_t{0} : readingAt(glyphs, static_cast<long>(u) - base);
-        };
+        for (unsigned u = 0; u < MessageEdge; ++u)
+            chars[u] = readingAt(glyphs, static_cast<long>(u) - base);
+        const auto charOf = [&](unsigned u) { return chars[u]; };
         std::int64_t s = 0;
-        for (const auto &[pair, n] : pairs)
+        for (const auto &[pair, n] : pairList)
             s += n * score(charOf(pair.first), charOf(pair.second));
         for (unsigned c = 0; c < 256; ++c) {
             if (uses[c] > 0 && charOf(c) == 0)
