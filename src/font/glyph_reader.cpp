@@ -130,25 +130,46 @@ struct Scored {
     const Reference *ref;
 };
 
+// Scores that keepBest selects among by sorting them, not counting them.
+constexpr std::size_t FewScores = 1024;
+
 // The best most of all, best first; ties by the order of the references.
 void keepBest(std::vector<Scored> &all, std::size_t most)
 {
     const auto better = [](const Scored &a, const Scored &b) {
         return a.score > b.score || (a.score == b.score && a.ref < b.ref);
     };
-    if (most < all.size() && most > 0) {
-        // A heap of the best so far, the worst on top, in the front of all:
-        // most of the rest fall below it at one comparison.
-        const auto first = all.begin(), last = all.begin() + static_cast<std::ptrdiff_t>(most);
-        std::make_heap(first, last, better);
-        for (auto next = last; next != all.end(); ++next)
-            if (better(*next, *first)) {
-                std::pop_heap(first, last, better);
-                *(last - 1) = *next;
-                std::push_heap(first, last, better);
-            }
+    if (most < all.size() && all.size() <= FewScores) {
+        std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(most), all.end(), better);
+        all.resize(most);
+    } else if (most < all.size()) {
+        // The scores counted in bins that keep their order: those in the
+        // bins above the one where the best most end are kept, and the best
+        // of that one, by the order itself, make up the rest.
+        constexpr int Bins = 4096;
+        constexpr float Low = -2.5f, PerUnit = Bins / 4.0f;
+        const auto bin = [&](float score) {
+            return static_cast<int>(std::clamp((score - Low) * PerUnit, 0.f, static_cast<float>(Bins - 1)));
+        };
+        std::vector<std::uint32_t> count(Bins);
+        for (const Scored &s : all)
+            ++count[static_cast<std::size_t>(bin(s.score))];
+        int edge = Bins - 1;
+        std::size_t above = 0;
+        while (above + count[static_cast<std::size_t>(edge)] < most) // most > above: some bin reaches it
+            above += count[static_cast<std::size_t>(edge--)];
+        std::vector<Scored> kept, onEdge;
+        for (const Scored &s : all) {
+            const int b = bin(s.score);
+            if (b > edge)
+                kept.push_back(s);
+            else if (b == edge)
+                onEdge.push_back(s);
+        }
+        std::sort(onEdge.begin(), onEdge.end(), better);
+        kept.insert(kept.end(), onEdge.begin(), onEdge.begin() + static_cast<std::ptrdiff_t>(most - above));
+        all = std::move(kept);
     }
-    all.resize(std::min(most, all.size()));
     std::sort(all.begin(), all.end(), better);
 }
 
