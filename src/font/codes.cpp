@@ -52,7 +52,7 @@ BaseChoice chooseBase(const std::vector<std::vector<Reading>> &glyphs, const std
     // The pairs in a row, and each unit's character at a base in a table:
     // every base goes over all of them.
     const std::vector<std::pair<std::pair<unsigned, unsigned>, std::int64_t>> pairList(pairs.begin(),
-                                                                                         pairs.end());
+                                                                                       pairs.end());
     const long count = static_cast<long>(glyphs.size());
     std::vector<std::pair<std::int64_t, long>> scored;
     char32_t chars[MessageEdge + 1] = {};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -344,15 +345,18 @@ std::vector<std::uint8_t> readingKey(const Bitmap &glyph, const Frame &frame)
     if (!inkExtent(glyph, e))
         return {};
     std::vector<std::uint8_t> key;
-    for (int y = e.top; y < e.bottom; ++y)
-        for (int x = e.left; x < e.right; ++x)
-            key.push_back(glyph.ink[static_cast<std::size_t>(y * glyph.width + x)] != 0 ? 1 : 0);
+    const auto width = static_cast<std::size_t>(glyph.width);
+    for (auto y = static_cast<std::size_t>(e.top); y < static_cast<std::size_t>(e.bottom); ++y)
+        for (auto x = static_cast<std::size_t>(e.left); x < static_cast<std::size_t>(e.right); ++x)
+            key.push_back(glyph.ink[y * width + x] != 0 ? 1 : 0);
     // The extent's size, and its box as shapeOf measures it, bit for bit.
+    const int size[] = {e.right - e.left, e.bottom - e.top};
     const InkBox box = inkBoxIn(glyph, e, frame);
-    const float sides[] = {static_cast<float>(e.right - e.left), static_cast<float>(e.bottom - e.top),
-                           box.width, box.height, box.middleX, box.middleY};
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(sides);
-    key.insert(key.end(), bytes, bytes + sizeof sides);
+    const float where[] = {box.width, box.height, box.middleX, box.middleY};
+    const std::size_t at = key.size();
+    key.resize(at + sizeof size + sizeof where);
+    std::memcpy(&key[at], size, sizeof size);
+    std::memcpy(&key[at + sizeof size], where, sizeof where);
     key.push_back(frame.width > 0 && frame.height > 0 ? 1 : 0);
     return key;
 }
