@@ -170,8 +170,10 @@ struct Read {
     std::vector<std::vector<Reading>> glyphs; // each glyph's candidates, none for a blank one
 };
 
-// Each glyph's readings; the same glyph, as the likeliest runs share them
-// (a glyph or a row apart), read once.
+// Each glyph's readings, kept by two keys: its bits, so that the same
+// glyph, as the likeliest runs share them, is read once and as first read;
+// and what its reading depends on, so that a glyph whose ink lies alike in
+// its frame, as in a run a row apart, is read once too.
 using ReadCache = std::map<std::vector<std::uint8_t>, std::vector<Reading>>;
 
 std::vector<std::vector<Reading>> readFont(const std::string &image, const LocatedFont &font,
@@ -187,14 +189,22 @@ std::vector<std::vector<Reading>> readFont(const std::string &image, const Locat
         const Bitmap &b = all[i];
         if (b.ink.empty() || blank(b))
             continue;
-        std::vector<std::uint8_t> key = readingKey(b, frame);
-        const auto known = cache.find(key);
+        // The last byte tells the keys apart.
+        std::vector<std::uint8_t> bits = b.ink, reading = readingKey(b, frame);
+        bits.insert(bits.end(), {static_cast<std::uint8_t>(b.width), 0});
+        reading.push_back(1);
+        auto known = cache.find(bits);
+        if (known == cache.end())
+            known = cache.find(reading);
         if (known != cache.end()) {
             out[i] = known->second;
+            cache.emplace(std::move(bits), out[i]);
             continue;
         }
+        // Only a reading in this frame is kept by what it depends on.
         out[i] = readGlyph(b, References::Both, Candidates, frame);
-        cache.emplace(std::move(key), out[i]);
+        cache.emplace(std::move(bits), out[i]);
+        cache.emplace(std::move(reading), out[i]);
     }
     return out;
 }
