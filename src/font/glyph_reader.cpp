@@ -1,10 +1,12 @@
 // Each reference glyph's shape is made once, on the first reading. A glyph's
-// coarse image is compared with every reference's, and the best of those
-// with the fine images; the score is the fine correlation less a weight of
-// how differently the ink lies in its frame.
+// coarse image and the ways its edges run are compared with every
+// reference's, the best of those at the middle resolution, and the best of
+// those with the fine images; the score is the fine correlation less a
+// weight of how differently the ink lies in its frame.
 #include "glyph_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,16 +22,39 @@ namespace {
 // Chosen on efont's glyphs read against Unifont's references; measured on
 // the reverse and on drawn variants (see the unit tests).
 constexpr float BoxWeight = 0.3f;
-constexpr std::size_t CoarseCandidates = 256; // kept by the coarse pass
-constexpr std::size_t Candidates = 24;        // kept by the middle pass
-constexpr std::size_t Redrawn = 8;            // compared bold and shadowed too
+constexpr std::size_t Redrawn = 8; // compared bold and shadowed too
 constexpr float MarkWeight = 1.0f;
-// Kanji candidates are scored by the ways their edges run too, which
-// strokes keep between fonts better than their width. The weight is the
-// largest of 0.25, 0.5, 1 and 2 with which efont's glyphs read by Unifont
-// stayed as often right when sure, given the wider margin that kanji and
-// kana of two sizes then need.
-constexpr float DirectionWeight = 0.25f;
+
+// How a glyph is read, by its size.
+struct Passes {
+    std::size_t coarse;     // candidates kept by the coarse pass
+    std::size_t candidates; // kept by the middle pass
+    // How much the coarse and middle passes weigh the ways that edges run,
+    // against the ink's 1.
+    float directionShare;
+    // Kanji candidates are scored in the fine pass by the ways their edges
+    // run too, which strokes keep between fonts better than their width:
+    // this much against the ink's 1.
+    float directionWeight;
+};
+
+// Chosen on efont's glyphs of 16 and 12 pixels read by Unifont: there the
+// ways the edges run kept the right character in the coarse and middle
+// passes where the ink alone lost one kanji in eight, and with them 96 and
+// 12 candidates keep as many right as 256 and 24 did; of 0.25, 0.5, 1 and 2,
+// 1 in the fine pass made most kanji right, as often right when sure. In a
+// glyph of 8 pixels a stroke is a pixel and the ways a guess: with them
+// efont's kana and kanji at 8 read two points better but its digits worse
+// and its sure readings less often right, so a small glyph is read as
+// before, by the ink alone, the fine pass's weight at 0.25.
+constexpr Passes LargeGlyph{96, 12, 1.0f, 1.0f};
+constexpr Passes SmallGlyph{256, 24, 0.0f, 0.25f};
+constexpr int SmallSide = 10; // a glyph's ink fewer pixels across and down than this: small
+
+const Passes &passesFor(const Plane &ink)
+{
+    return std::max(ink.width, ink.height) < SmallSide ? SmallGlyph : LargeGlyph;
+}
 constexpr double SureLikeness = 0.70;
 constexpr double SureMargin = 0.15;
 constexpr double SureCloseMargin = 0.18; // kanji, and kana that have a smaller or larger twin
@@ -51,6 +76,8 @@ struct ReferenceTable {
     std::vector<Reference> refs;
     std::vector<Coarse> coarse;
     std::vector<Middle> middle;
+    std::vector<CoarseDirectionImage> coarseWays;
+    std::vector<DirectionImage> ways;
     std::unordered_map<char32_t, std::size_t> index;
     std::vector<std::vector<std::size_t>> byCharacter; // each character's references
 };
@@ -74,6 +101,13 @@ const ReferenceTable &table()
         ReferenceTable made;
         for (std::size_t c = 0; c < GlyphRefCount; ++c)
             made.index.emplace(GlyphRefChars[c], c);
+        // Room for all at once: the images are most of the table's memory.
+        const std::size_t most = GlyphRefCount * GlyphRefSetCount;
+        made.refs.reserve(most);
+        made.coarse.reserve(most);
+        made.middle.reserve(most);
+        made.ways.reserve(most);
+        made.coarseWays.reserve(most);
         for (std::size_t s = 0; s < GlyphRefSetCount; ++s) {
             std::vector<Bitmap> glyphs;
             for (std::size_t c = 0; c < GlyphRefCount; ++c)
@@ -90,6 +124,8 @@ const ReferenceTable &table()
                 made.refs.push_back(std::move(r));
                 made.coarse.push_back(shape.coarse);
                 made.middle.push_back(shape.middle);
+                made.ways.push_back(directionsOf(shape.fine));
+                made.coarseWays.push_back(coarseDirectionsOf(made.ways.back()));
             }
         }
         made.byCharacter.resize(GlyphRefCount);
@@ -174,21 +210,27 @@ void keepBest(std::vector<Scored> &all, std::size_t most)
     std::sort(all.begin(), all.end(), better);
 }
 
-std::vector<Scored> coarseBest(const Shape &shape, References refs)
+std::vector<Scored> coarseBest(const Shape &shape, References refs, const Passes &passes)
 {
     const ReferenceTable &t = table();
+    const float share = passes.directionShare;
+    const CoarseDirectionImage ways = coarseDirectionsOf(shape.directions);
     std::vector<Scored> all;
     all.reserve(t.refs.size());
     for (std::size_t i = 0; i < t.refs.size(); ++i)
         if (wanted(t.refs[i].font, refs))
-            all.push_back(
-                {correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]), &t.refs[i]});
-    keepBest(all, CoarseCandidates);
+            all.push_back({correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]), &t.refs[i]});
+    if (share > 0)
+        for (Scored &s : all)
+            s.score += share * correlation(ways, t.coarseWays[static_cast<std::size_t>(s.ref - t.refs.data())]);
+    keepBest(all, passes.coarse);
     for (Scored &s : all) {
         const auto i = static_cast<std::size_t>(s.ref - t.refs.data());
         s.score = correlation(shape.middle, t.middle[i]) - placeWeight(shape, *s.ref);
+        if (share > 0)
+            s.score += share * correlation(shape.directions, t.ways[i]);
     }
-    keepBest(all, Candidates);
+    keepBest(all, passes.candidates);
     return all;
 }
 
@@ -209,7 +251,8 @@ float drawnLikeness(const Plane &glyph, const Shape &shape, const Reference &r, 
     // way, and must not grow more alike to kanji than it was.
     const float fine = fineLikeness(shape.fine, drawn, 1);
     const float ways = directionLikeness(shape.directions, directionsOf(drawn));
-    return std::min(fine, (fine + DirectionWeight * ways) / (1 + DirectionWeight));
+    const float weight = passesFor(glyph).directionWeight;
+    return std::min(fine, (fine + weight * ways) / (1 + weight));
 }
 
 // The best of plain (its likeness given), bold and shadowed.
@@ -320,7 +363,7 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
         return {};
     shape.directions = directionsOf(shape.fine);
     const Plane ink = inkOf(glyph);
-    std::vector<Scored> candidates = coarseBest(shape, refs);
+    std::vector<Scored> candidates = coarseBest(shape, refs, passesFor(ink));
     rank(ink, shape, candidates);
     sortBest(candidates);
     addLookalikes(ink, shape, refs, candidates);

@@ -287,6 +287,19 @@ DirectionImage directionsOf(const FineImage &f)
     return out;
 }
 
+CoarseDirectionImage coarseDirectionsOf(const DirectionImage &d)
+{
+    constexpr int Ways = DirectionWays, From = CoarseSide, To = CoarseDirectionSide, Block = From / To;
+    CoarseDirectionImage out{};
+    for (int way = 0; way < Ways; ++way)
+        for (int y = 0; y < From; ++y)
+            for (int x = 0; x < From; ++x)
+                out[static_cast<std::size_t>(way * To * To) + at(x / Block, y / Block, To)] +=
+                    d[static_cast<std::size_t>(way * From * From) + at(x, y, From)];
+    standardise(out);
+    return out;
+}
+
 float directionLikeness(const DirectionImage &a, const DirectionImage &b)
 {
     return correlation(a, b);

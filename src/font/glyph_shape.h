@@ -24,6 +24,10 @@ using CoarseImage = std::array<float, static_cast<std::size_t>(CoarseSide) * Coa
 // in each block of the fine image, a plane of blocks per way.
 constexpr int DirectionWays = 4;
 using DirectionImage = std::array<float, static_cast<std::size_t>(DirectionWays) * CoarseSide * CoarseSide>;
+// The same in blocks of two by two, for the coarse pass over all references.
+constexpr int CoarseDirectionSide = CoarseSide / 2;
+using CoarseDirectionImage =
+    std::array<float, static_cast<std::size_t>(DirectionWays) * CoarseDirectionSide * CoarseDirectionSide>;
 
 // Where the ink lies, in shares of the frame: its extent and its middle.
 struct InkBox {
@@ -100,6 +104,9 @@ float correlation(const std::array<float, N> &a, const std::array<float, N> &b)
         sum += l;
     return sum;
 }
+
+// A direction image in blocks of two by two, standardised.
+CoarseDirectionImage coarseDirectionsOf(const DirectionImage &directions);
 
 // The correlation of two direction images, -1 to 1.
 float directionLikeness(const DirectionImage &a, const DirectionImage &b);
