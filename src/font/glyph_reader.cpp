@@ -219,10 +219,12 @@ std::vector<Scored> coarseBest(const Shape &shape, References refs, const Passes
     all.reserve(t.refs.size());
     for (std::size_t i = 0; i < t.refs.size(); ++i)
         if (wanted(t.refs[i].font, refs))
-            all.push_back({correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]), &t.refs[i]});
+            all.push_back(
+                {correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]), &t.refs[i]});
     if (share > 0)
         for (Scored &s : all)
-            s.score += share * correlation(ways, t.coarseWays[static_cast<std::size_t>(s.ref - t.refs.data())]);
+            s.score +=
+                share * correlation(ways, t.coarseWays[static_cast<std::size_t>(s.ref - t.refs.data())]);
     keepBest(all, passes.coarse);
     for (Scored &s : all) {
         const auto i = static_cast<std::size_t>(s.ref - t.refs.data());
