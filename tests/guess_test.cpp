@@ -69,10 +69,12 @@ std::map<char32_t, unsigned> codesOf(const std::u32string &chars)
     return of;
 }
 
-// Text held out of the model: manual prose, or game dialogue of another
-// kind than the model's bulk.
+// Text held out of the model: manual prose, game dialogue of another kind
+// than the model's bulk, or a game's help pages, which no model and no
+// constant of guess was chosen on.
 const char *const Prose = KELDORAX_GUESS_TEXT;
 const char *const Dialogue = KELDORAX_GUESS_DIALOGUE;
+const char *const Simutrans = KELDORAX_GUESS_SIMUTRANS;
 
 // The held-out text, a line of kana each.
 std::vector<std::u32string> heldOut(const char *path = Prose)
@@ -605,6 +607,29 @@ INSTANTIATE_TEST_SUITE_P(
                       AccuracyCase{"random7_16000", Font::Random, 16000, {}, 90, 50, 7, -1, 95},
                       AccuracyCase{"random29_16000", Font::Random, 16000, {}, 90, 50, 29, -1, 95},
                       AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 90, 50, 28, 0xFF, 95}),
+    CaseName());
+
+// A game's help pages that nothing of guess was chosen on, in every kind
+// of font at both sizes: the built-in orders 98 % right at 16,000 codes
+// and 95 % at 4,000, with 90 % of the codes; fonts of marks 96 %.
+INSTANTIATE_TEST_SUITE_P(
+    Simutrans, GuessAccuracy,
+    ::testing::Values(
+        AccuracyCase{"kana_16000_ff", Font::Kana, 16000, {}, 98, 90, 28, 0xFF, 98, Simutrans},
+        AccuracyCase{"kana_4000_00", Font::Kana, 4000, {}, 95, 90, 28, 0x00, 98, Simutrans},
+        AccuracyCase{"gojuon_16000_00", Font::Gojuon, 16000, {}, 98, 90, 28, 0x00, 98, Simutrans},
+        AccuracyCase{"gojuon_4000_ff", Font::Gojuon, 4000, {}, 95, 90, 28, 0xFF, 98, Simutrans},
+        AccuracyCase{
+            "katakana_first_16000_ff", Font::KatakanaFirst, 16000, {}, 98, 90, 28, 0xFF, 98, Simutrans},
+        AccuracyCase{
+            "katakana_first_4000_00", Font::KatakanaFirst, 4000, {}, 95, 90, 28, 0x00, 98, Simutrans},
+        AccuracyCase{
+            "wiwe_hiragana_16000_00", Font::WiWeHiragana, 16000, {}, 98, 90, 28, 0x00, 98, Simutrans},
+        AccuracyCase{"wiwe_hiragana_4000_ff", Font::WiWeHiragana, 4000, {}, 95, 90, 28, 0xFF, 98, Simutrans},
+        AccuracyCase{"marks_gojuon_16000_ff", Font::MarksGojuon, 16000, {}, 96, 90, 28, 0xFF, 98, Simutrans},
+        AccuracyCase{"marks_gojuon_4000_00", Font::MarksGojuon, 4000, {}, 96, 90, 28, 0x00, 98, Simutrans},
+        AccuracyCase{"marks_kana_16000_00", Font::MarksKana, 16000, {}, 96, 90, 28, 0x00, 98, Simutrans},
+        AccuracyCase{"marks_kana_4000_ff", Font::MarksKana, 4000, {}, 96, 90, 28, 0xFF, 98, Simutrans}),
     CaseName());
 
 // The same font and text at 4,000, 16,000 and some 56,000 character codes
