@@ -65,15 +65,12 @@ struct Guess {
 };
 
 // The search's work: the annealing's steps and restarts, the trigram
-// climb's sweeps at most (it stops where no code gains: on random fonts of
-// text held out of the model, 2 sweeps stopped 1.4 points of occurrences
-// short of where the climb ends, which 8 sweeps reached).
-// keldor-tbl guess always searches with these; a fuzz target, whose every
-// input must be quick, with less.
+// climb's sweeps. keldor-tbl guess always searches with these; a fuzz
+// target, whose every input must be quick, with less.
 struct SearchWork {
     unsigned steps = 300000;
     unsigned restarts = 14;
-    unsigned climbSweeps = 8;
+    unsigned climbSweeps = 2;
 };
 
 // What the messages are and what is known: the units in the order of the

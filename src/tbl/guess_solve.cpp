@@ -21,6 +21,15 @@ constexpr std::uint64_t WorkPerRestart = 20000000;
 constexpr unsigned SettleSweeps = 2;
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
+// The table, the restart taken, climbed on until no code gains, this many
+// sweeps at most, and then by cycles of three codes, CycleSweeps at most:
+// on random fonts of text held out of the model, where the restarts'
+// climb of 2 sweeps stops, the longer climb gained 1.4 points of the
+// occurrences at 16,000 codes and the cycles 0.4 more, all within 8
+// sweeps and 2. The other restarts, which tell which codes are settled,
+// climb no further: climbed alike, they agree on wrong digits too.
+constexpr unsigned TableSweeps = 8;
+constexpr unsigned CycleSweeps = 4;
 // The trigram climb may move a placed run's rare codes onto a reading that
 // the model finds a few bits better (ぷ's code taking や, や's taking ゃ, a
 // run's digits swapped, katakana names of dialogue read as others): the run
@@ -213,6 +222,51 @@ void climb(const Messages &m, const BigramMatrix &matrix, State &st, unsigned sw
     }
 }
 
+// A cycle of three codes from code a, where no single change gains: a
+// takes one of its likeliest symbols by bigrams from the code that held
+// it, which takes its own best symbol by trigrams from a third, which
+// takes a's: the first such cycle that gains, made, and whether one did.
+bool cycleFrom(const Messages &m, const BigramMatrix &matrix, State &st, unsigned a)
+{
+    std::vector<std::pair<std::int64_t, int>> byBigrams;
+    for (int s = 1; s < m.model->symbols; ++s) {
+        const Change c = changeTo(st, a, s);
+        if (s == st.symbols[a] || c.count != 2 || st.held[c.unit[1]] || st.pinned[c.unit[1]] ||
+            st.runOf[c.unit[1]] != 0)
+            continue;
+        byBigrams.emplace_back(-matrix.delta(st.symbols, c), s);
+    }
+    const std::size_t k = std::min(Candidates, byBigrams.size());
+    std::partial_sort(byBigrams.begin(), byBigrams.begin() + static_cast<long>(k), byBigrams.end());
+    for (std::size_t i = 0; i < k; ++i) {
+        const Change first = changeTo(st, a, byBigrams[i].second);
+        const std::int64_t d = delta(m.trigrams, m.trigramsOf, st.symbols, first, TrigramScore(m));
+        State next = st;
+        apply(next, first);
+        const auto [second, e] = bestChange(m, matrix, next, first.unit[1]);
+        if (second.count == 2 && second.unit[1] != a && next.runOf[second.unit[1]] == 0 && d + e > 0) {
+            apply(next, second);
+            st = next;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Cycles of three codes tried from every free code, the climb run again after any that gains.
+void cycle(const Messages &m, const BigramMatrix &matrix, State &st)
+{
+    for (unsigned sweep = 0; sweep < CycleSweeps; ++sweep) {
+        bool moved = false;
+        for (unsigned a : m.used)
+            if (!st.held[a] && !st.pinned[a] && st.runOf[a] == 0)
+                moved = cycleFrom(m, matrix, st, a) || moved;
+        if (!moved)
+            return;
+        climb(m, matrix, st, TableSweeps);
+    }
+}
+
 // The change that gives code u back what run r put on it, with count 0
 // where u is not such a code, holds it already, or the change would move a
 // held code.
@@ -335,8 +389,12 @@ std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, cons
         return {solved[0]};
     for (std::size_t i = hinted.size() + 1; i < solved.size(); ++i)
         solve(m, matrix, solved[i], work);
-    if (hinted.empty()) // a table given back stands where its entries do
+    if (hinted.empty()) { // a table given back stands where its entries do
         std::swap(solved[0], solved[clearlyBetter(m, solved)]);
+        climb(m, matrix, solved[0], TableSweeps);
+        cycle(m, matrix, solved[0]);
+        keepRuns(m, solved[0]);
+    }
     return solved;
 }
 
