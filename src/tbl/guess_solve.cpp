@@ -22,12 +22,12 @@ constexpr unsigned SettleSweeps = 2;
 // Candidates that the trigram climb weighs for each code, the best by bigrams.
 constexpr std::size_t Candidates = 6;
 // The table, the restart taken, climbed on until no code gains, this many
-// sweeps at most, and then by cycles of three codes, CycleSweeps at most:
-// on random fonts of text held out of the model, where the restarts'
-// climb of 2 sweeps stops, the longer climb gained 1.4 points of the
-// occurrences at 16,000 codes and the cycles 0.4 more, all within 8
-// sweeps and 2. The other restarts, which tell which codes are settled,
-// climb no further: climbed alike, they agree on wrong digits too.
+// sweeps at most, and then by cycles of three codes, CycleSweeps at most
+// (none gained past 8 and 2): on random fonts of text held out of the
+// model, where the restarts' climb of 2 sweeps stops, 1.2 points more of
+// the occurrences at 16,000 codes. Every restart climbed so gained 1.8 in
+// twice the time, and the restarts, which tell which codes are settled,
+// climbed alike agreed on wrong digits.
 constexpr unsigned TableSweeps = 8;
 constexpr unsigned CycleSweeps = 4;
 // The trigram climb may move a placed run's rare codes onto a reading that
