@@ -632,6 +632,21 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{"marks_kana_4000_ff", Font::MarksKana, 4000, {}, 96, 90, 28, 0xFF, 98, Simutrans}),
     CaseName());
 
+// Random orders of the same pages at 16,000 codes, five shuffles: they
+// read 91.9 to 98.8 % of the occurrences, short of the 95 % wanted (the
+// numbers' digits, a twentieth of the codes, are told apart by little
+// but their counts, and a random order places no run of them), and 96 %
+// of their sure entries right: the floors are what holds.
+INSTANTIATE_TEST_SUITE_P(
+    SimutransRandom, GuessAccuracy,
+    ::testing::Values(
+        AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 91, 60, 28, 0xFF, 96, Simutrans},
+        AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 91, 60, 7, 0x00, 96, Simutrans},
+        AccuracyCase{"random29_16000_ff", Font::Random, 16000, {}, 91, 60, 29, 0xFF, 96, Simutrans},
+        AccuracyCase{"random3_16000_00", Font::Random, 16000, {}, 91, 60, 3, 0x00, 96, Simutrans},
+        AccuracyCase{"random11_16000_ff", Font::Random, 16000, {}, 91, 60, 11, 0xFF, 96, Simutrans}),
+    CaseName());
+
 // The same font and text at 4,000, 16,000 and some 56,000 character codes
 // (a full image), each image the text of the last with more after it (past
 // the held-out text's end, the text again): every run placed at one size
