@@ -139,6 +139,13 @@ const FontCase Cases[] = {
      0x40000,
      Px8[0],
      Px8[1]},
+    {"planar4_tall_bottom",
+     {4, 8, 16, Tiling::Linear, References::Efont, 10, 7, 0, 8, false, 5, 0, false},
+     "4bpp-8x16",
+     0,
+     0x52000,
+     Px8[0],
+     Px8[1]},
     {"planar2_sheet_full",
      {2, 16, 16, Tiling::Sheet, References::Unifont, 16, 13, 1, 1, false, 1, 3, false},
      "2bpp-16x16-sheet",
@@ -216,7 +223,11 @@ Table parse(const Bytes &out)
     return t;
 }
 
-class FontTest : public ToolTest, public ::testing::WithParamInterface<FontCase> {};
+class FontTest : public ToolTest, public ::testing::WithParamInterface<FontCase> {
+  protected:
+    // The table of the case's image, its font's format and code 09's glyph's place checked.
+    Table foundTable(const FontCase &c, const FontImage &f) const;
+};
 
 // Where the comments put code 09's glyph: the font's offset and its base.
 std::size_t placeOf(const Table &t, const FontDrawing &d, unsigned code)
@@ -228,16 +239,17 @@ std::size_t placeOf(const Table &t, const FontDrawing &d, unsigned code)
     return at + glyphStart(d, static_cast<std::size_t>(static_cast<long>(code) - b));
 }
 
-TEST_P(FontTest, FoundAndRead)
+Table FontTest::foundTable(const FontCase &c, const FontImage &f) const
 {
-    const FontCase &c = GetParam();
-    const FontImage f = fontImage(c.drawing, c.base, c.at);
     writeFile("rom.smc", f.image.data);
     const Result r = runTbl({"font", "rom.smc"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const Table t = parse(r.out);
-    ASSERT_NE(t.fontLine, "") << r.out;
+    Table t = parse(r.out);
+    if (t.fontLine.empty() || t.baseLine.empty()) {
+        ADD_FAILURE() << r.out;
+        return t;
+    }
     EXPECT_NE(t.fontLine.find(std::string(": ") + c.format + ","), std::string::npos) << t.fontLine;
     // Where the glyphs leave blank rows above and below, a start a row off
     // reads the same glyphs: that is no fault, but a glyph off is.
@@ -245,6 +257,16 @@ TEST_P(FontTest, FoundAndRead)
     const long truth =
         static_cast<long>(c.at + glyphStart(c.drawing, static_cast<std::size_t>(0x09 - c.base)));
     EXPECT_LE(std::labs(place - truth), 2) << t.fontLine << "\n" << t.baseLine;
+    return t;
+}
+
+TEST_P(FontTest, FoundAndRead)
+{
+    const FontCase &c = GetParam();
+    const FontImage f = fontImage(c.drawing, c.base, c.at);
+    const Table t = foundTable(c, f);
+    if (t.fontLine.empty() || t.baseLine.empty())
+        return;
     std::size_t right[Kinds] = {}, total[Kinds] = {}, sure = 0, sureRight = 0, usesRight = 0;
     for (const auto &[code, ch] : f.truth) {
         const auto e = t.entries.find(code);
@@ -272,6 +294,37 @@ TEST_P(FontTest, FoundAndRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FontTest, ::testing::ValuesIn(Cases), CaseName());
+
+// Fonts whose bytes read as fonts in other formats too, a 4-bit tile as two
+// 2-bit ones, a glyph of two tiles as two of one: found in their own format
+// and place. Bold at 8 pixels, their kanji read below the floors of that
+// size, which the cases above hold the reading to.
+const FontCase Parts[] = {
+    {"planar4_tall_sheet_bold",
+     {4, 8, 16, Tiling::Sheet, References::Efont, 10, 7, 0, 4, true, 3, 12, false},
+     "4bpp-8x16-sheet",
+     0,
+     0x44000,
+     Px8[0],
+     Px8[1]},
+    {"planar4_tall_sheet_bold_shadow9",
+     {4, 8, 16, Tiling::Sheet, References::Efont, 10, 7, 0, 4, true, 3, 9, false},
+     "4bpp-8x16-sheet",
+     0,
+     0x44000,
+     Px8[0],
+     Px8[1]},
+};
+
+class FontPartsTest : public FontTest {};
+
+TEST_P(FontPartsTest, FoundWhole)
+{
+    const FontCase &c = GetParam();
+    foundTable(c, fontImage(c.drawing, c.base, c.at));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FontPartsTest, ::testing::ValuesIn(Parts), CaseName());
 
 const char FormatList[] =
     "1bpp-8x8, 1bpp-8x16, 1bpp-12x12, 1bpp-16x16, 2bpp-8x8, 2bpp-8x16, 2bpp-16x16, "

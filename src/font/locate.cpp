@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "font/glyph_reader.h"
+#include "font/part_readings.h"
 #include "font/tile_checks.h"
 
 namespace {
@@ -676,6 +677,7 @@ LocateReport locateFont(const std::uint8_t *data, std::size_t size, const std::v
         if (!again)
             report.likely.push_back(f);
     }
+    dropPartReadings(data, size, report.likely);
     return report;
 }
 

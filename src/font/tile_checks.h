@@ -24,4 +24,11 @@ double seamJoin(const std::vector<Pixels> &sample, int background);
 bool upperPlanesOnly(const std::uint8_t *data, std::size_t size, std::size_t offset, const FontFormat &f,
                      std::size_t count);
 
+// Whether the 4-bit tiles of bytes from offset are whole pictures: in most
+// of those with ink in both pairs of planes, one pair's ink lies on or
+// beside the other's, as a glyph's shadow or second plane does, and more
+// often than beside the next tile's. The same bytes read as 2-bit tiles
+// give each glyph's planes as glyphs of their own.
+bool wholeTiles(const std::uint8_t *data, std::size_t size, std::size_t offset, std::size_t bytes);
+
 #endif

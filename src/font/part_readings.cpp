@@ -1,0 +1,106 @@
+// Readings of a run of bytes in parts: the same bytes that one located
+// font reads whole, another reads a plane pair, a tile or a cut glyph at a
+// time, and its glyphs, read as characters, pass for a font's.
+#include "part_readings.h"
+
+#include <algorithm>
+
+#include "font/tile_checks.h"
+
+namespace {
+
+// The bytes a font's run takes.
+std::size_t runBytes(const LocatedFont &f)
+{
+    return f.glyphs == 0 ? 0 : glyphOffset(f.format, f.glyphs - 1) + glyphSpan(f.format);
+}
+
+// Of the ink of a sample of the font's glyphs, the share on the cells' top
+// and bottom rows, which strokes cross where a reading cuts glyphs apart.
+double edgeShare(const std::uint8_t *d, std::size_t size, const LocatedFont &f, std::size_t sample)
+{
+    std::size_t ink = 0, edge = 0;
+    for (std::size_t k = 0; k < sample && k < f.glyphs; ++k) {
+        const Bitmap b = glyphOf(d, size, f, f.glyphs > sample ? k * f.glyphs / sample : k);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) {
+                const bool on = b.ink[cellAt(x, y, b.width)] != 0;
+                ink += on ? 1U : 0U;
+                edge += on && (y == 0 || y == b.height - 1) ? 1U : 0U;
+            }
+    }
+    return ink == 0 ? 0 : static_cast<double>(edge) / static_cast<double>(ink);
+}
+
+// Whether nearly all of a run's glyphs with ink are every other one, the
+// rest blank: glyphs of two tiles read a tile at a time, where they leave
+// one tile blank. Nearly, as the run's ends may reach into other data.
+bool everyOtherBlank(const std::uint8_t *d, std::size_t size, const LocatedFont &f)
+{
+    std::size_t inked[2] = {};
+    for (std::size_t i = 0; i < f.glyphs; ++i) {
+        const Bitmap b = glyphOf(d, size, f, i);
+        inked[i % 2] += b.ink.empty() || blank(b) ? 0U : 1U;
+    }
+    const std::size_t all = inked[0] + inked[1];
+    return all > 0 && std::max(inked[0], inked[1]) * 10 >= all * 9;
+}
+
+// Whether two runs share bytes.
+bool shareBytes(const LocatedFont &a, const LocatedFont &b)
+{
+    return a.offset < b.offset + runBytes(b) && b.offset < a.offset + runBytes(a);
+}
+
+// Glyphs whose edges tell a reading that cuts glyphs apart.
+constexpr std::size_t EdgeSample = 48;
+
+// Which of the runs read bytes that another reads whole as a reading of
+// their parts: 2-bit tiles of a 4-bit font of whole tiles, its glyphs
+// split by planes or twice over; single tiles every other one blank, of a
+// font of two tiles to a glyph; glyphs whose ink lies on their top and
+// bottom rows twice as much as another reading of tiles of the same bits.
+// Each step weighs the runs against those that the steps before it keep.
+std::vector<bool> partReadings(const std::uint8_t *d, std::size_t size, const std::vector<LocatedFont> &fonts)
+{
+    std::vector<bool> part(fonts.size(), false);
+    const auto against = [&](const auto &test) {
+        const std::vector<bool> kept = part;
+        for (std::size_t a = 0; a < fonts.size(); ++a)
+            for (std::size_t b = 0; b < fonts.size() && !part[a]; ++b)
+                part[a] = !kept[b] && a != b && fonts[a].glyphs > 0 && fonts[b].glyphs > 0 &&
+                          shareBytes(fonts[a], fonts[b]) && test(a, b);
+    };
+    against([&](std::size_t a, std::size_t b) {
+        const FontFormat &f = fonts[a].format;
+        const LocatedFont &whole = fonts[b];
+        return f.bits == 2 && whole.format.bits == 4 && wholeTiles(d, size, whole.offset, runBytes(whole));
+    });
+    against([&](std::size_t a, std::size_t b) {
+        const FontFormat &f = fonts[a].format, &whole = fonts[b].format;
+        return f.bits == whole.bits && f.layout == Layout::Tiles && f.height == 8 && whole.height == 16 &&
+               everyOtherBlank(d, size, fonts[a]);
+    });
+    std::vector<double> edges(fonts.size());
+    for (std::size_t a = 0; a < fonts.size(); ++a)
+        edges[a] = fonts[a].format.layout == Layout::Rows ? 0 : edgeShare(d, size, fonts[a], EdgeSample);
+    against([&](std::size_t a, std::size_t b) {
+        const FontFormat &f = fonts[a].format, &whole = fonts[b].format;
+        return f.bits == whole.bits && !(f == whole) && f.layout != Layout::Rows &&
+               whole.layout != Layout::Rows && edges[b] * 2 < edges[a];
+    });
+    return part;
+}
+
+} // namespace
+
+// The runs less those that read another's bytes in parts.
+void dropPartReadings(const std::uint8_t *data, std::size_t size, std::vector<LocatedFont> &fonts)
+{
+    const std::vector<bool> part = partReadings(data, size, fonts);
+    std::size_t kept = 0;
+    for (std::size_t a = 0; a < fonts.size(); ++a)
+        if (!part[a])
+            fonts[kept++] = fonts[a];
+    fonts.resize(kept);
+}
