@@ -58,6 +58,13 @@ printf '0A=お\n# unsure, check these first: 0C\n0B=い\n0C=い\n0D=え\n' >next
 [ "$("$images" correct truth.txt next.txt 10 fixed.txt table.txt)" = "2 2 1 1 1 1" ] || fail "correct against a table given: $("$images" correct truth.txt next.txt 10 fixed.txt table.txt)"
 printf '0B=い\n0D=え\n0C=う\n0A=あ\n' >expected.txt
 cmp -s fixed.txt expected.txt || fail "correct wrote: $(head -c 1000 fixed.txt)"
+# A sure entry of the table given back that guess then wrote no entry for:
+# counted as lost, not thrown on.
+printf '0A=あ\n0B=う\n' >table.txt
+printf '0A=あ\n0D=え\n' >given.txt
+[ "$("$images" correct truth.txt table.txt 10 fixed.txt given.txt)" = "3 3 1 1 1 0" ] || fail "correct, an entry given back gone: $("$images" correct truth.txt table.txt 10 fixed.txt given.txt 2>&1 | head -c 1000)"
+printf '0A=あ\n0B=い\n0D=え\n0C=う\n' >expected.txt
+cmp -s fixed.txt expected.txt || fail "correct wrote: $(head -c 1000 fixed.txt)"
 
 # The loop on a small image: its line, then the totals.
 FONTS=gojuon SEEDS=1 ROUNDS=3 sh "$root/tools/guess_loop.sh" "$tbl" "$images" \

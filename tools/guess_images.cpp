@@ -404,7 +404,8 @@ int runCorrect(int argc, char *argv[])
     for (const unsigned c : wrong) {
         const auto g = given.entries.find(c);
         const bool wasRight = g != given.entries.end() && g->second == truth.at(c).character;
-        const bool kept = isSure(given, c) && g->second == t.entries.at(c);
+        const auto e = t.entries.find(c);
+        const bool kept = isSure(given, c) && e != t.entries.end() && g->second == e->second;
         sureWrong += isSure(t, c);
         newSureWrong += isSure(t, c) && !kept;
         lostSure += wasRight && isSure(given, c);
