@@ -75,6 +75,20 @@ grep -q '^gojuon  *3000  1  wrong  *[0-9]*  rounds  *[0-3]  edits  *[0-9]*  \(do
     fail "loop: no line for the image: $(head -c 1000 loop.txt)"
 grep -q '^images 1: codes wrong at first [0-9.]*, rounds [0-9.]*, edits [0-9.]*' loop.txt || fail "loop: no totals"
 
+# A keldor-tbl whose guess fails on the second image fails both tools, not
+# only the image: their totals would be of fewer images than asked.
+printf '#!/bin/sh\n[ "$1" != guess ] || [ ! -e "%s/ran" ] || exit 1\n[ "$1" != guess ] || touch "%s/ran"\nexec "%s" "$@"\n' \
+    "$work" "$work" "$tbl" >failing.sh
+chmod +x failing.sh
+for tool in guess_loop guess_measure; do
+    rm -f ran
+    FONTS=kana SEEDS="1 2" ROUNDS=0 sh "$root/tools/$tool.sh" "$work/failing.sh" "$images" \
+        "$root/tests/data/guess-heldout-simutrans.txt" 3000 >out.txt 2>err.txt
+    status=$?
+    [ "$status" -eq 1 ] && grep -q 'keldor-tbl guess failed on kana 3000 2' err.txt ||
+        fail "$tool: status $status when guess failed: $(head -c 1000 err.txt)"
+done
+
 # The whole measurement on two small images: a line each, then the totals.
 FONTS="kana marks-kana" SEEDS=1 sh "$root/tools/guess_measure.sh" "$tbl" "$images" \
     "$root/tests/data/guess-heldout-simutrans.txt" 3000 >measured.txt 2>err.txt || fail "measure: status $?"

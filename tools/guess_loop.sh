@@ -43,6 +43,7 @@ failed() {
     head -c 2000 "$work/err.txt" >&2
     exit 1
 }
+{
 for codes in "$@"; do
     for font in $fonts; do
         for seed in $seeds; do
@@ -65,7 +66,12 @@ for codes in "$@"; do
                 "$font" "$codes" "$seed" "$first" "$round" "$made" "$done" "$sure" "$later" "$lostSure" "$lost"
         done
     done
-done | awk '
+done
+echo end
+} | awk '
+    # The loop ends its lines with "end", which a failed image leaves out:
+    # the run fails, with no totals of fewer images than asked.
+    $0 == "end" { ended = 1; next }
     {
         print
         n++; wrong += $5; rounds += $7; edits += $9; undone += ($10 == "not")
@@ -73,7 +79,7 @@ done | awk '
         if ($9 > most) most = $9
     }
     END {
-        if (n == 0) exit 1
+        if (!ended || n == 0) exit 1
         printf "images %d: codes wrong at first %.1f, rounds %.1f, edits %.1f (most %d) an image; not done %d\n",
             n, wrong / n, rounds / n, edits / n, most, undone
         printf "sure entries wrong: %d in the first tables, %d new in later ones; right entries given back and written wrong: %d sure, %d unsure\n",
