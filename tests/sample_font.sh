@@ -64,6 +64,12 @@ status=0
 "$make_sample" "$table" "$scratch/image" "$scratch/none" >"$scratch/out" 2>&1 || status=$?
 [ "$status" -eq 1 ] && [ "$(head -c 300 "$scratch/out")" = "make_sample: cannot read $scratch/none" ] ||
     fail "a font that is not there: status $status, said '$(head -c 300 "$scratch/out")'"
+# One that opens but cannot be read: a folder.
+mkdir "$scratch/folder"
+status=0
+"$make_sample" "$table" "$scratch/image" "$scratch/folder" >"$scratch/out" 2>&1 || status=$?
+[ "$status" -eq 1 ] && [ "$(head -c 300 "$scratch/out")" = "make_sample: cannot read $scratch/folder" ] &&
+    [ ! -e "$scratch/image" ] || fail "a font that cannot be read: status $status, said '$(head -c 300 "$scratch/out")'"
 
 # The sample's font named as the operand: あ, at 0A in the sample's table,
 # lies at 0x40000 + 24 * 0x0A, each row as two bytes.
