@@ -66,6 +66,10 @@ printf '0A=あ\n0D=え\n' >given.txt
 printf '0A=あ\n0B=い\n0D=え\n0C=う\n' >expected.txt
 cmp -s fixed.txt expected.txt || fail "correct wrote: $(head -c 1000 fixed.txt)"
 
+: >empty.txt
+"$images" correct truth.txt empty.txt 10 fixed.txt >out.txt 2>err.txt
+[ $? -eq 2 ] && grep -q 'no table in empty.txt' err.txt || fail "correct: an empty table taken"
+
 # The loop on a small image: its line, then the totals.
 FONTS=gojuon SEEDS=1 ROUNDS=3 sh "$root/tools/guess_loop.sh" "$tbl" "$images" \
     "$root/tests/data/guess-heldout-simutrans.txt" 3000 >loop.txt 2>err.txt || fail "loop: status $?"
