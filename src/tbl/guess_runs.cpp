@@ -227,6 +227,28 @@ std::vector<Stretch> RunPlacer::splitBetween(const OrderRun &run, int low, int h
     return {{0, at - 1, low}, {at, last, high}};
 }
 
+bool RunPlacer::usedAt(int base, std::size_t p) const
+{
+    const std::vector<unsigned> &slots = characterSlots();
+    const int slot = base + static_cast<int>(p);
+    return slot >= 0 && slot < static_cast<int>(slots.size()) &&
+           m_.uses[slots[static_cast<std::size_t>(slot)]] > 0;
+}
+
+std::vector<Stretch> RunPlacer::splitAt(std::vector<Stretch> split) const
+{
+    Stretch &head = split[0], &tail = split[1];
+    while (head.last > 0 && !usedAt(head.base, head.last) && usedAt(tail.base, head.last)) {
+        --head.last;
+        --tail.first;
+    }
+    while (tail.first < tail.last && !usedAt(tail.base, tail.first) && usedAt(head.base, tail.first)) {
+        ++head.last;
+        ++tail.first;
+    }
+    return split;
+}
+
 bool RunPlacer::significant(const OrderRun &run, std::int64_t gain, std::int64_t uses)
 {
     return !isDigitRun(run) && gain > 0 && gain * gain >= RunSignificance * uses;
@@ -275,9 +297,10 @@ Placement RunPlacer::place(const OrderRun &run, Placement *alone)
         *alone = best;
     const std::vector<Stretch> split = sweep_.bestSplit(length, best.gain);
     if (!split.empty()) {
-        const std::int64_t g = gainOf(run, split);
+        const std::vector<Stretch> at = splitAt(split);
+        const std::int64_t g = gainOf(run, at);
         if (g > best.gain + SplitGain)
-            best = {split, g, {}};
+            best = {at, g, {}};
     }
     std::int64_t uses = 0;
     for (const auto &[u, s] : changes(run, best.stretches))

@@ -87,6 +87,17 @@ class RunPlacer {
     // the base that gains most, whatever it gains.
     Placement place(const OrderRun &run, Placement *alone);
 
+    // The split moved off codes that the messages do not use: a character
+    // that one stretch puts on such a code (a gap of the font) and the other
+    // on a code they use goes to the other. The sweep weighs a head and a
+    // tail each on its own, and a character alone on a used code can cost
+    // more by its frequency than it gains: so it would stay in the gap,
+    // and its own code open.
+    std::vector<Stretch> splitAt(std::vector<Stretch> split) const;
+
+    // Whether the messages use the code that base puts character p of a run on.
+    bool usedAt(int base, std::size_t p) const;
+
     // Whether a run's gain over the uses of the codes that it places
     // stands out from what chance gives a run at its best base.
     static bool significant(const OrderRun &run, std::int64_t gain, std::int64_t uses);
