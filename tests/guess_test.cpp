@@ -348,7 +348,11 @@ std::u32string charsOf(const std::string &utf8)
 // Each comment on a run of the order says where the entries written have
 // its characters: "from HH" the whole run from code HH on, "X-Y from HH" or
 // "X from HH" a piece of it; a code in a piece has the run's character or
-// no entry. Gives the comments that name places.
+// no entry. A placed run is whole: the search moves a run as a whole or not
+// at all, so its pieces (two across a gap of the font) follow each other
+// in the run, each from where the last ended; only its ends may be cut,
+// where the font lacks its last characters. Gives the comments that name
+// places.
 std::size_t checkRunComments(const Bytes &table)
 {
     const std::vector<std::string> lines = splitLines(table);
@@ -374,6 +378,7 @@ std::size_t checkRunComments(const Bytes &table)
             continue;
         ++placed;
         std::istringstream pieces(line->substr(prefix.size()));
+        std::size_t next = std::u32string::npos; // the run's character that the next piece starts from
         for (std::string piece; std::getline(pieces, piece, ',');) {
             if (piece[0] == ' ')
                 piece.erase(0, 1);
@@ -395,6 +400,8 @@ std::size_t checkRunComments(const Bytes &table)
                 EXPECT_TRUE(span.size() == 1 || span.size() == 3) << *line;
                 EXPECT_FALSE(first == 0 && last + 1 == run.size()) << *line << ": the whole run";
             }
+            EXPECT_TRUE(next == std::u32string::npos || first == next) << *line << ": the run in pieces";
+            next = last + 1;
             const auto at = std::find(codes.begin(), codes.end(), code);
             if (at == codes.end()) {
                 ADD_FAILURE() << *line;
@@ -649,10 +656,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same font and text at 4,000, 16,000 and some 56,000 character codes
 // (a full image), each image the text of the last with more after it (past
-// the held-out text's end, the text again): every run placed at one size
-// placed at the larger ones (a run that the smaller text uses too little
-// may be placed only with more), and no larger image read worse than its
-// smaller cut by more than half a point.
+// the held-out text's end, the text again), numbers in one line of four:
+// every run placed at one size placed at the larger ones (a run that the
+// smaller text uses too little may be placed only with more), each whole,
+// and no larger image read worse than its smaller cut by more than half a
+// point.
 struct SizesCase {
     const char *name;
     Font font;
@@ -689,7 +697,7 @@ TEST_P(GuessAtAnySize, PlacesTheSameRuns)
     std::vector<std::string> runs;
     double read = 0;
     for (const std::size_t size : {std::size_t{4000}, std::size_t{16000}, std::size_t{56000}}) {
-        const GameImage game = gameImageOf(font, size, static_cast<char>(c.filler), 5, c.text, false, true);
+        const GameImage game = gameImageOf(font, size, static_cast<char>(c.filler), 5, c.text, true, true);
         writeFile("rom.smc", game.image.data);
         const Result r = runTbl({"guess", "rom.smc"});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -697,6 +705,7 @@ TEST_P(GuessAtAnySize, PlacesTheSameRuns)
         std::cout << c.name << " at " << size << ": " << a.occurrences << " % of the occurrences, " << a.codes
                   << " % of the codes, " << a.sure << " % of the sure entries\n";
         const std::vector<std::string> placed = placedRuns(r.out);
+        checkRunComments(r.out);
         for (const std::string &run : runs)
             EXPECT_EQ(std::count(placed.begin(), placed.end(), run), 1) << run << " not placed at " << size;
         if (size > 4000) {
@@ -712,7 +721,9 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, GuessAtAnySize,
                          ::testing::Values(SizesCase{"kana", Font::Kana, Dialogue, 0xFF},
                                            SizesCase{"gojuon", Font::Gojuon, Dialogue, 0x00},
                                            SizesCase{"katakana_first", Font::KatakanaFirst, Dialogue, 0xFF},
-                                           SizesCase{"marks_gojuon", Font::MarksGojuon, Dialogue, 0x00}),
+                                           SizesCase{"wiwe_hiragana", Font::WiWeHiragana, Dialogue, 0x00},
+                                           SizesCase{"marks_gojuon", Font::MarksGojuon, Dialogue, 0x00},
+                                           SizesCase{"marks_kana", Font::MarksKana, Dialogue, 0xFF}),
                          CaseName());
 
 class Guess : public ToolTest {};

@@ -124,6 +124,12 @@ std::size_t bestOrder(const std::vector<PlacedOrder> &tried)
     return best;
 }
 
+// Whether run r of the order placed codes that it still holds in st.
+bool holdsCodes(const State &st, std::size_t r)
+{
+    return std::find(st.runOf.begin(), st.runOf.end(), static_cast<int>(r) + 1) != st.runOf.end();
+}
+
 } // namespace
 
 Guess guessCodes(const GuessInput &input)
@@ -158,6 +164,9 @@ Guess guessCodes(const GuessInput &input)
         hinted.push_back(hintedState(placed, input.hints));
     const std::vector<State> solved = solutions(m, matrix, placed, input.work, hinted);
     const State &best = solved[0];
+    for (std::size_t r = 0; r < guess.placements.size(); ++r) // a run that the solve let go
+        if (holdsCodes(placed, r) && !holdsCodes(best, r))
+            guess.placements[r].stretches.clear();
     const std::uint64_t characters = characterCount(m);
     guess.cost = -total(m.trigrams, best.symbols, TrigramScore(m)) * 10 /
                  static_cast<std::int64_t>(std::max<std::size_t>(m.occurrences.size(), 1));

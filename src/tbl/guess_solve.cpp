@@ -30,18 +30,17 @@ constexpr std::size_t Candidates = 6;
 // climbed alike agreed on wrong digits.
 constexpr unsigned TableSweeps = 8;
 constexpr unsigned CycleSweeps = 4;
-// The trigram climb may move a placed run's rare codes onto a reading that
-// the model finds a few bits better (ぷ's code taking や, や's taking ゃ, a
-// run's digits swapped, katakana names of dialogue read as others): the run
-// stays as placed unless the climb's table reads better by RunWholeMargin
-// for each code of the run that it moved (64 bits). In the tests' built-in
-// orders the moves of runs placed right were worth at most 34 bits a code
-// (katakana at 4,000 codes of dialogue); those of runs placed wrong (random
-// fonts), 68 bits and more, 156 in dialogue. Of a run not kept whole, a
-// code goes back where that costs at most RunMargin (20 bits, the margin
-// that makes an entry sure).
-constexpr std::int64_t RunWholeMargin = 512;
-constexpr std::int64_t RunMargin = 160;
+// The trigram climb may move a placed run's codes onto readings that the
+// model finds better (ぷ's code taking や, や's taking ゃ, a run's digits
+// swapped, katakana names of dialogue read as others): the run stays as
+// placed, whole, unless the climb's table reads better by more than
+// RunUseMargin for each use of the codes that it moved (16 bits), and is
+// no longer placed if it does. A margin a use, not a code, so that the bar
+// grows with the evidence: the model's leanings (one digit likelier than
+// another) grow so too. Chosen leave-one-source-out on images of text held
+// out of the model (docs/development.md): in all six folds, 128 of the
+// margins 0 to 768 read most occurrences right on the other five sources.
+constexpr std::int64_t RunUseMargin = 128;
 // A code is settled where a share of the restarts end on the best
 // solution's symbol for it, a share that grows as the messages shrink, as
 // the noise of their counts does: AgreeingScale over the square root of
@@ -268,59 +267,105 @@ void cycle(const Messages &m, const BigramMatrix &matrix, State &st)
 }
 
 // The change that gives code u back what run r put on it, with count 0
-// where u is not such a code, holds it already, or the change would move a
-// held code.
-Change restoring(const State &st, unsigned u, int r)
+// where u is not such a code, holds it already, the messages do not use
+// it (it has no entry, and a run's character on it tells nothing), or the
+// change would move a held code: a fact owns its code.
+Change restoring(const Messages &m, const State &st, unsigned u, int r)
 {
-    if (st.runOf[u] != r || st.symbols[u] == st.runSymbol[u])
+    if (st.runOf[u] != r || m.uses[u] == 0 || st.symbols[u] == st.runSymbol[u])
         return {{u, 0}, {0, 0}, 0};
     const Change c = changeTo(st, u, st.runSymbol[u]);
     return c.count == 2 && st.held[c.unit[1]] ? Change{{u, 0}, {0, 0}, 0} : c;
 }
 
+// What giving run r's codes back cost: how many codes moved and their uses.
+struct Restored {
+    std::int64_t codes = 0;
+    std::int64_t uses = 0;
+};
+
 // Run r's codes given back the run's symbols, each holder of one taking the
-// code's: how many codes that moved.
-std::int64_t restoreRun(State &st, int r)
+// code's.
+Restored restoreRun(const Messages &m, State &st, int r)
 {
-    std::int64_t moved = 0;
+    Restored moved;
     for (unsigned u = 0; u < Edge; ++u) {
-        const Change c = restoring(st, u, r);
+        const Change c = restoring(m, st, u, r);
         if (c.count > 0) {
             apply(st, c);
-            ++moved;
+            ++moved.codes;
+            moved.uses += m.uses[u];
         }
     }
     return moved;
 }
 
-// Each code of run r that the climb moved, back where the run put it where
-// that costs at most the margin.
-void restoreCodes(const Messages &m, State &st, int r)
+// Run r no longer placed: its codes free, as the climb left them.
+void unplace(State &st, int r)
 {
-    for (unsigned u = 0; u < Edge; ++u) {
-        const Change c = restoring(st, u, r);
-        if (c.count > 0 && delta(m.trigrams, m.trigramsOf, st.symbols, c, TrigramScore(m)) >= -RunMargin)
-            apply(st, c);
-    }
+    for (unsigned u = 0; u < Edge; ++u)
+        if (st.runOf[u] == r) {
+            st.runOf[u] = 0;
+            st.runSymbol[u] = 0;
+        }
 }
 
-// Each placed run as the run says, whole where the trigram score loses at
-// most the margin for each code given back, or else code by code: the
-// climb's moves of a run's codes are kept only on strong evidence.
+// The codes at either end of run r that the climb moved, no longer the
+// run's: a font may lack a run's last characters (ヴ ヵ ヶ) and hold others
+// on their codes. The run stays one stretch, shorter.
+void trimEnds(const Messages &m, State &st, int r)
+{
+    std::vector<unsigned> codes; // the run's used codes, in the run's order
+    for (unsigned u = 0; u < Edge; ++u)
+        if (st.runOf[u] == r && m.uses[u] > 0)
+            codes.push_back(u);
+    const auto moved = [&](unsigned u) { return st.symbols[u] != st.runSymbol[u]; };
+    const auto let = [&](unsigned u) {
+        st.runOf[u] = 0;
+        st.runSymbol[u] = 0;
+    };
+    std::size_t first = 0, end = codes.size();
+    for (; first < end && moved(codes[first]); ++first)
+        let(codes[first]);
+    for (; end > first && moved(codes[end - 1]); --end)
+        let(codes[end - 1]);
+}
+
+// Whether the table's entries fix run r.
+bool fixedRun(const State &st, int r)
+{
+    for (unsigned u = 0; u < Edge; ++u)
+        if (st.runOf[u] == r && st.fixed[u])
+            return true;
+    return false;
+}
+
+// Each placed run whole, as the run says, where the climb gains little a
+// use by what it moved of it; else shorter by the ends that the climb
+// moved, where it gains little by what else it moved; or else no longer
+// placed, its codes as the climb left them: a run moves as a
+// whole or not at all, never code by code. A run that the table's entries fix stands whatever the climb
+// reads.
 void keepRuns(const Messages &m, State &st)
 {
     const int runs = *std::max_element(st.runOf.begin(), st.runOf.end());
-    for (int r = 1; r <= runs; ++r) {
-        State back = st;
-        const std::int64_t moved = restoreRun(back, r);
-        if (moved == 0)
-            continue;
+    // Run r given back whole, where that loses at most the margin.
+    const auto whole = [&](State back, int r) {
+        const Restored moved = restoreRun(m, back, r);
         const std::int64_t loss =
             total(m.trigrams, st.symbols, TrigramScore(m)) - total(m.trigrams, back.symbols, TrigramScore(m));
-        if (loss <= RunWholeMargin * moved)
+        const bool kept = fixedRun(st, r) || loss <= RunUseMargin * moved.uses;
+        if (kept)
             st = back;
-        else
-            restoreCodes(m, st, r);
+        return kept;
+    };
+    for (int r = 1; r <= runs; ++r) {
+        if (whole(st, r))
+            continue;
+        State shorter = st;
+        trimEnds(m, shorter, r);
+        if (!whole(shorter, r))
+            unplace(st, r);
     }
 }
 
