@@ -70,16 +70,21 @@ class RunPlacer {
     std::size_t agreeingAt(const OrderRun &run, const std::vector<Stretch> &stretches) const;
 
     // Of the runs not placed, the first whose reading on its own, with
-    // nothing but the table known, was best whole at a base beside a placed
-    // run's stretch (starting where it ends or ending where it starts) or at
-    // the font's first code, and gained GainBeside a use there; its place
-    // taken as best, adding nothing to the order's gain. So fonts lay their
-    // runs out, and in a small image the rarer script's run, whose gains
-    // the known runs' codes turn to losses (katakana beside hiragana read
-    // less likely than alone), is placed all the same.
+    // nothing but the table known, gained GainBeside a use whole at a base
+    // beside a placed run's stretch (starting where it ends or ending where
+    // it starts) or at the font's first code: placed at the best such base,
+    // adding nothing to the order's gain. So fonts lay their runs out, and
+    // in a small image the rarer script's run, whose gains the known runs'
+    // codes turn to losses (katakana beside hiragana read less likely than
+    // alone) and whose best base alone may lie elsewhere by chance, is
+    // placed all the same, where its neighbours put it.
     std::size_t besidePlaced(const RunList &order, const std::vector<Placement> &alone,
                              const std::vector<bool> &placed, const std::vector<Placement> &placements,
                              std::vector<Placement> &best);
+
+    // The gains of run r whole at every base, from the lowest, with nothing
+    // but the table known: its sweep's, kept for besidePlaced.
+    void keepAlone(const OrderRun &run, std::size_t r);
 
     // The run at the base that gains most, or in two stretches where a gap
     // in the font reads better: the gains of every head and every tail of
@@ -119,6 +124,7 @@ class RunPlacer {
     std::uint32_t round_ = 0;
     RunSweep sweep_;
     std::vector<std::pair<unsigned, int>> changes_;
+    std::vector<std::vector<std::int64_t>> aloneGains_; // keepAlone's, a run each
 };
 
 } // namespace guessing

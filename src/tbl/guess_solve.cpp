@@ -34,12 +34,17 @@ constexpr unsigned CycleSweeps = 4;
 // model finds better (ぷ's code taking や, や's taking ゃ, a run's digits
 // swapped, katakana names of dialogue read as others): the run stays as
 // placed, whole, unless the climb's table reads better by more than
-// RunUseMargin for each use of the codes that it moved (16 bits), and is
-// no longer placed if it does. A margin a use, not a code, so that the bar
-// grows with the evidence: the model's leanings (one digit likelier than
-// another) grow so too. Chosen leave-one-source-out on images of text held
-// out of the model (docs/development.md): in all six folds, 128 of the
-// margins 0 to 768 read most occurrences right on the other five sources.
+// RunCodeMargin for each code of the run that it moved (128 bits) and
+// RunUseMargin for each of their uses (16 bits), and is no longer placed if
+// it does. A margin a use too, so that the bar grows with the evidence, as
+// the model's leanings (one digit likelier than another) do. Chosen
+// leave-one-source-out on images of text held out of the model
+// (docs/development.md): the margin a use of 0 to 768, with none a code,
+// that read most occurrences right on the other five sources (128 in every
+// fold); then the margin a code of 0 to 2048, with that, that left fewest
+// images whose placed runs differ from size to size, then read most right
+// (1024 in five folds of six, 256 in one).
+constexpr std::int64_t RunCodeMargin = 1024;
 constexpr std::int64_t RunUseMargin = 128;
 // A code is settled where a share of the restarts end on the best
 // solution's symbol for it, a share that grows as the messages shrink, as
@@ -354,7 +359,7 @@ void keepRuns(const Messages &m, State &st)
         const Restored moved = restoreRun(m, back, r);
         const std::int64_t loss =
             total(m.trigrams, st.symbols, TrigramScore(m)) - total(m.trigrams, back.symbols, TrigramScore(m));
-        const bool kept = fixedRun(st, r) || loss <= RunUseMargin * moved.uses;
+        const bool kept = fixedRun(st, r) || loss <= RunCodeMargin * moved.codes + RunUseMargin * moved.uses;
         if (kept)
             st = back;
         return kept;
