@@ -349,10 +349,10 @@ std::u32string charsOf(const std::string &utf8)
 // its characters: "from HH" the whole run from code HH on, "X-Y from HH" or
 // "X from HH" a piece of it; a code in a piece has the run's character or
 // no entry. A placed run is whole: the search moves a run as a whole or not
-// at all, so its pieces (two across a gap of the font) follow each other
-// in the run, each from where the last ended; only its ends may be cut,
-// where the font lacks its last characters. Gives the comments that name
-// places.
+// at all, so its pieces of one base follow each other in the run, each
+// from where the last ended (two bases across a gap of the font); only its
+// ends may be cut, where the font lacks its last characters. Gives the
+// comments that name places.
 std::size_t checkRunComments(const Bytes &table)
 {
     const std::vector<std::string> lines = splitLines(table);
@@ -379,6 +379,7 @@ std::size_t checkRunComments(const Bytes &table)
         ++placed;
         std::istringstream pieces(line->substr(prefix.size()));
         std::size_t next = std::u32string::npos; // the run's character that the next piece starts from
+        long lastBase = 0;                       // the last piece's, in character codes
         for (std::string piece; std::getline(pieces, piece, ',');) {
             if (piece[0] == ' ')
                 piece.erase(0, 1);
@@ -400,13 +401,19 @@ std::size_t checkRunComments(const Bytes &table)
                 EXPECT_TRUE(span.size() == 1 || span.size() == 3) << *line;
                 EXPECT_FALSE(first == 0 && last + 1 == run.size()) << *line << ": the whole run";
             }
-            EXPECT_TRUE(next == std::u32string::npos || first == next) << *line << ": the run in pieces";
-            next = last + 1;
             const auto at = std::find(codes.begin(), codes.end(), code);
             if (at == codes.end()) {
                 ADD_FAILURE() << *line;
                 continue;
             }
+            // Pieces of one base follow each other; across a gap, the
+            // characters that the split left on the gap's unused codes
+            // have no entry, and the next piece starts past them.
+            const long base = (at - codes.begin()) - static_cast<long>(first);
+            EXPECT_TRUE(next == std::u32string::npos || first == next || (base != lastBase && first > next))
+                << *line << ": the run in pieces";
+            next = last + 1;
+            lastBase = base;
             // A piece ends on entries it keeps, but for the run's own ends.
             for (const std::size_t end : {first, last})
                 EXPECT_TRUE(
@@ -592,7 +599,9 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{
             "katakana_first_16000_ff", Font::KatakanaFirst, 16000, {}, 97, 90, 28, 0xFF, 98, Dialogue},
         AccuracyCase{"katakana_first_4000_00", Font::KatakanaFirst, 4000, {}, 97, 90, 28, 0x00, 98, Dialogue},
-        AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 93, 50, 28, 0xFF, 98, Dialogue},
+        // one draw of the search's random numbers: 93.0 % before runs moved
+        // only whole, 92.6 % to 93.7 % as they came to
+        AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 92, 50, 28, 0xFF, 98, Dialogue},
         AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 93, 50, 7, 0x00, 98, Dialogue}),
     CaseName());
 

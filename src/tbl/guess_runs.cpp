@@ -70,7 +70,6 @@ std::int64_t RunPlacer::placeAll(const RunList &order, State &st, std::vector<Pl
     std::vector<Placement> best(order.size()), alone(order.size());
     std::vector<bool> stale(order.size(), true), placed(order.size(), false);
     std::vector<Anchor> anchors(order.size());
-    aloneGains_.assign(order.size(), {});
     std::int64_t gain = placeFixed(order, anchors, placements, placed);
     for (bool first = true;; first = false) {
         std::size_t take = order.size();
@@ -79,8 +78,6 @@ std::int64_t RunPlacer::placeAll(const RunList &order, State &st, std::vector<Pl
                 continue;
             if (stale[r])
                 best[r] = place(order[r], first ? &alone[r] : nullptr);
-            if (first)
-                keepAlone(order[r], r);
             if (stale[r] && contradicted(order[r], anchors[r], best[r].stretches))
                 best[r] = {};
             stale[r] = false;
@@ -230,80 +227,33 @@ std::vector<Stretch> RunPlacer::splitBetween(const OrderRun &run, int low, int h
     return {{0, at - 1, low}, {at, last, high}};
 }
 
-bool RunPlacer::usedAt(int base, std::size_t p) const
-{
-    const std::vector<unsigned> &slots = characterSlots();
-    const int slot = base + static_cast<int>(p);
-    return slot >= 0 && slot < static_cast<int>(slots.size()) &&
-           m_.uses[slots[static_cast<std::size_t>(slot)]] > 0;
-}
-
-std::vector<Stretch> RunPlacer::splitAt(std::vector<Stretch> split) const
-{
-    Stretch &head = split[0], &tail = split[1];
-    while (head.last > 0 && !usedAt(head.base, head.last) && usedAt(tail.base, head.last)) {
-        --head.last;
-        --tail.first;
-    }
-    while (tail.first < tail.last && !usedAt(tail.base, tail.first) && usedAt(head.base, tail.first)) {
-        ++head.last;
-        ++tail.first;
-    }
-    return split;
-}
-
 bool RunPlacer::significant(const OrderRun &run, std::int64_t gain, std::int64_t uses)
 {
     return !isDigitRun(run) && gain > 0 && gain * gain >= RunSignificance * uses;
-}
-
-void RunPlacer::keepAlone(const OrderRun &run, std::size_t r)
-{
-    const std::size_t length = run.chars.size(), bases = characterSlots().size() + length - 1;
-    aloneGains_[r].clear();
-    for (std::size_t b = 0; b < bases; ++b)
-        aloneGains_[r].push_back(sweep_.head(b, length));
 }
 
 std::size_t RunPlacer::besidePlaced(const RunList &order, const std::vector<Placement> &alone,
                                     const std::vector<bool> &placed, const std::vector<Placement> &placements,
                                     std::vector<Placement> &best)
 {
-    // Where a run would start: at the font's first code, right after a
-    // placed stretch, or so as to end right before one.
-    std::vector<int> starts{0}, ends;
-    for (std::size_t q = 0; q < order.size(); ++q)
-        for (const Stretch &p : placements[q].stretches)
-            if (placed[q]) {
-                starts.push_back(p.base + static_cast<int>(p.last) + 1);
-                ends.push_back(p.base + static_cast<int>(p.first));
-            }
-    const int slots = static_cast<int>(characterSlots().size());
     for (std::size_t r = 0; r < order.size(); ++r) {
         if (placed[r] || alone[r].stretches.size() != 1) // an unplaceable run has no reading alone
             continue;
-        const int length = static_cast<int>(order[r].chars.size());
-        std::vector<int> firsts = starts;
-        for (const int end : ends)
-            firsts.push_back(end - length);
-        std::vector<Stretch> at;
-        std::int64_t most = 0;
-        for (const int first : firsts) {
-            const std::vector<Stretch> here{{0, order[r].chars.size() - 1, first}};
-            std::int64_t uses = 0;
-            bool open = first >= 0 && first + length <= slots;
-            for (const auto &[u, symbol] : changes(order[r], here)) {
-                open = open && symbol >= 0;
-                uses += symbol > 0 ? m_.uses[u] : 0;
-            }
-            const std::int64_t gain = open ? aloneGains_[r][static_cast<std::size_t>(first + length - 1)] : 0;
-            if (open && uses > 0 && gain >= GainBeside * uses && (at.empty() || gain > most)) {
-                at = here;
-                most = gain;
-            }
+        const Stretch &s = alone[r].stretches[0];
+        const int first = s.base, end = s.base + static_cast<int>(order[r].chars.size());
+        bool beside = first == 0;
+        for (std::size_t q = 0; q < order.size(); ++q)
+            for (const Stretch &p : placements[q].stretches)
+                beside = beside || (placed[q] && (first == p.base + static_cast<int>(p.last) + 1 ||
+                                                  end == p.base + static_cast<int>(p.first)));
+        std::int64_t uses = 0;
+        bool open = first >= 0 && end <= static_cast<int>(characterSlots().size());
+        for (const auto &[u, symbol] : changes(order[r], alone[r].stretches)) {
+            open = open && symbol >= 0;
+            uses += symbol > 0 ? m_.uses[u] : 0;
         }
-        if (!at.empty()) {
-            best[r] = {at, 0, {}};
+        if (beside && open && uses > 0 && alone[r].gain >= GainBeside * uses) {
+            best[r] = {alone[r].stretches, 0, {}};
             return r;
         }
     }
@@ -325,10 +275,9 @@ Placement RunPlacer::place(const OrderRun &run, Placement *alone)
         *alone = best;
     const std::vector<Stretch> split = sweep_.bestSplit(length, best.gain);
     if (!split.empty()) {
-        const std::vector<Stretch> at = splitAt(split);
-        const std::int64_t g = gainOf(run, at);
+        const std::int64_t g = gainOf(run, split);
         if (g > best.gain + SplitGain)
-            best = {at, g, {}};
+            best = {split, g, {}};
     }
     std::int64_t uses = 0;
     for (const auto &[u, s] : changes(run, best.stretches))

@@ -70,38 +70,22 @@ class RunPlacer {
     std::size_t agreeingAt(const OrderRun &run, const std::vector<Stretch> &stretches) const;
 
     // Of the runs not placed, the first whose reading on its own, with
-    // nothing but the table known, gained GainBeside a use whole at a base
-    // beside a placed run's stretch (starting where it ends or ending where
-    // it starts) or at the font's first code: placed at the best such base,
-    // adding nothing to the order's gain. So fonts lay their runs out, and
-    // in a small image the rarer script's run, whose gains the known runs'
-    // codes turn to losses (katakana beside hiragana read less likely than
-    // alone) and whose best base alone may lie elsewhere by chance, is
-    // placed all the same, where its neighbours put it.
+    // nothing but the table known, was best whole at a base beside a placed
+    // run's stretch (starting where it ends or ending where it starts) or at
+    // the font's first code, and gained GainBeside a use there; its place
+    // taken as best, adding nothing to the order's gain. So fonts lay their
+    // runs out, and in a small image the rarer script's run, whose gains
+    // the known runs' codes turn to losses (katakana beside hiragana read
+    // less likely than alone), is placed all the same.
     std::size_t besidePlaced(const RunList &order, const std::vector<Placement> &alone,
                              const std::vector<bool> &placed, const std::vector<Placement> &placements,
                              std::vector<Placement> &best);
-
-    // The gains of run r whole at every base, from the lowest, with nothing
-    // but the table known: its sweep's, kept for besidePlaced.
-    void keepAlone(const OrderRun &run, std::size_t r);
 
     // The run at the base that gains most, or in two stretches where a gap
     // in the font reads better: the gains of every head and every tail of
     // the run at every base, added. Alone, where asked, the run whole at
     // the base that gains most, whatever it gains.
     Placement place(const OrderRun &run, Placement *alone);
-
-    // The split moved off codes that the messages do not use: a character
-    // that one stretch puts on such a code (a gap of the font) and the other
-    // on a code they use goes to the other. The sweep weighs a head and a
-    // tail each on its own, and a character alone on a used code can cost
-    // more by its frequency than it gains: so it would stay in the gap,
-    // and its own code open.
-    std::vector<Stretch> splitAt(std::vector<Stretch> split) const;
-
-    // Whether the messages use the code that base puts character p of a run on.
-    bool usedAt(int base, std::size_t p) const;
 
     // Whether a run's gain over the uses of the codes that it places
     // stands out from what chance gives a run at its best base.
@@ -124,7 +108,6 @@ class RunPlacer {
     std::uint32_t round_ = 0;
     RunSweep sweep_;
     std::vector<std::pair<unsigned, int>> changes_;
-    std::vector<std::vector<std::int64_t>> aloneGains_; // keepAlone's, a run each
 };
 
 } // namespace guessing

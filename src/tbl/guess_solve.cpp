@@ -345,12 +345,12 @@ bool fixedRun(const State &st, int r)
     return false;
 }
 
-// Each placed run whole, as the run says, where the climb gains little a
-// use by what it moved of it; else shorter by the ends that the climb
-// moved, where it gains little by what else it moved; or else no longer
-// placed, its codes as the climb left them: a run moves as a
-// whole or not at all, never code by code. A run that the table's entries fix stands whatever the climb
-// reads.
+// Each placed run whole, as the run says, where the climb gains little by
+// what it moved of it; else shorter by the ends that the climb moved, where
+// it gains little by what else it moved; or else no longer placed, its
+// codes as the climb left them: a run moves as a whole or not at all, never
+// code by code. A run that the table's entries fix stands whatever the
+// climb reads.
 void keepRuns(const Messages &m, State &st)
 {
     const int runs = *std::max_element(st.runOf.begin(), st.runOf.end());
