@@ -509,7 +509,7 @@ TEST_P(GuessAccuracy, ReadsTheHeldOutText)
     EXPECT_GE(a.occurrences, c.leastOccurrences);
     EXPECT_GE(a.codes, c.leastCodes);
     EXPECT_GE(a.sure, c.leastSure);
-    if (a.occurrences < 50) { // a failed table says so
+    if (a.occurrences < 90) { // a table this wrong says so
         EXPECT_NE(r.out.find(native(": poor; ")), std::string::npos);
     }
     std::cout << c.name << ": " << a.occurrences << " % of the occurrences, " << a.codes
@@ -660,7 +660,12 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 91, 60, 7, 0x00, 96, Simutrans},
         AccuracyCase{"random29_16000_ff", Font::Random, 16000, {}, 91, 60, 29, 0xFF, 96, Simutrans},
         AccuracyCase{"random3_16000_00", Font::Random, 16000, {}, 91, 60, 3, 0x00, 96, Simutrans},
-        AccuracyCase{"random11_16000_ff", Font::Random, 16000, {}, 91, 60, 11, 0xFF, 96, Simutrans}),
+        AccuracyCase{"random11_16000_ff", Font::Random, 16000, {}, 91, 60, 11, 0xFF, 96, Simutrans},
+        // Too little text for a random order: read under 90 %, and the
+        // table must say it is poor.
+        AccuracyCase{"random_4000_00", Font::Random, 4000, {}, 60, 30, 28, 0x00, 90, Simutrans},
+        AccuracyCase{"random7_4000_ff", Font::Random, 4000, {}, 60, 30, 7, 0xFF, 90, Simutrans},
+        AccuracyCase{"random29_4000_00", Font::Random, 4000, {}, 60, 30, 29, 0x00, 90, Simutrans}),
     CaseName());
 
 // The same font and text at 4,000, 16,000 and some 56,000 character codes

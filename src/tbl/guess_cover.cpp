@@ -22,11 +22,11 @@ constexpr std::uint64_t PoorReading = 70;
 // held out in turn; tools/guess_poor.sh, docs/development.md): of the bars
 // that leave at most 2 % of the other sources' images of 95 % right or
 // better called poor, the one that calls most of those under 90 % poor,
-// then fewest good ones, then the lowest. On all six sources: 110. It
-// replaces a pair of bars, on the sure share and on the placed runs'
-// share, that missed 2 of the 15 images under 90 % and called 5 of 206
-// good ones poor where this misses 1 and calls 4.
-constexpr std::uint64_t PoorOpen = 110;
+// then fewest good ones, then the lowest. On all six sources: 130. Held
+// out in turn it calls all 14 of their images under 90 % poor and 3 of
+// their 213 of 95 % or better; a pair of bars on the sure share and the
+// placed runs' share, which it replaces, missed 2 of 15 and called 5 of 206.
+constexpr std::uint64_t PoorOpen = 130;
 
 // The codes that the order's placed runs took.
 void markRuns(const Guess &guess, bool (&inRun)[256])
