@@ -215,16 +215,19 @@ std::vector<Scored> coarseBest(const Shape &shape, References refs, const Passes
     const ReferenceTable &t = table();
     const float share = passes.directionShare;
     const CoarseDirectionImage ways = coarseDirectionsOf(shape.directions);
-    std::vector<Scored> all;
-    all.reserve(t.refs.size());
+    // Each score written in place, field by field: a score built aside and
+    // copied in whole stalls on every reference.
+    std::vector<Scored> all(t.refs.size());
+    std::size_t n = 0;
     for (std::size_t i = 0; i < t.refs.size(); ++i)
-        if (wanted(t.refs[i].font, refs))
-            all.push_back(
-                {correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]), &t.refs[i]});
-    if (share > 0)
-        for (Scored &s : all)
-            s.score +=
-                share * correlation(ways, t.coarseWays[static_cast<std::size_t>(s.ref - t.refs.data())]);
+        if (wanted(t.refs[i].font, refs)) {
+            Scored &s = all[n++];
+            s.ref = &t.refs[i];
+            s.score = correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]);
+            if (share > 0)
+                s.score += share * correlation(ways, t.coarseWays[i]);
+        }
+    all.resize(n);
     keepBest(all, passes.coarse);
     for (Scored &s : all) {
         const auto i = static_cast<std::size_t>(s.ref - t.refs.data());
