@@ -346,8 +346,3 @@ float cornerLikeness(const FineImage &a, const FineImage &b)
     return best;
 }
 
-float boxDistance(const InkBox &a, const InkBox &b)
-{
-    return std::fabs(a.width - b.width) + std::fabs(a.height - b.height) +
-           (std::fabs(a.middleX - b.middleX) + std::fabs(a.middleY - b.middleY)) / 2;
-}

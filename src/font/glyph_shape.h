@@ -7,6 +7,7 @@
 #define KELDORAX_FONT_GLYPH_SHAPE_H
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -118,7 +119,12 @@ float fineLikeness(const FineImage &a, const FineImage &b, int shift);
 // marks: 0 where alike in nothing, more the more alike.
 float cornerLikeness(const FineImage &a, const FineImage &b);
 
-// How far apart two shapes lie in their frames: 0 where alike.
-float boxDistance(const InkBox &a, const InkBox &b);
+// How far apart two shapes lie in their frames: 0 where alike. Here, so
+// that the coarse pass over every reference need not call it.
+inline float boxDistance(const InkBox &a, const InkBox &b)
+{
+    return std::fabs(a.width - b.width) + std::fabs(a.height - b.height) +
+           (std::fabs(a.middleX - b.middleX) + std::fabs(a.middleY - b.middleY)) / 2;
+}
 
 #endif
