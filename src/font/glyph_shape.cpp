@@ -268,21 +268,27 @@ DirectionImage directionsOf(const FineImage &f)
     constexpr int Block = Side / CoarseSide;
     constexpr std::size_t Plane = static_cast<std::size_t>(CoarseSide) * CoarseSide;
     DirectionImage out{};
-    for (int y = 1; y + 1 < Side; ++y)
+    // A row's ways first, every pixel alike, which the compiler can do
+    // several at a time; where a pixel has no edge its ways are 0 / 0, which
+    // std::max takes as 0, so that adding them adds nothing.
+    std::array<std::array<float, Side>, DirectionWays> row{};
+    for (int y = 1; y + 1 < Side; ++y) {
         for (int x = 1; x + 1 < Side; ++x) {
             const float gx = f[at(x + 1, y, Side)] - f[at(x - 1, y, Side)];
             const float gy = f[at(x, y + 1, Side)] - f[at(x, y - 1, Side)];
             const float length = std::sqrt(gx * gx + gy * gy);
-            if (length <= 0)
-                continue;
             // The doubled angle, so that an edge and its opposite count alike.
             const float c = (gx * gx - gy * gy) / length, s = 2 * gx * gy / length;
-            const std::size_t block = at(x / Block, y / Block, CoarseSide);
-            out[block] += std::max(0.f, c);
-            out[Plane + block] += std::max(0.f, s);
-            out[2 * Plane + block] += std::max(0.f, -c);
-            out[3 * Plane + block] += std::max(0.f, -s);
+            const auto i = static_cast<std::size_t>(x);
+            row[0][i] = std::max(0.f, c);
+            row[1][i] = std::max(0.f, s);
+            row[2][i] = std::max(0.f, -c);
+            row[3][i] = std::max(0.f, -s);
         }
+        for (std::size_t way = 0; way < DirectionWays; ++way)
+            for (int x = 1; x + 1 < Side; ++x)
+                out[way * Plane + at(x / Block, y / Block, CoarseSide)] += row[way][static_cast<std::size_t>(x)];
+    }
     standardise(out);
     return out;
 }
