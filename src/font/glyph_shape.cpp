@@ -313,27 +313,37 @@ float directionLikeness(const DirectionImage &a, const DirectionImage &b)
 
 float fineLikeness(const FineImage &a, const FineImage &b, int shift)
 {
-    float best = -1;
-    for (int dy = -shift; dy <= shift; ++dy)
-        for (int dx = -shift; dx <= shift; ++dx) {
-            // Eight sums side by side, which the compiler can keep in one register.
-            float lanes[8] = {};
-            const int x0 = std::max(0, -dx), x1 = std::min(Side, Side - dx);
-            for (int y = std::max(0, -dy); y < std::min(Side, Side - dy); ++y) {
-                const float *ra = &a[at(0, y, Side)];
-                const float *rb = &b[at(0, y + dy, Side)];
+    // Each shift's sums in eight lanes, which the compiler can keep in one
+    // register, added up row by row in the same order as one shift after
+    // another would; but the shifts row by row side by side, so that their
+    // chains of additions run at once.
+    const int across = 2 * shift + 1;
+    std::vector<std::array<float, 8>> lanes(static_cast<std::size_t>(across * across));
+    for (int y = 0; y < Side; ++y) {
+        const float *ra = &a[at(0, y, Side)];
+        for (int dy = -shift; dy <= shift; ++dy) {
+            if (y < -dy || y >= Side - dy)
+                continue;
+            const float *rb = &b[at(0, y + dy, Side)];
+            for (int dx = -shift; dx <= shift; ++dx) {
+                std::array<float, 8> &l = lanes[static_cast<std::size_t>((dy + shift) * across + dx + shift)];
+                const int x0 = std::max(0, -dx), x1 = std::min(Side, Side - dx);
                 int x = x0;
                 for (; x + 8 <= x1; x += 8)
-                    for (int k = 0; k < 8; ++k)
-                        lanes[k] += ra[x + k] * rb[x + k + dx];
+                    for (std::size_t k = 0; k < 8; ++k)
+                        l[k] += ra[x + static_cast<int>(k)] * rb[x + static_cast<int>(k) + dx];
                 for (; x < x1; ++x)
-                    lanes[0] += ra[x] * rb[x + dx];
+                    l[0] += ra[x] * rb[x + dx];
             }
-            float sum = 0;
-            for (float l : lanes)
-                sum += l;
-            best = std::max(best, sum);
         }
+    }
+    float best = -1;
+    for (const std::array<float, 8> &l : lanes) {
+        float sum = 0;
+        for (float v : l)
+            sum += v;
+        best = std::max(best, sum);
+    }
     return best;
 }
 
