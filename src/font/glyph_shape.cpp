@@ -287,7 +287,8 @@ DirectionImage directionsOf(const FineImage &f)
         }
         for (std::size_t way = 0; way < DirectionWays; ++way)
             for (int x = 1; x + 1 < Side; ++x)
-                out[way * Plane + at(x / Block, y / Block, CoarseSide)] += row[way][static_cast<std::size_t>(x)];
+                out[way * Plane + at(x / Block, y / Block, CoarseSide)] +=
+                    row[way][static_cast<std::size_t>(x)];
     }
     standardise(out);
     return out;
@@ -326,7 +327,8 @@ float fineLikeness(const FineImage &a, const FineImage &b, int shift)
                 continue;
             const float *rb = &b[at(0, y + dy, Side)];
             for (int dx = -shift; dx <= shift; ++dx) {
-                std::array<float, 8> &l = lanes[static_cast<std::size_t>((dy + shift) * across + dx + shift)];
+                const int which = (dy + shift) * across + dx + shift;
+                std::array<float, 8> &l = lanes[static_cast<std::size_t>(which)];
                 const int x0 = std::max(0, -dx), x1 = std::min(Side, Side - dx);
                 int x = x0;
                 for (; x + 8 <= x1; x += 8)
@@ -361,4 +363,3 @@ float cornerLikeness(const FineImage &a, const FineImage &b)
         }
     return best;
 }
-
