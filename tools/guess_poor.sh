@@ -1,6 +1,6 @@
 #!/bin/sh
 # Chooses the bar of keldor-tbl guess's "poor" leave-one-source-out, on the
-# measured files that tools/guess_measure.sh writes (docs/development.md
+# measured files that tools/guess_measure.sh writes (docs/guess-measured.md
 # says how to make them, one a source held out of the model), and prints
 # the bar chosen for each source held out, what it does on that source's
 # images, and the bar chosen on all of them:

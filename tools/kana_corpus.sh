@@ -11,7 +11,7 @@
 # uses the committed source. With measure, it writes nothing and prints the
 # bits a character of both held-out texts under each weighting of Weights.
 # With apart, it writes into DIR the models and texts for measuring guess
-# with one source of the model held out at a time (docs/development.md).
+# with one source of the model held out at a time (docs/guess-measured.md).
 #
 # The text, of the versions that the generated header names:
 # - prose: Debian's manpages-ja and debian-reference-ja; the reference's

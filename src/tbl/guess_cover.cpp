@@ -19,7 +19,7 @@ constexpr std::uint64_t PoorReading = 70;
 // run: a placed run's unsure codes are mostly right, a free solve's mostly
 // wrong. Chosen leave-one-source-out on images of text held out of the
 // model (each of the model's games, its prose and its programs' catalogues
-// held out in turn; tools/guess_poor.sh, docs/development.md): of the bars
+// held out in turn; tools/guess_poor.sh, docs/guess-measured.md): of the bars
 // that leave at most 2 % of the other sources' images of 95 % right or
 // better called poor, the one that calls most of those under 90 % poor,
 // then fewest good ones, then the lowest. On all six sources: 130. Held

@@ -39,7 +39,7 @@ constexpr unsigned CycleSweeps = 4;
 // it does. A margin a use too, so that the bar grows with the evidence, as
 // the model's leanings (one digit likelier than another) do. Chosen
 // leave-one-source-out on images of text held out of the model
-// (docs/development.md): the margin a use of 0 to 768, with none a code,
+// (docs/guess-measured.md): the margin a use of 0 to 768, with none a code,
 // that read most occurrences right on the other five sources (128 in every
 // fold); then the margin a code of 0 to 2048, with that, that left fewest
 // images whose placed runs differ from size to size, then read most right
