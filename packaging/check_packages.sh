@@ -39,6 +39,11 @@ files_under() {
     (cd "$1" && find . -type f | sort)
 }
 
+# The manual pages of the source, one file name a line, sorted: every one is
+# packaged, and no other.
+pages=$(cd "$source/man" && printf '%s\n' *.1 | sort)
+[ "$(wc -l <<<"$pages")" -gt 1 ] || fail "no manual pages in $source/man"
+
 # The indented block of the document on standard input that follows the
 # line $1, unindented, with any CR of CR LF line ends dropped. awk reads to
 # the end: leaving early would end tr by SIGPIPE, which pipefail reports.
@@ -103,12 +108,13 @@ deb)
     [ -f "$deb" ] || fail "no $deb"
     dpkg-deb -x "$deb" "$scratch/root" || fail "dpkg-deb -x failed"
     root=$scratch/root/usr
-    for f in bin/keldorax bin/keldor-tbl share/man/man1/keldorax.1.gz share/man/man1/keldor-tbl.1.gz \
-        share/doc/keldorax/README.md share/doc/keldorax/changelog.gz \
+    for f in bin/keldorax bin/keldor-tbl share/doc/keldorax/README.md share/doc/keldorax/changelog.gz \
         share/doc/keldorax/examples/sample-table.txt share/doc/keldorax/examples/sample.smc.gz \
         share/doc/keldorax/docs/view.png share/doc/keldorax/docs/sample-font.png; do
         [ -f "$root/$f" ] || fail "no /usr/$f"
     done
+    packaged=$(cd "$root/share/man/man1" && printf '%s\n' * | sort)
+    [ "$packaged" = "$(sed 's/$/.gz/' <<<"$pages")" ] || fail "the manual pages packaged are: $packaged"
     for bin in keldorax keldor-tbl; do
         ! has_symbols "$root/bin/$bin" || fail "$bin is not stripped"
     done
@@ -167,8 +173,11 @@ zip)
     [ -f "$zip" ] || fail "no $zip"
     unzip -q "$zip" -d "$scratch" || fail "unzip failed"
     top=$scratch/keldorax-$version-win64
-    expected=$(printf './%s\n' README.md README-Windows.txt keldor-tbl.1.html keldor-tbl.exe keldorax.1.html \
-        keldorax.exe sample-table.txt sample.smc docs/sample-font.png docs/view.png | sort)
+    expected=$({
+        printf './%s\n' README.md README-Windows.txt keldor-tbl.exe keldorax.exe sample-table.txt sample.smc \
+            docs/sample-font.png docs/view.png
+        sed 's|^|./|; s/$/.html/' <<<"$pages"
+    } | sort)
     [ "$(files_under "$top")" = "$expected" ] || fail "the zip holds: $(files_under "$top")"
     lines=$(wc -l <"$top/README-Windows.txt") && crlf=$(grep -c $'\r$' "$top/README-Windows.txt") ||
         fail "cannot read README-Windows.txt"
@@ -216,7 +225,9 @@ gz-stamps)
         [ "$stamp" = 00000000 ] || fail "${gz#"$scratch"/} has the time stamp $stamp"
         count=$((count + 1))
     done < <(find "$scratch" -name '*.gz' -print0)
-    [ "$count" -eq 8 ] || fail "expected eight .gz files, found $count"
+    # In each package: the pages, the changelog and the sample image.
+    expected=$((2 * ($(wc -l <<<"$pages") + 2)))
+    [ "$count" -eq "$expected" ] || fail "expected $expected .gz files, found $count"
     ;;
 man-pages)
     dpkg-deb -x "$deb" "$scratch/deb" || fail "dpkg-deb -x failed"

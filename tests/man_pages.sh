@@ -4,7 +4,9 @@
 # The manual pages as a reader sees them, rendered by mandoc, against what the
 # programs print: keldorax(1)'s quoted error lines, its sample output and its
 # first run (README's), keldor-tbl(1)'s synopsis (the usage) and its example
-# table (built and dumped back). SAMPLE is the build's sample folder.
+# table (built and dumped back), each command's page as its help names it,
+# with its synopsis, and the pages that the pages refer to. SAMPLE is the
+# build's sample folder.
 set -euo pipefail
 
 mandir=$1 keldorax=$2 tbl=$3 sample=$4 readme=$5
@@ -91,6 +93,32 @@ normal() {
 synopsis=$(section SYNOPSIS <<<"$man_tbl" | grep . | normal)
 usage=$("$tbl" --help | sed '/^$/,$d' | normal)
 [ "$synopsis" = "$usage" ] || fail "keldor-tbl(1) synopsis:"$'\n'"$synopsis"$'\n'"usage:"$'\n'"$usage"
+
+# Each command's help names the page of its rules; a page of its own reads
+# its synopsis as the command's usage. Every other page is some command's.
+commands=$("$tbl" --help | sed '/^$/,$d' | normal | awk '$2 !~ /^-/ && $2 != "help" { print $2 }' | uniq)
+[ "$(wc -l <<<"$commands")" -gt 1 ] || fail "keldor-tbl's usage names no commands"
+named=
+while IFS= read -r command; do
+    help=$("$tbl" help "$command") || fail "keldor-tbl help $command failed"
+    page=$(sed -n 's/^\(keldor-tbl[a-z-]*\)(1) has every rule\.$/\1/p' <<<"$help")
+    [ -n "$page" ] || fail "keldor-tbl help $command names no page"
+    [ -f "$mandir/$page.1" ] || fail "keldor-tbl help $command names $page(1), which $mandir lacks"
+    named+="$page.1"$'\n'
+    [ "$page" != keldor-tbl ] || continue
+    synopsis=$(render "$page.1" | section SYNOPSIS | grep . | normal)
+    usage=$(sed '/^$/,$d' <<<"$help" | normal)
+    [ "$synopsis" = "$usage" ] || fail "$page(1) synopsis:"$'\n'"$synopsis"$'\n'"usage:"$'\n'"$usage"
+done <<<"$commands"
+for page in "$mandir"/keldor-tbl*.1; do
+    grep -qxF "${page##*/}" <<<"$named" || fail "no command's help names ${page##*/}"
+done
+# The pages that each page refers to are all there.
+for page in "$mandir"/*.1; do
+    while read -r _ name section _; do
+        [ -f "$mandir/$name.$section" ] || fail "${page##*/} refers to $name($section), which $mandir lacks"
+    done < <(grep '^\.Xr keldor' "$page")
+done
 
 # The example table builds, and dumps back as its entries.
 # (Reading to the end: a reader that leaves early ends the writer by SIGPIPE.)

@@ -197,19 +197,21 @@ static const char ViewHelp[] = "usage: keldor-tbl view [--sjis] [-t TABLE] [-o P
                                "                writes it to standard output\n"
                                "  -h, --help    this help\n";
 
-static const char MoreHelp[] = "\nkeldor-tbl(1) has every rule.\n";
-
 struct CommandName {
     const char *name;
     Command command;
     const char *help;
+    const char *page; // the manual page with every rule of the command
 };
 
 static const CommandName Commands[] = {
-    {"build", Command::Build, BuildHelp}, {"dump", Command::Dump, DumpHelp},
-    {"scan", Command::Scan, ScanHelp},    {"find", Command::Find, FindHelp},
-    {"guess", Command::Guess, GuessHelp}, {"font", Command::Font, FontHelp},
-    {"view", Command::View, ViewHelp},
+    {"build", Command::Build, BuildHelp, "keldor-tbl(1)"},
+    {"dump", Command::Dump, DumpHelp, "keldor-tbl(1)"},
+    {"scan", Command::Scan, ScanHelp, "keldor-tbl(1)"},
+    {"find", Command::Find, FindHelp, "keldor-tbl-find(1)"},
+    {"guess", Command::Guess, GuessHelp, "keldor-tbl-guess(1)"},
+    {"font", Command::Font, FontHelp, "keldor-tbl-font(1)"},
+    {"view", Command::View, ViewHelp, "keldor-tbl-view(1)"},
 };
 
 // The command of that name, or null.
@@ -477,7 +479,7 @@ static int printHelp(const CommandName *named)
         std::fputs(Help, stdout);
     } else {
         std::fputs(named->help, stdout);
-        std::fputs(MoreHelp, stdout);
+        std::printf("\n%s has every rule.\n", named->page);
     }
     return finish(0);
 }
