@@ -32,6 +32,8 @@ edits=${EDITS:-10}
 rounds=${ROUNDS:-20}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=tools/image_totals.sh
+. "$(dirname "$0")/image_totals.sh"
 # guess IMAGE [TABLE]: the table guess writes, given TABLE, in $work/t.txt.
 if "$tbl" help guess 2>&1 | grep -q -- '-o '; then
     guess() { "$tbl" guess ${2:+-t "$2"} -o "$work/t.txt" "$1" 2>"$work/err.txt"; }
@@ -43,6 +45,7 @@ failed() {
     head -c 2000 "$work/err.txt" >&2
     exit 1
 }
+# shellcheck disable=SC2016 # the program that totals is given is awk's
 {
 for codes in "$@"; do
     for font in $fonts; do
@@ -68,10 +71,7 @@ for codes in "$@"; do
     done
 done
 echo end
-} | awk '
-    # The loop ends its lines with "end", which a failed image leaves out:
-    # the run fails, with no totals of fewer images than asked.
-    $0 == "end" { ended = 1; next }
+} | totals '
     {
         print
         n++; wrong += $5; rounds += $7; edits += $9; undone += ($10 == "not")
@@ -79,7 +79,6 @@ echo end
         if ($9 > most) most = $9
     }
     END {
-        if (!ended || n == 0) exit 1
         printf "images %d: codes wrong at first %.1f, rounds %.1f, edits %.1f (most %d) an image; not done %d\n",
             n, wrong / n, rounds / n, edits / n, most, undone
         printf "sure entries wrong: %d in the first tables, %d new in later ones; right entries given back and written wrong: %d sure, %d unsure\n",

@@ -33,6 +33,9 @@ fonts=${FONTS:-kana gojuon katakana-first random wiwe marks marks-kana}
 seeds=${SEEDS:-1 2 3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=tools/image_totals.sh
+. "$(dirname "$0")/image_totals.sh"
+# shellcheck disable=SC2016 # the program that totals is given is awk's
 {
 for codes in "$@"; do
     for font in $fonts; do
@@ -54,10 +57,7 @@ for codes in "$@"; do
     done
 done
 echo end
-} | awk '
-    # The loop ends its lines with "end", which a failed image leaves out:
-    # the run fails, with no totals of fewer images than asked.
-    $0 == "end" { ended = 1; next }
+} | totals '
     function share(part, whole) { return whole == 0 ? 100 : 100 * part / whole }
     {
         occ = share($4, $5); codes = share($6, $7)
@@ -70,7 +70,6 @@ echo end
         if (occ >= 95) { good++; goodPoor += $11 }
     }
     END {
-        if (!ended || n == 0) exit 1
         printf "images %d: occurrences mean %.1f %%, worst %.1f %%; codes mean %.1f %%; sure entries right %.1f %%, cover %.1f %%\n",
             n, sumOcc / n, worst, sumCodes / n, share(sureRight, sure), sumCover / n
         printf "poor said on %d; on %d of %d images under 90 %%; on %d of %d images of 95 %% or better\n",
