@@ -3,9 +3,9 @@
 #
 # make_sample's reading of a font file: a malformed block, or a character of
 # the table that the font has no glyph for, fails with the line and what is
-# wrong, and writes no image; the sample's own font, named as the operand,
-# draws each glyph on its character's code, rows of 16 bits, leftmost pixel
-# highest. SAMPLE is the build's sample folder, SOURCE the source tree.
+# wrong, and writes no image, as does leaving the font out; the sample's own
+# font draws each glyph on its character's code, rows of 16 bits, leftmost
+# pixel highest. SAMPLE is the build's sample folder, SOURCE the source tree.
 set -euo pipefail
 
 make_sample=$1 sample=$2 source=$3
@@ -64,6 +64,11 @@ status=0
 "$make_sample" "$table" "$scratch/image" "$scratch/none" >"$scratch/out" 2>&1 || status=$?
 [ "$status" -eq 1 ] && [ "$(head -c 300 "$scratch/out")" = "make_sample: cannot read $scratch/none" ] ||
     fail "a font that is not there: status $status, said '$(head -c 300 "$scratch/out")'"
+# The font is named, never taken from anywhere by itself.
+status=0
+"$make_sample" "$table" "$scratch/image" >"$scratch/out" 2>&1 || status=$?
+[ "$status" -eq 2 ] && [ "$(head -c 300 "$scratch/out")" = "usage: make_sample TABLE IMAGE FONT" ] &&
+    [ ! -e "$scratch/image" ] || fail "no font named: status $status, said '$(head -c 300 "$scratch/out")'"
 # One that opens but cannot be read: a folder.
 mkdir "$scratch/folder"
 status=0

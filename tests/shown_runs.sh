@@ -3,8 +3,8 @@
 #
 # The sessions that DOC shows, its indented blocks that begin with a
 # "$ COMMAND" line, run again one after another in one shell, as a reader
-# would type them, in a folder that holds the sample's image and text
-# tables; what each command prints, standard error included, must be what
+# would type them, in a folder that holds the sample's image, text tables
+# and font; what each command prints, standard error included, must be what
 # DOC shows below it. BUILD holds the programs; SAMPLE is the build's sample
 # folder; SOURCE the source tree.
 set -euo pipefail
@@ -56,7 +56,8 @@ shown_command() {
 } >"$scratch/session.sh"
 
 mkdir "$scratch/run"
-cp "$sample/sample.smc" "$source/sample/sample-table.txt" "$source/sample/gojuon-table.txt" "$scratch/run/"
+cp "$sample/sample.smc" "$source/sample/sample-table.txt" "$source/sample/gojuon-table.txt" "$source/sample/font.txt" \
+    "$scratch/run/"
 # No file that the session writes, its output included, may pass 16 MiB.
 (ulimit -f 16384 && cd "$scratch/run" && PATH=$build:$PATH bash "$scratch/session.sh") >"$scratch/actual" 2>&1 ||
     true

@@ -3,10 +3,9 @@
 // are coded through the binary character table, made from the sample's text
 // table by keldor-tbl.
 //
-//   make_sample TABLE IMAGE [FONT]
+//   make_sample TABLE IMAGE FONT
 //
-// FONT is the font's text file, the sample's own (sample/font.txt) unless
-// another is named.
+// FONT is the font's text file: the sample's own is sample/font.txt.
 //
 // Messages are written below as UTF-8 with {tokens} for the control codes:
 // {end} {nl} {item} {gill} {hero N} and {XX} for any byte in hexadecimal.
@@ -196,12 +195,12 @@ void writeFile(const char *path, const void *data, std::size_t size)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3 && argc != 4) {
-        std::fputs("usage: make_sample TABLE IMAGE [FONT]\n", stderr);
+    if (argc != 4) {
+        std::fputs("usage: make_sample TABLE IMAGE FONT\n", stderr);
         return 2;
     }
     const Codes table = loadCodes(argv[1]);
-    const SampleFont font = loadFont(argc == 4 ? argv[3] : KELDORAX_SAMPLE_FONT);
+    const SampleFont font = loadFont(argv[3]);
 
     std::vector<unsigned char> image(FullImageSize, 0);
     for (const MessageRange &range : MessageRanges)
