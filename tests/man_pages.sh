@@ -106,7 +106,9 @@ while IFS= read -r command; do
     [ -f "$mandir/$page.1" ] || fail "keldor-tbl help $command names $page(1), which $mandir lacks"
     named+="$page.1"$'\n'
     [ "$page" != keldor-tbl ] || continue
-    synopsis=$(render "$page.1" | section SYNOPSIS | grep . | normal)
+    # Rendered whole first: section leaves early, which would end a writer by SIGPIPE.
+    rendered=$(render "$page.1")
+    synopsis=$(section SYNOPSIS <<<"$rendered" | grep . | normal)
     usage=$(sed '/^$/,$d' <<<"$help" | normal)
     [ "$synopsis" = "$usage" ] || fail "$page(1) synopsis:"$'\n'"$synopsis"$'\n'"usage:"$'\n'"$usage"
 done <<<"$commands"
