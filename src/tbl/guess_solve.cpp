@@ -354,14 +354,18 @@ bool fixedRun(const State &st, int r)
 void keepRuns(const Messages &m, State &st)
 {
     const int runs = *std::max_element(st.runOf.begin(), st.runOf.end());
+    // The score of st, which changes only where a run is given back.
+    std::int64_t score = total(m.trigrams, st.symbols, TrigramScore(m));
     // Run r given back whole, where that loses at most the margin.
     const auto whole = [&](State back, int r) {
         const Restored moved = restoreRun(m, back, r);
-        const std::int64_t loss =
-            total(m.trigrams, st.symbols, TrigramScore(m)) - total(m.trigrams, back.symbols, TrigramScore(m));
-        const bool kept = fixedRun(st, r) || loss <= RunCodeMargin * moved.codes + RunUseMargin * moved.uses;
-        if (kept)
+        const std::int64_t backScore = total(m.trigrams, back.symbols, TrigramScore(m));
+        const bool kept = fixedRun(st, r) ||
+                          score - backScore <= RunCodeMargin * moved.codes + RunUseMargin * moved.uses;
+        if (kept) {
             st = back;
+            score = backScore;
+        }
         return kept;
     };
     for (int r = 1; r <= runs; ++r) {
