@@ -221,15 +221,17 @@ INSTANTIATE_TEST_SUITE_P(
 // The same font and text at 4,000, 16,000 and some 56,000 character codes
 // (a full image), each image the text of the last with more after it (past
 // the held-out text's end, the text again), numbers in one line of four:
-// every run placed at one size placed at the larger ones (a run that the
-// smaller text uses too little may be placed only with more), each whole,
-// and no larger image read worse than its smaller cut by more than half a
-// point.
+// the same runs placed at every size, each whole, and no larger image read
+// worse than its smaller cut by more than half a point. Where the smallest
+// text uses a run too little to place it (katakana in 4,000 codes of
+// dialogue in a font of marks, 2 % of the text), the case names it: placed
+// from 16,000 codes on.
 struct SizesCase {
     const char *name;
     Font font;
     const char *text;
     int filler;
+    std::vector<std::string> onlyWithMore = {};
 };
 
 void PrintTo(const SizesCase &c, std::ostream *os)
@@ -268,11 +270,16 @@ TEST_P(GuessAtAnySize, PlacesTheSameRuns)
         const Accuracy a = accuracyOf(r.out, font, game.uses);
         std::cout << c.name << " at " << size << ": " << a.occurrences << " % of the occurrences, " << a.codes
                   << " % of the codes, " << a.sure << " % of the sure entries\n";
-        const std::vector<std::string> placed = placedRuns(r.out);
+        std::vector<std::string> placed = placedRuns(r.out);
+        std::sort(placed.begin(), placed.end());
         checkRunComments(r.out);
-        for (const std::string &run : runs)
-            EXPECT_EQ(std::count(placed.begin(), placed.end(), run), 1) << run << " not placed at " << size;
         if (size > 4000) {
+            std::vector<std::string> more = runs; // what the smaller image placed, and the runs it used too little
+            for (const std::string &run : c.onlyWithMore)
+                if (std::count(more.begin(), more.end(), run) == 0)
+                    more.push_back(run);
+            std::sort(more.begin(), more.end());
+            EXPECT_EQ(placed, more) << size;
             EXPECT_GE(a.occurrences, read - 0.5) << size;
         }
         runs = placed;
@@ -286,7 +293,11 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, GuessAtAnySize,
                                            SizesCase{"gojuon", Font::Gojuon, Dialogue, 0x00},
                                            SizesCase{"katakana_first", Font::KatakanaFirst, Dialogue, 0xFF},
                                            SizesCase{"wiwe_hiragana", Font::WiWeHiragana, Dialogue, 0x00},
-                                           SizesCase{"marks_gojuon", Font::MarksGojuon, Dialogue, 0x00},
+                                           SizesCase{"marks_gojuon",
+                                                     Font::MarksGojuon,
+                                                     Dialogue,
+                                                     0x00,
+                                                     {"katakana", "small katakana"}},
                                            SizesCase{"marks_kana", Font::MarksKana, Dialogue, 0xFF}),
                          CaseName());
 
