@@ -354,6 +354,8 @@ bool fixedRun(const State &st, int r)
 void keepRuns(const Messages &m, State &st)
 {
     const int runs = *std::max_element(st.runOf.begin(), st.runOf.end());
+    if (runs == 0)
+        return;
     // The score of st, which changes only where a run is given back.
     std::int64_t score = total(m.trigrams, st.symbols, TrigramScore(m));
     // Run r given back whole, where that loses at most the margin.
