@@ -274,7 +274,8 @@ TEST_P(GuessAtAnySize, PlacesTheSameRuns)
         std::sort(placed.begin(), placed.end());
         checkRunComments(r.out);
         if (size > 4000) {
-            std::vector<std::string> more = runs; // what the smaller image placed, and the runs it used too little
+            std::vector<std::string> more =
+                runs; // what the smaller image placed, and the runs it used too little
             for (const std::string &run : c.onlyWithMore)
                 if (std::count(more.begin(), more.end(), run) == 0)
                     more.push_back(run);
@@ -288,17 +289,15 @@ TEST_P(GuessAtAnySize, PlacesTheSameRuns)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, GuessAtAnySize,
-                         ::testing::Values(SizesCase{"kana", Font::Kana, Dialogue, 0xFF},
-                                           SizesCase{"gojuon", Font::Gojuon, Dialogue, 0x00},
-                                           SizesCase{"katakana_first", Font::KatakanaFirst, Dialogue, 0xFF},
-                                           SizesCase{"wiwe_hiragana", Font::WiWeHiragana, Dialogue, 0x00},
-                                           SizesCase{"marks_gojuon",
-                                                     Font::MarksGojuon,
-                                                     Dialogue,
-                                                     0x00,
-                                                     {"katakana", "small katakana"}},
-                                           SizesCase{"marks_kana", Font::MarksKana, Dialogue, 0xFF}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, GuessAtAnySize,
+    ::testing::Values(SizesCase{"kana", Font::Kana, Dialogue, 0xFF},
+                      SizesCase{"gojuon", Font::Gojuon, Dialogue, 0x00},
+                      SizesCase{"katakana_first", Font::KatakanaFirst, Dialogue, 0xFF},
+                      SizesCase{"wiwe_hiragana", Font::WiWeHiragana, Dialogue, 0x00},
+                      SizesCase{
+                          "marks_gojuon", Font::MarksGojuon, Dialogue, 0x00, {"katakana", "small katakana"}},
+                      SizesCase{"marks_kana", Font::MarksKana, Dialogue, 0xFF}),
+    CaseName());
 
 } // namespace

@@ -362,8 +362,8 @@ void keepRuns(const Messages &m, State &st)
     const auto whole = [&](State back, int r) {
         const Restored moved = restoreRun(m, back, r);
         const std::int64_t backScore = total(m.trigrams, back.symbols, TrigramScore(m));
-        const bool kept = fixedRun(st, r) ||
-                          score - backScore <= RunCodeMargin * moved.codes + RunUseMargin * moved.uses;
+        const bool kept =
+            fixedRun(st, r) || score - backScore <= RunCodeMargin * moved.codes + RunUseMargin * moved.uses;
         if (kept) {
             st = back;
             score = backScore;
