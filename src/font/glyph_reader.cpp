@@ -36,6 +36,8 @@ struct Passes {
     // run too, which strokes keep between fonts better than their width:
     // this much against the ink's 1.
     float directionWeight;
+    // Whether a font's other drawings of its characters are read by too.
+    bool otherDrawings;
 };
 
 // Chosen on efont's glyphs of 16 and 12 pixels read by Unifont: there the
@@ -46,9 +48,13 @@ struct Passes {
 // glyph of 8 pixels a stroke is a pixel and the ways a guess: with them
 // efont's kana and kanji at 8 read two points better but its digits worse
 // and its sure readings less often right, so a small glyph is read as
-// before, by the ink alone, the fine pass's weight at 0.25.
-constexpr Passes LargeGlyph{96, 12, 1.0f, 1.0f};
-constexpr Passes SmallGlyph{256, 24, 0.0f, 0.25f};
+// before, by the ink alone, the fine pass's weight at 0.25. Unifont's
+// second drawings of the kanji made efont's kanji of 12 to 16 pixels read
+// right 4 to 9 points more often, bold and shadowed too; in a glyph of 8
+// pixels, where a kanji's strokes merge, they made fewer of its sure
+// readings right (94 % against 97 %), so small glyphs are read without them.
+constexpr Passes LargeGlyph{96, 12, 1.0f, 1.0f, true};
+constexpr Passes SmallGlyph{256, 24, 0.0f, 0.25f, false};
 constexpr int SmallSide = 10; // a glyph's ink fewer pixels across and down than this: small
 
 const Passes &passesFor(const Plane &ink)
@@ -66,6 +72,7 @@ struct Reference {
     Extent ink;
     InkBox box;       // in its cell
     InkBox framedBox; // in its font's frame
+    bool other;       // of a font's second drawings
 };
 
 // The coarse and middle images side by side, for the passes over them.
@@ -95,6 +102,13 @@ Bitmap unpack(const GlyphRefSet &set, std::size_t i)
     return g;
 }
 
+// True where set s is of the font and size of the set before it.
+bool sameSize(std::size_t s)
+{
+    return s > 0 && GlyphRefSets[s].font == GlyphRefSets[s - 1].font &&
+           GlyphRefSets[s].height == GlyphRefSets[s - 1].height;
+}
+
 const ReferenceTable &table()
 {
     static const ReferenceTable t = [] {
@@ -108,13 +122,17 @@ const ReferenceTable &table()
         made.middle.reserve(most);
         made.ways.reserve(most);
         made.coarseWays.reserve(most);
+        Frame frame;
         for (std::size_t s = 0; s < GlyphRefSetCount; ++s) {
             std::vector<Bitmap> glyphs;
             for (std::size_t c = 0; c < GlyphRefCount; ++c)
                 glyphs.push_back(unpack(GlyphRefSets[s], c));
-            const Frame frame = fontFrame(glyphs);
+            // A second set of a font's size, its other drawings of a few
+            // characters, lies in the frame of the first.
+            if (!sameSize(s))
+                frame = fontFrame(glyphs);
             for (std::size_t c = 0; c < GlyphRefCount; ++c) {
-                Reference r{c, GlyphRefSets[s].font, std::move(glyphs[c]), {}, {}, {}};
+                Reference r{c, GlyphRefSets[s].font, std::move(glyphs[c]), {}, {}, {}, sameSize(s)};
                 Shape shape;
                 if (!inkExtent(r.glyph, r.ink) || !shapeOf(r.glyph, Frame{}, shape))
                     continue;
@@ -160,6 +178,11 @@ bool hasSizeTwin(char32_t c)
 bool wanted(References font, References refs)
 {
     return refs == References::Both || font == refs;
+}
+
+bool wanted(const Reference &r, References refs, const Passes &passes)
+{
+    return wanted(r.font, refs) && (passes.otherDrawings || !r.other);
 }
 
 struct Scored {
@@ -220,7 +243,7 @@ std::vector<Scored> coarseBest(const Shape &shape, References refs, const Passes
     std::vector<Scored> all(t.refs.size());
     std::size_t n = 0;
     for (std::size_t i = 0; i < t.refs.size(); ++i)
-        if (wanted(t.refs[i].font, refs)) {
+        if (wanted(t.refs[i], refs, passes)) {
             Scored &s = all[n++];
             s.ref = &t.refs[i];
             s.score = correlation(shape.coarse, t.coarse[i]) - placeWeight(shape, t.refs[i]);
@@ -284,7 +307,8 @@ void rank(const Plane &glyph, const Shape &shape, std::vector<Scored> &candidate
 
 // The references of the characters drawn like the best candidate that are
 // not candidates yet, scored too, so that the text can choose among them.
-void addLookalikes(const Plane &glyph, const Shape &shape, References refs, std::vector<Scored> &candidates)
+void addLookalikes(const Plane &glyph, const Shape &shape, References refs, const Passes &passes,
+                   std::vector<Scored> &candidates)
 {
     if (candidates.empty())
         return;
@@ -298,7 +322,7 @@ void addLookalikes(const Plane &glyph, const Shape &shape, References refs, std:
             continue;
         for (const std::size_t i : t.byCharacter[at->second]) {
             const Reference &r = t.refs[i];
-            if (wanted(r.font, refs))
+            if (wanted(r, refs, passes))
                 candidates.push_back({bestDrawnLikeness(glyph, shape, r) - placeWeight(shape, r), &r});
         }
     }
@@ -368,10 +392,14 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
         return {};
     shape.directions = directionsOf(shape.fine);
     const Plane ink = inkOf(glyph);
-    std::vector<Scored> candidates = coarseBest(shape, refs, passesFor(ink));
+    // A glance at a glyph outside any font, as the locator takes, is by the
+    // first drawings: more drawings make anything more alike to some.
+    Passes passes = passesFor(ink);
+    passes.otherDrawings = passes.otherDrawings && shape.framed;
+    std::vector<Scored> candidates = coarseBest(shape, refs, passes);
     rank(ink, shape, candidates);
     sortBest(candidates);
-    addLookalikes(ink, shape, refs, candidates);
+    addLookalikes(ink, shape, refs, passes, candidates);
     sortBest(candidates);
     weighMarks(ink, shape, candidates);
     sortBest(candidates);
@@ -446,7 +474,7 @@ std::vector<int> referenceSizes(References font)
 {
     std::vector<int> sizes;
     for (std::size_t s = 0; s < GlyphRefSetCount; ++s)
-        if (font != References::Both && GlyphRefSets[s].font == font)
+        if (font != References::Both && GlyphRefSets[s].font == font && !sameSize(s))
             sizes.push_back(GlyphRefSets[s].height);
     std::sort(sizes.rbegin(), sizes.rend());
     return sizes;

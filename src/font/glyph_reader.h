@@ -42,9 +42,11 @@ struct Reading {
 };
 
 // The characters the glyph is likeliest to be, best first, at most most of
-// them; none for a blank glyph.
+// them; none for a blank glyph. By each font's first drawing of each
+// character: a glance at a glyph, as one outside any font takes.
 std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t most = 5);
-// The same with the glyph's ink measured against the font's frame.
+// The same with the glyph's ink measured against the font's frame, and,
+// for glyphs of 10 pixels or more, by a font's other drawings too.
 std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t most, const Frame &frame);
 
 // What readGlyph's answer for the glyph in frame depends on: its ink
@@ -59,8 +61,8 @@ std::vector<std::uint8_t> readingKey(const Bitmap &glyph, const Frame &frame);
 // ○ 〇...), which only the text around it can tell.
 bool isSure(const std::vector<Reading> &readings);
 
-// The reference glyph of c in one font (not Both), at its own size; an
-// empty Bitmap where that font has none.
+// The reference glyph of c in one font (not Both), at its own size, as the
+// font first draws it; an empty Bitmap where that font has none.
 Bitmap referenceGlyph(char32_t c, References font);
 // The same at one size of the font (its cell's height), empty where the
 // font has none of that size; referenceSizes gives them, largest first.

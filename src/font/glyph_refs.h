@@ -2,7 +2,9 @@
 // Unifont and efont: one list of characters, and for each font size a
 // stream of bits, width * height a glyph in the list's order, row by row,
 // the first pixel in the highest bit of a word; a glyph the font lacks is
-// blank.
+// blank. A set may follow another of its font and size: other drawings of
+// some of the characters (Unifont's kanji as its default glyphs draw them),
+// blank elsewhere.
 #ifndef KELDORAX_FONT_GLYPH_REFS_H
 #define KELDORAX_FONT_GLYPH_REFS_H
 

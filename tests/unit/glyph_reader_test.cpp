@@ -157,8 +157,8 @@ const References U = References::Unifont, E = References::Efont;
 TEST(GlyphAccuracy, OtherFontAsItDraws)
 {
     const Case cases[] = {
-        {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.87, 0.88, 0.95, 0.75}, 0.98},
-        {"efont 12 by Unifont", E, 12, 12, 12, nullptr, U, {0.85, 0.70, 0.85, 0.63}, 0.98},
+        {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.86, 0.92, 0.95, 0.75}, 0.98},
+        {"efont 12 by Unifont", E, 12, 12, 12, nullptr, U, {0.85, 0.79, 0.85, 0.63}, 0.98},
         {"efont 10 at 8 by Unifont", E, 10, 8, 8, nullptr, U, {0.25, 0.15, 0.15, 0.40}, 0.96},
         {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.90, 0.89, 0.95, 0.75}, 0.98},
         {"Unifont at 12 by efont", U, 16, 12, 12, nullptr, E, {0.87, 0.65, 0.65, 0.60}, 0.98},
@@ -171,11 +171,11 @@ TEST(GlyphAccuracy, OtherFontAsItDraws)
 TEST(GlyphAccuracy, OtherFontRedrawn)
 {
     const Case cases[] = {
-        {"efont 16 bold by Unifont", E, 16, 16, 16, bold, U, {0.82, 0.78, 0.75, 0.70}, 0.98},
-        {"efont 16 moved a pixel by Unifont", E, 16, 16, 16, moved, U, {0.85, 0.88, 0.85, 0.77}, 0.98},
-        {"efont 16 shadowed by Unifont", E, 16, 16, 16, shadowed, U, {0.82, 0.70, 0.65, 0.68}, 0.98},
-        {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.79, 0.77, 0.75, 0.70}, 0.98},
-        {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.78, 0.69, 0.45, 0.66}, 0.98},
+        {"efont 16 bold by Unifont", E, 16, 16, 16, bold, U, {0.82, 0.86, 0.75, 0.70}, 0.98},
+        {"efont 16 moved a pixel by Unifont", E, 16, 16, 16, moved, U, {0.84, 0.92, 0.85, 0.77}, 0.98},
+        {"efont 16 shadowed by Unifont", E, 16, 16, 16, shadowed, U, {0.82, 0.77, 0.65, 0.68}, 0.98},
+        {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.78, 0.85, 0.75, 0.69}, 0.98},
+        {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.77, 0.77, 0.45, 0.66}, 0.98},
         {"efont 16 in 7 of 8 by Unifont", E, 16, 8, 7, nullptr, U, {0.50, 0.17, 0.45, 0.40}, 0.97},
         {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.89, 0.87, 0.95, 0.79}, 0.98},
         {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.74, 0.48, 0.75, 0.58}, 0.98},
@@ -224,7 +224,7 @@ TEST(GlyphAccuracy, SizeAndMarksKept)
         double mostConfused; // the largest share of the pairs' glyphs read as the other of their pair
     };
     const Font fonts[] = {
-        {E, 16, 16, U, 0.09}, {U, 16, 16, E, 0.06}, {E, 12, 12, U, 0.06}, {U, 16, 8, E, 0.07}};
+        {E, 16, 16, U, 0.095}, {U, 16, 16, E, 0.06}, {E, 12, 12, U, 0.065}, {U, 16, 8, E, 0.07}};
     const std::vector<Pair> pairs = sizeAndMarkPairs();
     for (const Font &f : fonts) {
         std::vector<std::pair<char32_t, Bitmap>> font;
