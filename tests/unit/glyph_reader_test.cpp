@@ -43,8 +43,9 @@ struct Case {
     int drawn;     // the square of the cell that the glyph is scaled to, from its top left
     Redraw redraw; // how a game draws it otherwise, or nothing
     References readBy;
-    double floor[Kinds]; // the least share right of each kind
-    double sureFloor;    // the least share right of the sure readings
+    double floor[Kinds];    // the least share right of each kind
+    double sureFloor;       // the least share right of the sure readings
+    bool fromFrame = false; // the drawing font's frame scaled to drawn, not its whole cell
 };
 
 struct Shares {
@@ -54,10 +55,20 @@ struct Shares {
     int sure = 0;
 };
 
+// Where the drawing font's glyphs lie in their cells.
+Frame drawingFrame(const Case &c)
+{
+    std::vector<Bitmap> glyphs;
+    for (std::size_t i = 0; i < GlyphRefCount; ++i)
+        glyphs.push_back(referenceGlyph(GlyphRefChars[i], c.drawnBy, c.size));
+    return fontFrame(glyphs);
+}
+
 // Every kana, digit and symbol, every third kanji, drawn as the case says.
 std::vector<std::pair<char32_t, Bitmap>> drawn(const Case &c)
 {
     std::vector<std::pair<char32_t, Bitmap>> out;
+    const Frame frame = c.fromFrame ? drawingFrame(c) : Frame{};
     for (std::size_t i = 0; i < GlyphRefCount; ++i) {
         const char32_t ch = GlyphRefChars[i];
         if (kindOf(ch) == Kanji && i % 3 != 0)
@@ -65,7 +76,9 @@ std::vector<std::pair<char32_t, Bitmap>> drawn(const Case &c)
         Bitmap g = referenceGlyph(ch, c.drawnBy, c.size);
         if (g.width == 0)
             continue;
-        if (c.drawn != c.size || c.cell != c.size)
+        if (c.fromFrame)
+            g = placed(frameScaledTo(g, frame, c.drawn), c.cell, c.cell, 0, 0);
+        else if (c.drawn != c.size || c.cell != c.size)
             g = placed(scaledTo(g, c.drawn, c.drawn), c.cell, c.cell, 0, 0);
         if (c.redraw)
             g = c.redraw(g);
@@ -177,6 +190,9 @@ TEST(GlyphAccuracy, OtherFontRedrawn)
         {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.78, 0.85, 0.75, 0.69}, 0.98},
         {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.77, 0.77, 0.45, 0.66}, 0.98},
         {"efont 16 in 7 of 8 by Unifont", E, 16, 8, 7, nullptr, U, {0.50, 0.17, 0.45, 0.40}, 0.97},
+        // Efont's characters of 10 pixels lie in 7 to 9 of its cell, above a descent:
+        // drawn across 8, as a game's font of 8 draws them.
+        {"efont 10's frame at 8 by Unifont", E, 10, 8, 8, nullptr, U, {0.40, 0.28, 0.75, 0.35}, 0.98, true},
         {"Unifont 16 bold by efont", U, 16, 16, 16, bold, E, {0.89, 0.87, 0.95, 0.79}, 0.98},
         {"Unifont at 8 moved a pixel by efont", U, 16, 8, 8, moved, E, {0.74, 0.48, 0.75, 0.58}, 0.98},
         {"Unifont 16 shadowed by efont", U, 16, 16, 16, shadowed, E, {0.85, 0.82, 0.85, 0.74}, 0.98},

@@ -33,6 +33,20 @@ inline Bitmap scaledTo(const Bitmap &g, int width, int height)
     return out;
 }
 
+// What lies in frame of g, in a square about its middle, scaled to side x
+// side as scaledTo scales: a font's characters drawn across a smaller cell,
+// as a game fits a font to its own, not the cell's margins and descent too.
+inline Bitmap frameScaledTo(const Bitmap &g, const Frame &frame, int side)
+{
+    const int square = std::max(frame.width, frame.height);
+    const int left = frame.left - (square - frame.width) / 2, top = frame.top - (square - frame.height) / 2;
+    Bitmap cut{square, square, std::vector<std::uint8_t>(static_cast<std::size_t>(square * square))};
+    for (int y = 0; y < square; ++y)
+        for (int x = 0; x < square; ++x)
+            cut.ink[pixel(x, y, square)] = inkAt(g, left + x, top + y) ? 1 : 0;
+    return scaledTo(cut, side, side);
+}
+
 // g drawn at (dx, dy) of a cell of width x height; what falls outside is lost.
 inline Bitmap placed(const Bitmap &g, int width, int height, int dx, int dy)
 {
