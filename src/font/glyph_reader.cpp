@@ -23,7 +23,6 @@ namespace {
 // the reverse and on drawn variants (see the unit tests).
 constexpr float BoxWeight = 0.3f;
 constexpr std::size_t Redrawn = 8; // compared bold and shadowed too
-constexpr float MarkWeight = 1.0f;
 
 // How a glyph is read, by its size.
 struct Passes {
@@ -38,6 +37,11 @@ struct Passes {
     float directionWeight;
     // Whether a font's other drawings of its characters are read by too.
     bool otherDrawings;
+    // Among kana that differ by a mark alone, how much more their top right
+    // corners count, and whether those are compared alone (else within the
+    // whole glyph's standard).
+    float markWeight;
+    bool cornerAlone;
 };
 
 // Chosen on efont's glyphs of 16 and 12 pixels read by Unifont: there the
@@ -53,8 +57,13 @@ struct Passes {
 // right 4 to 9 points more often, bold and shadowed too; in a glyph of 8
 // pixels, where a kanji's strokes merge, they made fewer of its sure
 // readings right (94 % against 97 %), so small glyphs are read without them.
-constexpr Passes LargeGlyph{96, 12, 1.0f, 1.0f, true};
-constexpr Passes SmallGlyph{256, 24, 0.0f, 0.25f, false};
+// The corners compared alone, of weights 0.1, 0.2 and 0.4, 0.2 made most of
+// efont's kana right (eight glyphs more over the cases of 12 to 16 pixels;
+// its kana of 16 taken for the other of a pair that a mark or a size tells
+// apart 7.9 % of the time, not 9.1 %); in glyphs of 8 pixels it changed
+// nothing on efont, so those keep the corner within the glyph at weight 1.
+constexpr Passes LargeGlyph{96, 12, 1.0f, 1.0f, true, 0.2f, true};
+constexpr Passes SmallGlyph{256, 24, 0.0f, 0.25f, false, 1.0f, false};
 constexpr int SmallSide = 10; // a glyph's ink fewer pixels across and down than this: small
 
 const Passes &passesFor(const Plane &ink)
@@ -331,7 +340,7 @@ void addLookalikes(const Plane &glyph, const Shape &shape, References refs, cons
 // Among the kana that differ from the best only by a mark (か が, は ば ぱ),
 // the top right corner counts once more (against the best's), so that a
 // mark's few pixels weigh more.
-void weighMarks(const Plane &glyph, const Shape &shape, std::vector<Scored> &candidates)
+void weighMarks(const Plane &glyph, const Shape &shape, const Passes &passes, std::vector<Scored> &candidates)
 {
     if (candidates.empty())
         return;
@@ -342,12 +351,13 @@ void weighMarks(const Plane &glyph, const Shape &shape, std::vector<Scored> &can
     for (std::size_t i = 0; i < candidates.size(); ++i)
         if (unmarked(GlyphRefChars[candidates[i].ref->character]) == family) {
             const Reference &r = *candidates[i].ref;
+            const FineImage drawn = fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, 0, 0));
             corner[i] =
-                cornerLikeness(shape.fine, fineOf(drawnAt(r.glyph, r.ink, glyph.width, glyph.height, 0, 0)));
+                passes.cornerAlone ? cornerCorrelation(shape.fine, drawn) : cornerLikeness(shape.fine, drawn);
         }
     for (std::size_t i = 1; i < candidates.size(); ++i)
         if (corner[i] >= 0)
-            candidates[i].score += MarkWeight * (corner[i] - corner[0]);
+            candidates[i].score += passes.markWeight * (corner[i] - corner[0]);
 }
 
 void sortBest(std::vector<Scored> &candidates)
@@ -401,7 +411,7 @@ std::vector<Reading> readGlyph(const Bitmap &glyph, References refs, std::size_t
     sortBest(candidates);
     addLookalikes(ink, shape, refs, passes, candidates);
     sortBest(candidates);
-    weighMarks(ink, shape, candidates);
+    weighMarks(ink, shape, passes, candidates);
     sortBest(candidates);
     std::vector<Reading> out;
     std::vector<bool> taken(GlyphRefCount);

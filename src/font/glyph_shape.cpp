@@ -363,3 +363,28 @@ float cornerLikeness(const FineImage &a, const FineImage &b)
         }
     return best;
 }
+
+float cornerCorrelation(const FineImage &a, const FineImage &b)
+{
+    constexpr int Left = Side * 5 / 8, Bottom = Side * 7 / 16;
+    float best = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+            int n = 0;
+            for (int y = std::max(0, -dy); y < std::min(Bottom, Side - dy); ++y)
+                for (int x = Left; x < std::min(Side, Side - dx); ++x) {
+                    const double va = a[at(x, y, Side)], vb = b[at(x + dx, y + dy, Side)];
+                    sa += va;
+                    sb += vb;
+                    saa += va * va;
+                    sbb += vb * vb;
+                    sab += va * vb;
+                    ++n;
+                }
+            const double spread = (saa - sa * sa / n) * (sbb - sb * sb / n);
+            if (spread > 0)
+                best = std::max(best, static_cast<float>((sab - sa * sb / n) / std::sqrt(spread)));
+        }
+    return best;
+}

@@ -119,6 +119,11 @@ float fineLikeness(const FineImage &a, const FineImage &b, int shift);
 // marks: 0 where alike in nothing, more the more alike.
 float cornerLikeness(const FineImage &a, const FineImage &b);
 
+// The correlation of the two corners alone, each less its own mean, best
+// over shifts of a pixel: what the rest of the glyph holds counts for
+// nothing there, a mark's few pixels for all. 0 where alike in nothing, to 1.
+float cornerCorrelation(const FineImage &a, const FineImage &b);
+
 // How far apart two shapes lie in their frames: 0 where alike. Here, so
 // that the coarse pass over every reference need not call it.
 inline float boxDistance(const InkBox &a, const InkBox &b)

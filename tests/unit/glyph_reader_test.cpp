@@ -170,7 +170,7 @@ const References U = References::Unifont, E = References::Efont;
 TEST(GlyphAccuracy, OtherFontAsItDraws)
 {
     const Case cases[] = {
-        {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.86, 0.92, 0.95, 0.75}, 0.98},
+        {"efont 16 by Unifont", E, 16, 16, 16, nullptr, U, {0.87, 0.92, 0.95, 0.75}, 0.98},
         {"efont 12 by Unifont", E, 12, 12, 12, nullptr, U, {0.85, 0.79, 0.85, 0.63}, 0.98},
         {"efont 10 at 8 by Unifont", E, 10, 8, 8, nullptr, U, {0.25, 0.15, 0.15, 0.40}, 0.96},
         {"Unifont 16 by efont", U, 16, 16, 16, nullptr, E, {0.90, 0.89, 0.95, 0.75}, 0.98},
@@ -240,7 +240,7 @@ TEST(GlyphAccuracy, SizeAndMarksKept)
         double mostConfused; // the largest share of the pairs' glyphs read as the other of their pair
     };
     const Font fonts[] = {
-        {E, 16, 16, U, 0.095}, {U, 16, 16, E, 0.06}, {E, 12, 12, U, 0.065}, {U, 16, 8, E, 0.07}};
+        {E, 16, 16, U, 0.085}, {U, 16, 16, E, 0.05}, {E, 12, 12, U, 0.065}, {U, 16, 8, E, 0.07}};
     const std::vector<Pair> pairs = sizeAndMarkPairs();
     for (const Font &f : fonts) {
         std::vector<std::pair<char32_t, Bitmap>> font;
