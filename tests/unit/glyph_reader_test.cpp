@@ -185,10 +185,10 @@ TEST(GlyphAccuracy, OtherFontRedrawn)
 {
     const Case cases[] = {
         {"efont 16 bold by Unifont", E, 16, 16, 16, bold, U, {0.82, 0.86, 0.75, 0.70}, 0.98},
-        {"efont 16 moved a pixel by Unifont", E, 16, 16, 16, moved, U, {0.84, 0.92, 0.85, 0.77}, 0.98},
+        {"efont 16 moved a pixel by Unifont", E, 16, 16, 16, moved, U, {0.85, 0.92, 0.85, 0.77}, 0.98},
         {"efont 16 shadowed by Unifont", E, 16, 16, 16, shadowed, U, {0.82, 0.77, 0.65, 0.68}, 0.98},
         {"efont 16 in 14 by Unifont", E, 16, 16, 14, nullptr, U, {0.78, 0.85, 0.75, 0.69}, 0.98},
-        {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.77, 0.77, 0.45, 0.66}, 0.98},
+        {"efont 16 in 12 of 16 by Unifont", E, 16, 16, 12, nullptr, U, {0.78, 0.77, 0.45, 0.66}, 0.98},
         {"efont 16 in 7 of 8 by Unifont", E, 16, 8, 7, nullptr, U, {0.50, 0.17, 0.45, 0.40}, 0.97},
         // Efont's characters of 10 pixels lie in 7 to 9 of its cell, above a descent:
         // drawn across 8, as a game's font of 8 draws them.
