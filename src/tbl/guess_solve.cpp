@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "guess_digits.h"
+
 namespace guessing {
 
 namespace {
@@ -64,6 +66,21 @@ constexpr std::int64_t PoorCost = 560;
 // better were one 3.5 points of occurrences righter, the other 0.5 worse;
 // at 4,000 codes of gojuon, one 36 bits better was 7 points of codes worse.
 constexpr std::int64_t ClearGain = 512;
+// The table, chosen and climbed, annealed again this many times from where
+// it stands at a start temperature ReheatCooler times lower, each settled
+// and climbed as a restart is, the best by trigrams taken. The restarts
+// from the rank start end far apart on fonts of random order (most some
+// 20 % worse than the best) and the best below the right table's score:
+// on random fonts of 16,000 codes of text held out of the model, the
+// lost occurrences were those of the katakana (a quarter of theirs) and
+// the digits (half), and the right table read 2,000 bits better than the
+// one found. Chosen leave-one-source-out on those images (five seeds a
+// source, docs/guess-measured.md), of 0, 4, 8 and 16 reheats at a half or
+// a quarter of the start temperature, with full or shorter annealing: 8 at
+// a half in five folds of six and on all six, 2.2 points more of the
+// occurrences held out, at 2 of 3.
+constexpr unsigned Reheats = 8;
+constexpr std::int64_t ReheatCooler = 2;
 
 // -ln u * 256 for u the midpoints of 64 equal steps of (0, 1): the
 // annealing accepts a loss of d with probability exp(-d / T) as d * 256 < T * this.
@@ -118,7 +135,8 @@ bool movable(const State &st, unsigned u, bool runsToo)
 // Simulated annealing on the bigram score over the codes that no run placed,
 // picked in proportion to their uses: each step gives a code another
 // symbol, its holder's if any, the likely symbols tried more often.
-void anneal(const Messages &m, const BigramMatrix &matrix, State &st, unsigned steps, std::uint64_t seed)
+void anneal(const Messages &m, const BigramMatrix &matrix, State &st, unsigned steps, std::uint64_t seed,
+            std::int64_t cooler = 1)
 {
     std::vector<unsigned> picks;
     for (unsigned u : m.occurrences)
@@ -128,7 +146,7 @@ void anneal(const Messages &m, const BigramMatrix &matrix, State &st, unsigned s
         return;
     Random random{seed};
     const std::vector<int> &likely = m.model->likely;
-    const std::int64_t start = static_cast<std::int64_t>(m.occurrences.size()) / CodesPerEighth;
+    const std::int64_t start = static_cast<std::int64_t>(m.occurrences.size()) / CodesPerEighth / cooler;
     std::uint64_t work = 0;
     for (unsigned step = 0; step < steps && work < WorkPerRestart; ++step) {
         const unsigned a = picks[random.below(picks.size())];
@@ -389,6 +407,28 @@ void solve(const Messages &m, const BigramMatrix &matrix, State &st, const Searc
     keepRuns(m, st);
 }
 
+// The table annealed again from where it stands, Reheats times, each
+// settled, climbed and its runs kept: the best by trigrams, where it reads
+// better than the table; whether one did.
+bool reheat(const Messages &m, const BigramMatrix &matrix, State &table, const SearchWork &work)
+{
+    std::int64_t best = total(m.trigrams, table.symbols, TrigramScore(m));
+    const State from = table;
+    bool better = false;
+    for (unsigned k = 0; k < Reheats; ++k) {
+        State next = from;
+        anneal(m, matrix, next, work.steps, 0x7265686561u + k, ReheatCooler);
+        solve(m, matrix, next, work);
+        const std::int64_t score = total(m.trigrams, next.symbols, TrigramScore(m));
+        if (score > best) {
+            best = score;
+            table = next;
+            better = true;
+        }
+    }
+    return better;
+}
+
 // Whether the messages read as text with the symbols: at most PoorCost.
 bool readsAsText(const Messages &m, const State &st)
 {
@@ -450,6 +490,12 @@ std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, cons
         climb(m, matrix, solved[0], TableSweeps);
         cycle(m, matrix, solved[0]);
         keepRuns(m, solved[0]);
+        if (reheat(m, matrix, solved[0], work)) {
+            climb(m, matrix, solved[0], TableSweeps);
+            cycle(m, matrix, solved[0]);
+            keepRuns(m, solved[0]);
+        }
+        rankDigits(m, solved[0]);
     }
     return solved;
 }
