@@ -26,6 +26,21 @@ static_assert(kanaSymbolOf(U'\uFF19') == FirstDigit + Digits - 1, "the digits' s
 // six and on all six; a half read as many right but on one source).
 constexpr std::int64_t BesideShare[2] = {1, 4};
 
+// 8 log2 of Benford's share of numbers that lead with 1 to 9, in eighths
+// of a bit; a number led by ０, or by a code of no digit, as by ９, the
+// least likely.
+constexpr std::int64_t Leading[Digits] = {-36, -14, -20, -24, -27, -29, -31, -33, -34, -36};
+// The digits by the numbers they lead are taken where the first digits
+// read better by Benford's law, weighed this many times, than the text
+// reads worse by the model, whose digits are those of manuals and
+// catalogues (versions, dates): chosen leave-one-source-out of 1, 2, 4, 8,
+// 16 and 64 times and always, on random fonts of 16,000 codes of text
+// held out of the model (docs/guess-measured.md), 8 in five folds of six
+// (16 with the prose held out) and on all six. Always cost the held-out
+// prose packed end to end (its own numbers only) 0.3 to 0.8 points; 8
+// costs one shuffle of it 0.8.
+constexpr std::int64_t LeadingWeight = 8;
+
 bool isDigit(int s)
 {
     return s >= FirstDigit && s < FirstDigit + Digits;
@@ -78,23 +93,20 @@ std::vector<unsigned> numberCodes(const Messages &m, const State &st)
     return codes;
 }
 
-} // namespace
-
-void rankDigits(const Messages &m, State &st)
+// How likely the numbers' first digits are as st reads their codes, by
+// Benford's law.
+std::int64_t leadingScore(const State &st, const std::vector<unsigned> &codes, const InNumbers &in)
 {
-    std::vector<unsigned> codes = numberCodes(m, st);
-    std::vector<int> digits; // those that no code outside the numbers' holds
-    Codes digit{};
+    std::int64_t score = 0;
     for (unsigned u : codes)
-        digit[u] = true;
-    for (int s = FirstDigit; s < FirstDigit + Digits; ++s) {
-        const int owner = st.owner[static_cast<std::size_t>(s)];
-        if (owner < 0 || digit[static_cast<unsigned>(owner)])
-            digits.push_back(s);
-    }
-    if (codes.size() < 2 || digits.empty())
-        return;
-    const InNumbers in = countIn(m, digit);
+        score += in.leads[u] * Leading[isDigit(st.symbols[u]) ? st.symbols[u] - FirstDigit : 0];
+    return score;
+}
+
+// The numbers' codes given the digits by how often they lead.
+void rankBy(const Messages &m, State &st, std::vector<unsigned> codes, const std::vector<int> &digits,
+            const InNumbers &in)
+{
     for (unsigned u : codes)
         apply(st, {{u, 0}, {0, 0}, 1});
     // The most used, as many as there are digits to give: the others none.
@@ -112,6 +124,32 @@ void rankDigits(const Messages &m, State &st)
     std::stable_sort(codes.begin(), codes.end(), [&](unsigned a, unsigned b) { return in.leads[a] > in.leads[b]; });
     for (unsigned u : codes)
         apply(st, {{u, 0}, {digits[next++], 0}, 1});
+}
+
+} // namespace
+
+void rankDigits(const Messages &m, State &st)
+{
+    const std::vector<unsigned> codes = numberCodes(m, st);
+    std::vector<int> digits; // those that no code outside the numbers' holds
+    Codes digit{};
+    for (unsigned u : codes)
+        digit[u] = true;
+    for (int s = FirstDigit; s < FirstDigit + Digits; ++s) {
+        const int owner = st.owner[static_cast<std::size_t>(s)];
+        if (owner < 0 || digit[static_cast<unsigned>(owner)])
+            digits.push_back(s);
+    }
+    if (codes.size() < 2 || digits.empty())
+        return;
+    const InNumbers in = countIn(m, digit);
+    State ranked = st;
+    rankBy(m, ranked, codes, digits, in);
+    // Taken where the first digits gain more than the text loses.
+    const std::int64_t loss =
+        total(m.trigrams, st.symbols, TrigramScore(m)) - total(m.trigrams, ranked.symbols, TrigramScore(m));
+    if ((leadingScore(ranked, codes, in) - leadingScore(st, codes, in)) * LeadingWeight > loss)
+        st = ranked;
 }
 
 } // namespace guessing
