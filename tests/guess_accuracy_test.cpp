@@ -150,9 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
             "katakana_first_16000_ff", Font::KatakanaFirst, 16000, {}, 97, 90, 28, 0xFF, 98, Dialogue},
         AccuracyCase{"katakana_first_4000_00", Font::KatakanaFirst, 4000, {}, 97, 90, 28, 0x00, 98, Dialogue},
         // one draw of the search's random numbers: 93.0 % before runs moved
-        // only whole, 92.6 % to 93.7 % as they came to
-        AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 92, 50, 28, 0xFF, 98, Dialogue},
-        AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 93, 50, 7, 0x00, 98, Dialogue}),
+        // only whole, 92.6 % to 93.7 % as they came to, 93.5 % with the
+        // table annealed again (97.1 % the other)
+        AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 92.5, 55, 28, 0xFF, 98, Dialogue},
+        AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 96, 65, 7, 0x00, 98, Dialogue}),
     CaseName());
 
 // Fonts without voiced kana, whose text has ゛ and ゜ on codes of their
@@ -166,13 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
         AccuracyCase{"kana_4000_ff", Font::MarksKana, 4000, {}, 85, 70, 28, 0xFF, 98, Dialogue}),
     CaseName());
 
-// Fonts of random order, the test's own shuffle and two more.
+// Fonts of random order, the test's own shuffle and two more: 98.2 to
+// 99.2 % of the occurrences, 93.5 % of the codes or more.
 INSTANTIATE_TEST_SUITE_P(
     RandomOrder, GuessAccuracy,
-    ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 90, 50, 28, -1, 95},
-                      AccuracyCase{"random7_16000", Font::Random, 16000, {}, 90, 50, 7, -1, 95},
-                      AccuracyCase{"random29_16000", Font::Random, 16000, {}, 90, 50, 29, -1, 95},
-                      AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 90, 50, 28, 0xFF, 95}),
+    ::testing::Values(AccuracyCase{"random_16000", Font::Random, 16000, {}, 97, 90, 28, -1, 98},
+                      AccuracyCase{"random7_16000", Font::Random, 16000, {}, 97, 90, 7, -1, 98},
+                      AccuracyCase{"random29_16000", Font::Random, 16000, {}, 97, 90, 29, -1, 98},
+                      AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 97, 90, 28, 0xFF, 98}),
     CaseName());
 
 // A game's help pages that nothing of guess was chosen on, in every kind
@@ -199,23 +201,27 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Random orders of the same pages at 16,000 codes, five shuffles: they
-// read 91.9 to 98.8 % of the occurrences, short of the 95 % wanted (the
-// numbers' digits, a twentieth of the codes, are told apart by little
-// but their counts, and a random order places no run of them), and 96 %
-// of their sure entries right: the floors are what holds.
+// read 95.1 to 99.1 % of the occurrences (91.9 to 98.8 % before the
+// table was annealed again and its digits ranked by the numbers they
+// lead) and 98.7 % of their sure entries right or more (96.3 % before).
+// Of what they still lose, the most is the katakana's, rare and of names
+// that the model never read, and the digits' past ３, which only the
+// counts of the numbers they lead tell apart.
 INSTANTIATE_TEST_SUITE_P(
     SimutransRandom, GuessAccuracy,
     ::testing::Values(
-        AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 91, 60, 28, 0xFF, 96, Simutrans},
-        AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 91, 60, 7, 0x00, 96, Simutrans},
-        AccuracyCase{"random29_16000_ff", Font::Random, 16000, {}, 91, 60, 29, 0xFF, 96, Simutrans},
-        AccuracyCase{"random3_16000_00", Font::Random, 16000, {}, 91, 60, 3, 0x00, 96, Simutrans},
-        AccuracyCase{"random11_16000_ff", Font::Random, 16000, {}, 91, 60, 11, 0xFF, 96, Simutrans},
-        // Too little text for a random order: read under 90 %, and the
-        // table must say it is poor.
-        AccuracyCase{"random_4000_00", Font::Random, 4000, {}, 60, 30, 28, 0x00, 90, Simutrans},
-        AccuracyCase{"random7_4000_ff", Font::Random, 4000, {}, 60, 30, 7, 0xFF, 90, Simutrans},
-        AccuracyCase{"random29_4000_00", Font::Random, 4000, {}, 60, 30, 29, 0x00, 90, Simutrans}),
+        AccuracyCase{"random_16000_ff", Font::Random, 16000, {}, 94, 70, 28, 0xFF, 97, Simutrans},
+        AccuracyCase{"random7_16000_00", Font::Random, 16000, {}, 94, 70, 7, 0x00, 97, Simutrans},
+        AccuracyCase{"random29_16000_ff", Font::Random, 16000, {}, 94, 70, 29, 0xFF, 97, Simutrans},
+        AccuracyCase{"random3_16000_00", Font::Random, 16000, {}, 94, 70, 3, 0x00, 97, Simutrans},
+        AccuracyCase{"random11_16000_ff", Font::Random, 16000, {}, 94, 70, 11, 0xFF, 97, Simutrans},
+        // Little text for a random order: 90.5 to 94.0 % (72.0 % to 93.0 %
+        // before); a table under 90 % must say it is poor.
+        AccuracyCase{"random_4000_00", Font::Random, 4000, {}, 88, 55, 28, 0x00, 96, Simutrans},
+        AccuracyCase{"random7_4000_ff", Font::Random, 4000, {}, 88, 55, 7, 0xFF, 96, Simutrans},
+        AccuracyCase{"random29_4000_00", Font::Random, 4000, {}, 88, 55, 29, 0x00, 96, Simutrans},
+        // Too little text: 50.6 % read, and the table must say it is poor.
+        AccuracyCase{"random_2000_ff", Font::Random, 2000, {}, 45, 25, 28, 0xFF, 90, Simutrans}),
     CaseName());
 
 // The same font and text at 4,000, 16,000 and some 56,000 character codes
