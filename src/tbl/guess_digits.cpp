@@ -110,7 +110,8 @@ void rankBy(const Messages &m, State &st, std::vector<unsigned> codes, const std
     for (unsigned u : codes)
         apply(st, {{u, 0}, {0, 0}, 1});
     // The most used, as many as there are digits to give: the others none.
-    std::stable_sort(codes.begin(), codes.end(), [&](unsigned a, unsigned b) { return m.uses[a] > m.uses[b]; });
+    std::stable_sort(codes.begin(), codes.end(),
+                     [&](unsigned a, unsigned b) { return m.uses[a] > m.uses[b]; });
     codes.resize(std::min(codes.size(), digits.size()));
     std::size_t next = 0;
     if (digits[0] == FirstDigit) { // ０: the code that leads least for its uses
@@ -121,7 +122,8 @@ void rankBy(const Messages &m, State &st, std::vector<unsigned> codes, const std
         codes.erase(zero);
         next = 1;
     }
-    std::stable_sort(codes.begin(), codes.end(), [&](unsigned a, unsigned b) { return in.leads[a] > in.leads[b]; });
+    std::stable_sort(codes.begin(), codes.end(),
+                     [&](unsigned a, unsigned b) { return in.leads[a] > in.leads[b]; });
     for (unsigned u : codes)
         apply(st, {{u, 0}, {digits[next++], 0}, 1});
 }
