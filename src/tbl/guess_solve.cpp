@@ -71,14 +71,16 @@ constexpr std::int64_t ClearGain = 512;
 // and climbed as a restart is, the best by trigrams taken. The restarts
 // from the rank start end far apart on fonts of random order (most some
 // 20 % worse than the best) and the best below the right table's score:
-// on random fonts of 16,000 codes of text held out of the model, the
-// lost occurrences were those of the katakana (a quarter of theirs) and
-// the digits (half), and the right table read 2,000 bits better than the
-// one found. Chosen leave-one-source-out on those images (five seeds a
-// source, docs/guess-measured.md), of 0, 4, 8 and 16 reheats at a half or
-// a quarter of the start temperature, with full or shorter annealing: 8 at
-// a half in five folds of six and on all six, 2.2 points more of the
-// occurrences held out, at 2 of 3.
+// on random fonts of 16,000 codes of text held out of the model, the lost
+// occurrences were the katakana's (a quarter of theirs) and the digits'
+// (half), and the right table read 1,000 to 3,400 bits better than the one
+// found on five of six images tried. Chosen leave-one-source-out on those
+// images (five seeds a source, docs/guess-measured.md) of none, 4 or 8 at
+// a half with a restart's annealing, 8 at a half or a quarter with a
+// quarter of it and 16 at a half with an eighth: 8 at a half with a
+// restart's annealing in five folds of six and on all six, 1.2 points more
+// of the occurrences held out on average (Simutrans 2.3), at 1.74 times
+// the work of a full image in a random font.
 constexpr unsigned Reheats = 8;
 constexpr std::int64_t ReheatCooler = 2;
 
