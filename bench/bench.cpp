@@ -6,8 +6,9 @@
 // which must take time linear in the file either way; find with 1,000
 // words on an image of rising codes, where each hits nearly everywhere,
 // which must take 2 s and 64 MiB at most; with TEXT, keldor-tbl guess too,
-// on an image whose ranges are full of TEXT's kana lines, once with the
-// largest order file guess tries, which must take 2 s at most.
+// on an image whose ranges are full of TEXT's kana lines, in the kana order
+// and in a random one, which must take 2 s and 64 MiB at most, and once
+// with the largest order file guess tries, which must take 2 s at most.
 //
 //   bench TOOL TBL WORKDIR [RUNS [TEXT]]
 //
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -367,6 +369,26 @@ std::vector<char32_t> kanaFont()
     return font;
 }
 
+// The same image in a font of random order, the hardest full image for
+// guess: each character code of the font swapped for another, a fixed
+// shuffle so that every run reads the same bytes.
+void writeShuffled(std::string image, const std::vector<unsigned> &codes)
+{
+    std::vector<unsigned> shuffled = codes;
+    std::mt19937 random(28);
+    for (std::size_t i = shuffled.size() - 1; i > 0; --i)
+        std::swap(shuffled[i], shuffled[std::uniform_int_distribution<std::size_t>(0, i)(random)]);
+    unsigned char to[256];
+    for (unsigned c = 0; c < 256; ++c)
+        to[c] = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        to[codes[i]] = static_cast<unsigned char>(shuffled[i]);
+    for (const MessageRange &r : MessageRanges)
+        for (std::uint32_t o = r.first; o <= r.last; ++o)
+            image[o] = static_cast<char>(to[static_cast<unsigned char>(image[o])]);
+    std::ofstream(workDir + "/guess-random.smc", std::ios::binary) << image;
+}
+
 // An image whose three ranges hold the lines of text again and again, in a
 // font of the digits, the hiragana and the katakana from code 09 on: what
 // guess reads on a full image of a game's text.
@@ -398,6 +420,7 @@ void writeTextImage(const std::string &textPath)
         for (std::uint32_t o = r.first; o <= r.last; ++o)
             image[o] = messages[at++ % messages.size()];
     std::ofstream(workDir + "/guess.smc", std::ios::binary) << image;
+    writeShuffled(image, codes);
     // As a game holds some 16,000 codes of text: each range its share, then FF to its end.
     const std::size_t text = std::min<std::size_t>(messages.size(), 17000);
     std::size_t room = 0;
@@ -555,6 +578,7 @@ int main(int argc, char *argv[])
             {"keldor-tbl guess, ranges of text", {{tbl, "guess", "guess.smc"}}},
             {"keldor-tbl guess, 16,000 codes of text and FF", {{tbl, "guess", "guess-padded.smc"}}},
             {"keldor-tbl guess, ranges of random codes", {{tbl, "guess", "bench.smc"}}},
+            {"keldor-tbl guess, ranges of text in a random font", {{tbl, "guess", "guess-random.smc"}}},
             {"keldor-tbl guess, 64 variants of 16 full runs",
              {{tbl, "guess", "--order", "wide.order", "guess.smc"}}},
         };
@@ -564,6 +588,9 @@ int main(int argc, char *argv[])
             "page 932's order:\n\n");
         const std::vector<Figures> guessed = measureAll(guesses, runs);
         printTable(guesses, guessed, static_cast<double>(guessed[0].instructions), "plain");
+        // Full images, the kana order and a random one: 2 s and 64 MiB each.
+        for (std::size_t i : {1U, 4U})
+            bounded(guesses[i], guessed[i], 2000, 64L * 1024);
         bounded(guesses.back(), guessed.back(), 2000, 0);
         benchFont(tbl, runs);
     }
