@@ -329,7 +329,9 @@ Trial sheetColumn(const std::uint8_t *d, std::size_t size, const Trial &t)
 
 // The best start near offset for format f, by the cheap measure: each
 // offset of one glyph's bytes; for a sheet, of one tile's, and a tile or
-// a row of tiles on, as the glyph's first tile may be any of four.
+// a row of tiles on, as the glyph's first tile may be any of four; for a
+// sheet of 16 x 16, a row of glyphs on too, as its first row, eight
+// glyphs, may be the blank ones of the control codes.
 Trial bestStart(const std::uint8_t *d, std::size_t size, std::size_t offset, const FontFormat &f,
                 std::size_t sample)
 {
@@ -338,8 +340,9 @@ Trial bestStart(const std::uint8_t *d, std::size_t size, std::size_t offset, con
     const bool sheet = f.layout == Layout::Sheet;
     const std::size_t phases = sheet ? tileBytes(f) : glyphBytes(f);
     const std::size_t tile = tileBytes(f);
-    const std::size_t shifts[] = {0, tile, 16 * tile, 17 * tile};
-    for (std::size_t s = 0; s < (sheet ? 4U : 1U); ++s)
+    const std::size_t shifts[] = {0, tile, 16 * tile, 17 * tile, 32 * tile, 33 * tile};
+    const std::size_t tried = !sheet ? 1 : f.width == 16 ? 6 : 4;
+    for (std::size_t s = 0; s < tried; ++s)
         for (std::size_t j = 0; j < phases; ++j) {
             const std::size_t at = offset + j + shifts[s];
             const std::vector<Pixels> px = samplePixels(d, size, at, f, StartSample);
@@ -497,8 +500,7 @@ LocatedFont located(const std::uint8_t *d, std::size_t size, const Trial &t, con
     font.background = t.colours.background;
     extend(d, size, font, work.mostGlyphs, back);
     readTrial(d, size, font, work.sample);
-    font.found = font.likeness >= LeastLikeness && font.kana >= LeastKana && font.glyphs >= LeastGlyphs &&
-                 !upperPlanesOnly(d, size, font.offset, font.format, font.glyphs);
+    font.found = font.likeness >= LeastLikeness && font.kana >= LeastKana && font.glyphs >= LeastGlyphs;
     return font;
 }
 

@@ -46,6 +46,52 @@ bool everyOtherBlank(const std::uint8_t *d, std::size_t size, const LocatedFont 
     return all > 0 && std::max(inked[0], inked[1]) * 10 >= all * 9;
 }
 
+// Whether nearly all of a run's glyphs of several tiles with ink hold it
+// in one and the same tile, the others blank: tiles of a font of one tile
+// a glyph read with blank tiles between them, as the blank planes 0 and 1
+// of 4-bit tiles read as 2-bit tiles. A font's glyphs do not leave the
+// same tile of their cell blank, all of them. Nearly, as the run's ends
+// may reach into other data.
+bool oneTileInked(const std::uint8_t *d, std::size_t size, const LocatedFont &f)
+{
+    const int across = f.format.width / 8, tiles = across * (f.format.height / 8);
+    if (f.format.layout == Layout::Rows || tiles < 2)
+        return false;
+    std::size_t inked = 0, byTile[4] = {};
+    for (std::size_t i = 0; i < f.glyphs; ++i) {
+        const Bitmap b = glyphOf(d, size, f, i);
+        if (b.ink.empty() || blank(b))
+            continue;
+        ++inked;
+        int only = -1; // the one tile with ink; -2 for more than one
+        for (int t = 0; t < tiles; ++t)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    if (b.ink[cellAt(t % across * 8 + x, t / across * 8 + y, b.width)] != 0 && only != t)
+                        only = only == -1 ? t : -2;
+        if (only >= 0)
+            ++byTile[only];
+    }
+    const std::size_t most = *std::max_element(byTile, byTile + 4);
+    return inked > 0 && most * 10 >= inked * 9;
+}
+
+// Whether a run starts on a tile's first byte, as tiles are stored: of
+// readings whose start the bytes tell no other way, the likelier.
+bool tileAligned(const LocatedFont &f)
+{
+    return f.offset % tileBytes(f.format) == 0;
+}
+
+// Whether a run of 4-bit tiles is another's of the same format half a tile
+// on, planes 2 and 3 of one the other's planes 0 and 1: a row either way,
+// as glyphs with blank rows above and below read alike a row apart.
+bool halfTileOn(const LocatedFont &upper, const LocatedFont &lower)
+{
+    return upper.format == lower.format && upper.format.bits == 4 && lower.offset >= upper.offset + 14 &&
+           lower.offset <= upper.offset + 18;
+}
+
 // Whether two runs share bytes.
 bool shareBytes(const LocatedFont &a, const LocatedFont &b)
 {
@@ -71,6 +117,43 @@ std::vector<bool> partReadings(const std::uint8_t *d, std::size_t size, const st
                 part[a] = !kept[b] && a != b && fonts[a].glyphs > 0 && fonts[b].glyphs > 0 &&
                           shareBytes(fonts[a], fonts[b]) && test(a, b);
     };
+    // 4-bit tiles whose planes 0 and 1 are blank are the same pictures as
+    // those half a tile on, whose planes 2 and 3 are: where only one of the
+    // two starts on a tile, it; else the one of planes 0 and 1.
+    const auto halves = [&](std::size_t upper, std::size_t lower) {
+        return halfTileOn(fonts[upper], fonts[lower]) &&
+               upperPlanesOnly(d, size, fonts[upper].offset, fonts[upper].format, fonts[upper].glyphs);
+    };
+    against([&](std::size_t a, std::size_t b) {
+        return halves(b, a) && tileAligned(fonts[b]) && !tileAligned(fonts[a]);
+    });
+    against([&](std::size_t a, std::size_t b) { return halves(a, b); });
+    // 4-bit tiles whose planes 0 and 1 are blank read as 2-bit tiles at
+    // the same start: of two or four tiles, the glyph in one and the same
+    // of them, or of one, every other one blank. The font is the 4-bit one.
+    against([&](std::size_t a, std::size_t b) {
+        const FontFormat &f = fonts[a].format, &whole = fonts[b].format;
+        if (f.bits != 2 || whole.bits != 4 || whole.layout == Layout::Rows)
+            return false;
+        if (f.layout == Layout::Tiles && f.height == 8)
+            return whole.height == 8 && everyOtherBlank(d, size, fonts[a]);
+        return glyphBytes(f) == glyphBytes(whole) && oneTileInked(d, size, fonts[a]);
+    });
+    // Else 4-bit tiles with planes 0 and 1 blank and 2-bit tiles of two or
+    // four a glyph read at another start, a tile's planes as planes 2 and 3,
+    // are the same pictures where the glyphs leave rows blank above and
+    // below. Only where the tiles lie tells them apart: the reading that
+    // alone starts on a tile's first byte is the font's, the 2-bit one
+    // where neither or both do.
+    const auto planesOrTiles = [&](std::size_t four, std::size_t two) {
+        const FontFormat &f = fonts[two].format;
+        return fonts[four].format.bits == 4 && f.bits == 2 && f.width * f.height > 64 &&
+               upperPlanesOnly(d, size, fonts[four].offset, fonts[four].format, fonts[four].glyphs);
+    };
+    against([&](std::size_t a, std::size_t b) {
+        return planesOrTiles(b, a) && tileAligned(fonts[b]) && !tileAligned(fonts[a]);
+    });
+    against([&](std::size_t a, std::size_t b) { return planesOrTiles(a, b); });
     against([&](std::size_t a, std::size_t b) {
         const FontFormat &f = fonts[a].format;
         const LocatedFont &whole = fonts[b];
