@@ -83,15 +83,6 @@ bool tileAligned(const LocatedFont &f)
     return f.offset % tileBytes(f.format) == 0;
 }
 
-// Whether a run of 4-bit tiles is another's of the same format half a tile
-// on, planes 2 and 3 of one the other's planes 0 and 1: a row either way,
-// as glyphs with blank rows above and below read alike a row apart.
-bool halfTileOn(const LocatedFont &upper, const LocatedFont &lower)
-{
-    return upper.format == lower.format && upper.format.bits == 4 && lower.offset >= upper.offset + 14 &&
-           lower.offset <= upper.offset + 18;
-}
-
 // Whether two runs share bytes.
 bool shareBytes(const LocatedFont &a, const LocatedFont &b)
 {
@@ -102,7 +93,9 @@ bool shareBytes(const LocatedFont &a, const LocatedFont &b)
 constexpr std::size_t EdgeSample = 48;
 
 // Which of the runs read bytes that another reads whole as a reading of
-// their parts: 2-bit tiles of a 4-bit font of whole tiles, its glyphs
+// their parts: 2-bit tiles of a 4-bit font whose planes 0 and 1 are blank;
+// 4-bit tiles with planes 0 and 1 blank that are 2-bit glyphs read at
+// another start; 2-bit tiles of a 4-bit font of whole tiles, its glyphs
 // split by planes or twice over; single tiles every other one blank, of a
 // font of two tiles to a glyph; glyphs whose ink lies on their top and
 // bottom rows twice as much as another reading of tiles of the same bits.
@@ -117,17 +110,6 @@ std::vector<bool> partReadings(const std::uint8_t *d, std::size_t size, const st
                 part[a] = !kept[b] && a != b && fonts[a].glyphs > 0 && fonts[b].glyphs > 0 &&
                           shareBytes(fonts[a], fonts[b]) && test(a, b);
     };
-    // 4-bit tiles whose planes 0 and 1 are blank are the same pictures as
-    // those half a tile on, whose planes 2 and 3 are: where only one of the
-    // two starts on a tile, it; else the one of planes 0 and 1.
-    const auto halves = [&](std::size_t upper, std::size_t lower) {
-        return halfTileOn(fonts[upper], fonts[lower]) &&
-               upperPlanesOnly(d, size, fonts[upper].offset, fonts[upper].format, fonts[upper].glyphs);
-    };
-    against([&](std::size_t a, std::size_t b) {
-        return halves(b, a) && tileAligned(fonts[b]) && !tileAligned(fonts[a]);
-    });
-    against([&](std::size_t a, std::size_t b) { return halves(a, b); });
     // 4-bit tiles whose planes 0 and 1 are blank read as 2-bit tiles at
     // the same start: of two or four tiles, the glyph in one and the same
     // of them, or of one, every other one blank. The font is the 4-bit one.
