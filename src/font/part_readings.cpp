@@ -46,17 +46,15 @@ bool everyOtherBlank(const std::uint8_t *d, std::size_t size, const LocatedFont 
     return all > 0 && std::max(inked[0], inked[1]) * 10 >= all * 9;
 }
 
-// Whether nearly all of a run's glyphs of several tiles with ink hold it
-// in one and the same tile, the others blank: tiles of a font of one tile
-// a glyph read with blank tiles between them, as the blank planes 0 and 1
-// of 4-bit tiles read as 2-bit tiles. A font's glyphs do not leave the
-// same tile of their cell blank, all of them. Nearly, as the run's ends
-// may reach into other data.
+// Whether nearly all of a run's glyphs with ink, of two or four planar
+// tiles, hold it in one and the same tile, the others blank: tiles of a
+// font of one tile a glyph read with blank tiles between them, as the
+// blank planes 0 and 1 of 4-bit tiles read as 2-bit tiles. A font's glyphs
+// do not leave the same tile of their cell blank, all of them. Nearly, as
+// the run's ends may reach into other data.
 bool oneTileInked(const std::uint8_t *d, std::size_t size, const LocatedFont &f)
 {
     const int across = f.format.width / 8, tiles = across * (f.format.height / 8);
-    if (f.format.layout == Layout::Rows || tiles < 2)
-        return false;
     std::size_t inked = 0, byTile[4] = {};
     for (std::size_t i = 0; i < f.glyphs; ++i) {
         const Bitmap b = glyphOf(d, size, f, i);
@@ -115,7 +113,7 @@ std::vector<bool> partReadings(const std::uint8_t *d, std::size_t size, const st
     // of them, or of one, every other one blank. The font is the 4-bit one.
     against([&](std::size_t a, std::size_t b) {
         const FontFormat &f = fonts[a].format, &whole = fonts[b].format;
-        if (f.bits != 2 || whole.bits != 4 || whole.layout == Layout::Rows)
+        if (f.bits != 2 || whole.bits != 4)
             return false;
         if (f.layout == Layout::Tiles && f.height == 8)
             return whole.height == 8 && everyOtherBlank(d, size, fonts[a]);
