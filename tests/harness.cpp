@@ -283,7 +283,7 @@ pid_t ToolTest::startProgram(const std::string &program, const std::vector<std::
         const int err = open(errPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int in = open(inPath.c_str(), options.stdinWritable ? O_RDWR : O_RDONLY);
         if (out < 0 || err < 0 || in < 0 || chdir(work.c_str()) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-            dup2(err, 2) < 0 || !applyLimits(options))
+            dup2(err, 2) < 0 || !applyLimits(options) || (options.stdoutClosed && close(1) != 0))
             _exit(126);
         for (const std::string &e : options.env)
             putenv(const_cast<char *>(e.c_str()));

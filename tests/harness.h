@@ -75,6 +75,7 @@ struct Result {
 // How a run differs from the plain one: all of it is optional.
 struct RunOptions {
     std::string stdoutPath;           // standard output goes here, and Result.out stays empty
+    bool stdoutClosed = false;        // standard output is closed, as by the shell's >&-
     unsigned long fileSizeLimit = 0;  // files the tool writes may not grow past this (0: no limit)
     bool unprivileged = false;        // run as nobody when the tests run as root
     std::string stdinPath;            // standard input comes from here (else /dev/null)

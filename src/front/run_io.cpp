@@ -76,10 +76,14 @@ std::FILE *openInput(const char *path)
     return f;
 }
 
+// What is left is flushed first, so that a close that fails for want of a
+// descriptor, as of a standard output closed by the shell's >&-, fails a
+// run only where something was to be written.
 int finishRun(const char *program, int status)
 {
-    const bool failed = std::ferror(stdout) != 0;
-    if (std::fclose(stdout) != 0 || failed) {
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    const bool closed = std::fclose(stdout) == 0 || errno == EBADF;
+    if (!closed || failed) {
         std::fprintf(stderr, "%s: error writing standard output\n", program);
         return 1;
     }
