@@ -271,6 +271,10 @@ TEST_F(FindFonts, OrderFiles)
         {utf8(U"\u3042\u3044\u3046\n") + "\xF0\x9F\x98\x80\n",
          "order.txt:2: U+1F600 \xF0\x9F\x98\x80 has no code in Shift-JIS\n"},
         {"\x82\xA0\x82\xA2\n", "order.txt:1: not valid UTF-8 (for a Shift-JIS file, use --sjis)\n"},
+        {utf8(U"\u3042\u3044") + "\x1B" + utf8(U"\u3046\n"),
+         "order.txt:1: a control character, U+001B: a run holds characters only\n"},
+        {utf8(U"\u3042\u3044\u3046\n") + Bytes(1, '\0'),
+         "order.txt: holds zero bytes: a binary table? `keldor-tbl dump` reads those\n"},
         {Bytes((1 << 20) + 1, '#'), "order.txt: more than 1 MiB: an order file is a line a run\n"},
         {"; nothing\n", "order.txt: no run: give a line of characters in the font's order\n"},
         {utf8(U"\u3042\u3044\u3046\nvariant \n\u3042\n"),
@@ -299,6 +303,10 @@ TEST_F(FindFonts, OrderFiles)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.status, 1);
     }
+    makeDir("order.d");
+    const Result folder = find({"--order", "order.d", "rom.smc"}, {word});
+    EXPECT_EQ(folder.err, message("keldor-tbl: order.d: Is a directory\n"));
+    EXPECT_EQ(folder.status, 1);
     writeFile("order.sjis", "variant \x82\r\n\x82\xA0\x82\xA2\x82\xA4\r\n");
     const Result badName = find({"--sjis", "--order", "order.sjis", "rom.smc"}, {word});
     EXPECT_EQ(badName.err, message("keldor-tbl: order.sjis:1: not valid Shift-JIS (code page 932)\n"));

@@ -363,6 +363,11 @@ TEST_F(FindFonts, HitsThatAreTheWord)
          {": no hit" + dropped, ": 1 hit: 00080400 (katakana from 5D)" + onB4,
           ": 1 hit: 00080405 (katakana from 5D)" + onB4},
          0xB4},
+        {"first of all",
+         font.encode(U"\u30FC\u30A2\u30A4\u30A6"),
+         {U"\u30FC\u30A2\u30A4\u30A6"},
+         {": 1 hit: 00080400 (katakana from 5D)" + onB3},
+         0xB3},
     };
     for (const Case &c : cases) {
         writeFile("rom.smc", at1(c.codes).data);

@@ -275,6 +275,7 @@ TEST_F(ToolTest, TblScanCountsFillerApart)
 TEST_F(ToolTest, TblScanErrors)
 {
     makeDir("dir");
+    makeDir("keldor.tbl");
     writeFile("rom.smc", scanned().data);
     writeFile("bad.txt", "41=a\nx\n");
     struct {
@@ -286,6 +287,7 @@ TEST_F(ToolTest, TblScanErrors)
         {{"scan", "dir"}, "keldor-tbl: dir: ", 1},
         {{"scan", "-t", "missing.tbl", "rom.smc"}, "keldor-tbl: missing.tbl: No such file or directory\n", 1},
         {{"scan", "-t", "dir", "rom.smc"}, "keldor-tbl: dir: ", 1},
+        {{"scan", "rom.smc"}, "keldor-tbl: keldor.tbl: ", 1}, // a folder of that name
         {{"scan", "-t", "bad.txt", "rom.smc"},
          "keldor-tbl: bad.txt:2: not an entry (expected HH=TEXT): x\n",
          1},

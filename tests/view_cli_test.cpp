@@ -103,3 +103,15 @@ TEST_F(ToolTest, TblViewErrors)
     EXPECT_EQ(readFile("t.txt"), ViewTable);
     EXPECT_EQ(listDir(), (std::vector<std::string>{"bad.txt", "dir", "rom.smc", "t.txt"}));
 }
+
+// A file name is shown as UTF-8 whatever its bytes: a sequence that is none
+// stands as U+FFFD, the rest as it is.
+TEST_F(ToolTest, TblViewNamesAnImageOfAnyBytes)
+{
+    if (targetIsWindows())
+        GTEST_SKIP() << "file names of bytes that are no UTF-8";
+    writeFile("\xC3\xA9\xC3(.smc", viewed().data);
+    const Result r = runTbl({"view", "-o", "-", "\xC3\xA9\xC3(.smc"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "image"), "\"image\":\"\xC3\xA9\xEF\xBF\xBD(.smc\"");
+}
