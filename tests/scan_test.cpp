@@ -1,5 +1,6 @@
 // keldor-tbl scan: the codes that an image's messages use, end to end, and
 // its agreement with keldorax's own listing and plain text.
+#include <cstdio>
 #include <map>
 #include <random>
 #include <sstream>
@@ -162,7 +163,7 @@ TEST_P(TblScanWarns, AndScansWhatThereIs)
 {
     const ScanWarningCase &c = GetParam();
     writeFile(c.file, c.image.data);
-    const Result r = runTbl({"scan", c.file});
+    const Result r = runTbl({"scan", "--", c.file});
     EXPECT_EQ(r.err, message(targetIsWindows() && !c.windowsErr.empty() ? c.windowsErr : c.err));
     EXPECT_EQ(r.status, 0);
     const std::size_t second = r.out.find('\n') + 1;
@@ -234,7 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
             "65496\n",
             "keldor-tbl: rom.smc: warning: may start with a 512-byte copier header, which keldorax does "
             "not skip; `tail -c +513 rom.smc > OUT` removes it\n",
-            "rom.smc", WindowsCopierHeader("rom.smc")}),
+            "rom.smc", WindowsCopierHeader("rom.smc")},
+        // A name that tail would take for an option.
+        ScanWarningCase{
+            "CopierHeaderOfADashedName", Image().put(FullImageSize, Bytes(512, '\x03')),
+            "# 3 ranges, 65496 bytes: 0 character codes of 0 kinds, 0 of them without an entry (0 uses); "
+            "filler, no text: 03 "
+            "\xC3\x97"
+            "65496\n",
+            "keldor-tbl: -rom.smc: warning: may start with a 512-byte copier header, which keldorax does "
+            "not skip; `tail -c +513 ./-rom.smc > OUT` removes it\n",
+            "-rom.smc", WindowsCopierHeader("-rom.smc")}),
     CaseName());
 
 // Runs of one code are filler: counted apart from the text's uses, in the
@@ -304,17 +315,28 @@ TEST_F(ToolTest, TblScanErrors)
     }
 }
 
-// A pipe cannot be positioned, so its ranges cannot be walked.
+// A pipe cannot be positioned, so its ranges cannot be walked, by any
+// command that reads an image; none writes a file then.
 TEST_F(ToolTest, TblScanOfAPipe)
 {
     if (targetIsWindows())
         GTEST_SKIP() << "needs a FIFO";
-    const pid_t writer = feedFifo("rom.smc", scanned().data);
-    const Result r = runTbl({"scan", "rom.smc"});
-    endFeed(writer);
-    EXPECT_EQ(r.err, "keldor-tbl: rom.smc: cannot be read\n");
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> commands[] = {
+        {"scan", "rom.smc"},
+        {"find", "-o", "t.txt", "rom.smc", "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86"}, // あいう
+        {"guess", "-o", "t.txt", "rom.smc"},
+        {"view", "rom.smc"},
+    };
+    for (const std::vector<std::string> &args : commands) {
+        const pid_t writer = feedFifo("rom.smc", scanned().data);
+        const Result r = runTbl(args);
+        endFeed(writer);
+        EXPECT_EQ(r.err, "keldor-tbl: rom.smc: cannot be read\n") << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(listDir(), std::vector<std::string>{"rom.smc"}) << args[0];
+        std::remove((work + "/rom.smc").c_str());
+    }
 }
 
 // A file name that Shift-JIS cannot write stays readable in the comment as escapes.

@@ -104,14 +104,33 @@ TEST_F(ToolTest, TblViewErrors)
     EXPECT_EQ(listDir(), (std::vector<std::string>{"bad.txt", "dir", "rom.smc", "t.txt"}));
 }
 
-// A file name is shown as UTF-8 whatever its bytes: a sequence that is none
-// stands as U+FFFD, the rest as it is.
+// A file name is shown as UTF-8 whatever its bytes: each byte that starts
+// no valid sequence (a lead cut short, a byte that leads none, an overlong
+// form, a surrogate) stands as U+FFFD, the rest as it is.
 TEST_F(ToolTest, TblViewNamesAnImageOfAnyBytes)
 {
     if (targetIsWindows())
         GTEST_SKIP() << "file names of bytes that are no UTF-8";
-    writeFile("\xC3\xA9\xC3(.smc", viewed().data);
-    const Result r = runTbl({"view", "-o", "-", "\xC3\xA9\xC3(.smc"});
+    const Bytes name = "\xC3\xA9\xC3(\x80\xF8\xE0\x80\xAF\xED\xA0\x80\xF0\x9F\x98\x80.smc";
+    const Bytes bad = "\xEF\xBF\xBD";
+    writeFile(name, viewed().data);
+    const Result r = runTbl({"view", "-o", "-", name});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(field(r.out, "image"), "\"image\":\"\xC3\xA9\xEF\xBF\xBD(.smc\"");
+    EXPECT_EQ(field(r.out, "image"), "\"image\":\"\xC3\xA9" + bad + "(" + bad + bad + bad + bad + bad + bad +
+                                         bad + bad + "\xF0\x9F\x98\x80.smc\"");
+}
+
+// A table from standard input gives its entries; its marks, which would
+// need a second read, are none.
+TEST_F(ToolTest, TblViewOfATableOnStandardInput)
+{
+    writeFile("rom.smc", viewed().data);
+    writeFile("t.txt", ViewTable);
+    RunOptions fromTable;
+    fromTable.stdinPath = work + "/t.txt";
+    const Result r = runTbl({"view", "-t", "-", "-o", "-", "rom.smc"}, fromTable);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(field(r.out, "what"), "\"what\":\"text table -\"");
+    EXPECT_NE(r.out.find(",\"\",\"\xE3\x81\x82\",\"\",\"\xE3\x81\x84\",\"\","), Bytes::npos);
+    EXPECT_EQ(field(r.out, "marks").substr(9 + 0x0A, 3), "000");
 }
