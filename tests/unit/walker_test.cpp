@@ -89,6 +89,24 @@ TEST(LoadCharTable, LeavesAReadErrorOnTheStream)
     std::fclose(f);
 }
 
+// A second load is of its own file alone: where that one is short, the
+// rest is empty, not what the first left.
+TEST(LoadCharTable, ASecondLoadKeepsNothingOfTheFirst)
+{
+    std::string full(512, 'A');
+    std::string shortTable = "BBC";
+    for (std::string *bytes : {&full, &shortTable}) {
+        std::FILE *f = fmemopen(bytes->data(), bytes->size(), "rb");
+        ASSERT_NE(f, nullptr);
+        loadCharTable(f);
+        std::fclose(f);
+    }
+    EXPECT_STREQ(CharTable[0], "BB");
+    EXPECT_STREQ(CharTable[1], "C");
+    for (unsigned c = 2; c < 256; ++c)
+        EXPECT_STREQ(CharTable[c], "") << c;
+}
+
 constexpr long Whole = static_cast<long>(FullImageSize);
 constexpr long Never = Whole + 1;
 constexpr long InRange1 = EventRanges[0].first + 0x10;
