@@ -52,6 +52,7 @@ const Bytes UnfitLines = "8140=\xE3\x80\x80\n"
                          "43=ok\n"
                          "41=a\n";
 const Bytes NotWritten = "keldor-tbl: keldor.tbl not written: t.txt has errors\n";
+const Bytes LoneSurrogate = "not valid UTF-16: a lone surrogate, or the file cut short\n";
 
 // n entries from code 40 on, each of the text after its code.
 Bytes linesOf(int n, const Bytes &text)
@@ -380,6 +381,47 @@ INSTANTIATE_TEST_SUITE_P(
             "keldor-tbl: t.txt: looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 "
             "with the mark\n" +
                 NotWritten},
+        // A surrogate that pairs with none, alone or at the file's end, and
+        // a last byte of no unit: each where its line is.
+        FormCase{"Utf16HighSurrogateAlone",
+                 utf16("41=", false) + Bytes("\x00\xD8x\0\n\0", 6),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: " + LoneSurrogate + NotWritten},
+        FormCase{"Utf16LowSurrogateAlone",
+                 utf16("41=", false) + Bytes("\x00\xDC\n\0", 4),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:1: " + LoneSurrogate + NotWritten},
+        FormCase{"Utf16EndsInAHighSurrogate",
+                 utf16("41=a\n42=", true) + "\xD8\x3D",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:2: " + LoneSurrogate + NotWritten},
+        FormCase{"Utf16EndsInHalfAUnit",
+                 utf16("41=a\n", false) + "B",
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt:2: " + LoneSurrogate + NotWritten},
+        FormCase{
+            "Utf16SurrogatePair",
+            utf16("41=", false) + Bytes("\x3D\xD8\x00\xDE\n\0", 6),
+            {},
+            1,
+            "",
+            "keldor-tbl: t.txt:1: the text of code 41 has a character that Shift-JIS cannot encode: U+1F600 "
+            "\xF0\x9F\x98\x80\n" +
+                NotWritten},
+        FormCase{"Utf32BigEndian",
+                 Bytes("\0\0\xFE\xFF\0\0\0\x34", 8),
+                 {},
+                 1,
+                 "",
+                 "keldor-tbl: t.txt: a UTF-32 file: save it as UTF-8 or UTF-16\n" + NotWritten},
         FormCase{"Utf32",
                  Bytes("\xFF\xFE\0\0", 4) + "4",
                  {},
