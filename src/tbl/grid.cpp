@@ -7,6 +7,7 @@
 
 #include "decode/range_walker.h"
 #include "messages.h"
+#include "table_file.h"
 #include "texttable/text_encoding.h"
 #include "walk.h"
 
@@ -26,8 +27,8 @@ struct MarkLine {
 
 constexpr MarkLine MarkLines[] = {
     {"# from the run, not seen in a hit: ", Inferred, false},
-    {"# unsure, check these first: ", Unsure, false},
-    {"# unsure, no reading: ", Unread, true},
+    {UnsureMarker, Unsure, false},
+    {NoReadingMarker, Unread, true},
 };
 
 using Marks = Mark[256];
@@ -163,6 +164,7 @@ void tableMarks(std::string_view text, TextEncoding encoding, unsigned char (&ma
     Marks read{};
     readMarks(text, encoding, read);
     // A code with no reading is unsure to whoever reads the marks.
+    static_assert(Unsure == UnsureMark);
     std::transform(std::begin(read), std::end(read), std::begin(marks),
                    [](Mark m) { return static_cast<unsigned char>(std::min(m, Unsure)); });
 }

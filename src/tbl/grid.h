@@ -18,5 +18,6 @@ int dumpGrid(const std::string &path, TextEncoding encoding);
 // guess is unsure of or a code it found no reading for, the worse where
 // both are.
 void tableMarks(std::string_view text, TextEncoding encoding, unsigned char (&marks)[256]);
+constexpr unsigned char UnsureMark = 2;
 
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "grid.h"
 #include "messages.h"
 #include "texttable/text_encoding.h"
 #include "walk.h"
@@ -17,71 +18,16 @@ bool binaryOfAnotherSize(const std::string &data)
     return data.size() != TableBytes().size() && !marked && data.find('\0') != std::string::npos;
 }
 
-// The codes of one item of a code list, "0C" or "10-12"; none where it is of another form.
-std::vector<unsigned> listItem(const std::string &item)
-{
-    const auto hex = [](const std::string &digits, unsigned &code) {
-        if (digits.size() != 2 || !std::all_of(digits.begin(), digits.end(), [](char c) {
-                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-            }))
-            return false;
-        code = static_cast<unsigned>(std::stoul(digits, nullptr, 16));
-        return true;
-    };
-    unsigned first = 0, last = 0;
-    const bool range = item.size() == 5 && item[2] == '-';
-    if (!hex(item.substr(0, 2), first) ||
-        !(range ? hex(item.substr(3), last) : (last = first, item.size() == 2)) || last < first)
-        return {};
-    std::vector<unsigned> codes;
-    for (unsigned c = first; c <= last; ++c)
-        codes.push_back(c);
-    return codes;
-}
-
-// The code of an item of the line of codes with no reading, "2A (53 uses)"
-// or "2A (1 use)": "2A"; empty where it is of another form, a range too.
-std::string withoutUses(const std::string &item)
-{
-    const std::size_t open = item.find(" (");
-    const std::size_t digits = open == std::string::npos ? 0 : open + 2;
-    std::size_t after = digits;
-    while (after < item.size() && std::isdigit(static_cast<unsigned char>(item[after])) != 0)
-        ++after;
-    const std::string rest = item.substr(after);
-    const bool counted = after > digits && (rest == " use)" || rest == " uses)");
-    return counted && open == 2 ? item.substr(0, open) : std::string();
-}
-
-// The codes that the unsure lines of a table's text list, read in its
-// encoding as its entries are; a line with an item of another form lists none.
+// The codes that the unsure lines of a table's text list, as the grid and
+// view's page mark them: one reading of the mark lines for all.
 std::vector<unsigned> unsureCodes(std::string_view text, TextEncoding encoding)
 {
-    std::string converted;
-    TextSource source = encoding == TextEncoding::Sjis ? TextSource::Sjis : TextSource::Utf8;
-    std::vector<Diagnostic> unused;
-    (void)!readEncoding(text, converted, source, unused); // it reads: the table parsed
+    unsigned char marks[256] = {};
+    tableMarks(text, encoding, marks);
     std::vector<unsigned> codes;
-    const std::string_view unsure = UnsureMarker, noReading = NoReadingMarker;
-    std::string_view line;
-    while (nextLine(text, line)) {
-        const bool unread = line.substr(0, noReading.size()) == noReading;
-        if (!unread && line.substr(0, unsure.size()) != unsure)
-            continue;
-        const std::string list(line.substr((unread ? noReading : unsure).size()));
-        std::vector<unsigned> listed;
-        bool valid = true;
-        for (std::size_t i = 0; valid && i <= list.size();) {
-            const std::size_t comma = std::min(list.find(", ", i), list.size());
-            const std::string item = list.substr(i, comma - i);
-            const std::vector<unsigned> codesOfItem = listItem(unread ? withoutUses(item) : item);
-            valid = !codesOfItem.empty();
-            listed.insert(listed.end(), codesOfItem.begin(), codesOfItem.end());
-            i = comma + 2;
-        }
-        if (valid)
-            codes.insert(codes.end(), listed.begin(), listed.end());
-    }
+    for (unsigned c = 0; c < 256; ++c)
+        if (marks[c] == UnsureMark)
+            codes.push_back(c);
     return codes;
 }
 
