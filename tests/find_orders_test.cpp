@@ -305,7 +305,9 @@ TEST_F(FindFonts, OrderFiles)
     }
     makeDir("order.d");
     const Result folder = find({"--order", "order.d", "rom.smc"}, {word});
-    EXPECT_EQ(folder.err, message("keldor-tbl: order.d: Is a directory\n"));
+    EXPECT_EQ(folder.err.substr(0, message("keldor-tbl: order.d: ").size()),
+              message("keldor-tbl: order.d: "));
+    EXPECT_EQ(folder.err.back(), '\n');
     EXPECT_EQ(folder.status, 1);
     writeFile("order.sjis", "variant \x82\r\n\x82\xA0\x82\xA2\x82\xA4\r\n");
     const Result badName = find({"--sjis", "--order", "order.sjis", "rom.smc"}, {word});

@@ -19,6 +19,8 @@ struct WriteCase {
     bool closed; // standard output closed, else /dev/full
     int status;
     Bytes err;
+    // Where Wine shows /dev/full as a console, to which build writes no table.
+    bool notUnderWine = false;
 };
 
 void PrintTo(const WriteCase &c, std::ostream *os)
@@ -60,8 +62,8 @@ class OutputFails : public ToolTest, public ::testing::WithParamInterface<WriteC
 TEST_P(OutputFails, StatusAndFilesAsTheyShouldBe)
 {
     const WriteCase &c = GetParam();
-    if (c.closed && targetIsWindows())
-        GTEST_SKIP() << "a closed standard output under Wine";
+    if ((c.closed || c.notUnderWine) && targetIsWindows())
+        GTEST_SKIP() << "a closed standard output, or a device that Wine takes for a console";
     writeInputs();
     RunOptions failing;
     failing.stdoutPath = "/dev/full";
@@ -93,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WriteCase{"KeldoraxUsageToAClosedOutput", false, {}, true, 1, KeldoraxFails},
         WriteCase{"KeldoraxListingToAClosedOutput", false, {"rom.smc", "-l"}, true, 1, KeldoraxFails},
-        WriteCase{"BuildToAFullDisk", true, {"build", "-o", "-", "t.txt"}, false, 1, TblFails},
+        WriteCase{"BuildToAFullDisk", true, {"build", "-o", "-", "t.txt"}, false, 1, TblFails, true},
         WriteCase{"BuildToAClosedOutput", true, {"build", "-o", "-", "t.txt"}, true, 1, TblFails},
         WriteCase{"BuildToAFile", true, {"build", "t.txt"}, true, 0, ""},
         WriteCase{"BuildToAFileNamed", true, {"build", "-o", "new.tbl", "t.txt"}, true, 0, ""},
