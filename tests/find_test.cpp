@@ -435,6 +435,27 @@ TEST_F(FindFonts, NearHits)
                                    utf8(U"\u3042") + " on FE, where the run has no code for it (1 place)\n")),
               Bytes::npos)
         << none.out;
+
+    // Of two near hits the one of more places, of as many the first.
+    const Font kana = {charRange(0x3041, 0x3093), 0};
+    const Bytes maOnFE = kana.encode(U"\u3042\u308A") + "\xFE" + kana.encode(U"\u305B\u3093\n");
+    const Bytes seOnFD = kana.encode(U"\u3042\u308A\u307E") + "\xFD" + kana.encode(U"\u3093\n");
+    const struct {
+        Bytes codes;
+        Bytes line;
+    } twoNear[] = {
+        {maOnFE + seOnFD + seOnFD, "near hit at 00080406 (hiragana from 09): " + utf8(U"\u305B") +
+                                       " on FD, where the run has it on " + codeHex(0x305B - 0x3041) +
+                                       " (2 places)"},
+        {maOnFE + seOnFD, "near hit at 00080400 (hiragana from 09): " + utf8(U"\u307E") +
+                              " on FE, where the run has it on " + codeHex(0x307E - 0x3041) + " (1 place)"},
+    };
+    for (const auto &c : twoNear) {
+        writeFile("rom.smc", at1(c.codes).data);
+        const Result near = find({"--order", "kana", "rom.smc"}, {arimasen});
+        EXPECT_EQ(near.status, 1);
+        EXPECT_NE(near.out.find(native("\n# " + c.line + "\n")), Bytes::npos) << near.out;
+    }
 }
 
 // ー, which no run of kana holds, takes the code that the hit has under it.
