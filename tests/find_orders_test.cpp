@@ -274,7 +274,7 @@ TEST_F(FindFonts, OrderFiles)
         {utf8(U"\u3042\u3044") + "\x1B" + utf8(U"\u3046\n"),
          "order.txt:1: a control character, U+001B: a run holds characters only\n"},
         {utf8(U"\u3042\u3044\u3046\n") + Bytes(1, '\0'),
-         "order.txt: holds zero bytes: a binary table? `keldor-tbl dump` reads those\n"},
+         "order.txt: holds zero bytes: an order file is text, a line a run\n"},
         {Bytes((1 << 20) + 1, '#'), "order.txt: more than 1 MiB: an order file is a line a run\n"},
         {"; nothing\n", "order.txt: no run: give a line of characters in the font's order\n"},
         {utf8(U"\u3042\u3044\u3046\nvariant \n\u3042\n"),

@@ -316,7 +316,8 @@ bool parseOrder(std::string_view data, TextEncoding encoding, const std::string 
     }
     std::string converted;
     TextSource source = encoding == TextEncoding::Sjis ? TextSource::Sjis : TextSource::Utf8;
-    if (!readEncoding(data, converted, source, diagnostics))
+    if (!readEncoding(data, converted, source, diagnostics,
+                      "holds zero bytes: an order file is text, a line a run"))
         return false;
     bool ok = true;
     std::set<std::string> named;           // the variants

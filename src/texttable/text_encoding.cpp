@@ -100,7 +100,7 @@ bool isBlank(std::string_view line)
 }
 
 bool readEncoding(std::string_view &text, std::string &converted, TextSource &source,
-                  std::vector<Diagnostic> &diagnostics)
+                  std::vector<Diagnostic> &diagnostics, const char *zeroBytes)
 {
     const auto fail = [&](const char *why) {
         diagnostics.push_back(fileMessage(true, why));
@@ -128,7 +128,7 @@ bool readEncoding(std::string_view &text, std::string &converted, TextSource &so
             return fail(
                 "looks like UTF-16 without a byte-order mark: save it as UTF-8, or as UTF-16 with the "
                 "mark");
-        return fail("holds zero bytes: a binary table? `keldor-tbl dump` reads those");
+        return fail(zeroBytes);
     }
     if (!wholeText(text, source, diagnostics))
         return false;

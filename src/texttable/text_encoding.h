@@ -12,12 +12,17 @@
 // Where the lines came from, for what to say of one that cannot be read.
 enum class TextSource { Utf8, Utf16, Sjis };
 
+// What a file that holds zero bytes and is no UTF-16 is told: for a text
+// table, that it may be a binary one given in its place.
+constexpr const char *TableZeroBytes = "holds zero bytes: a binary table? `keldor-tbl dump` reads those";
+
 // Makes text the lines to read, as UTF-8 (a UTF-16 file converted into
 // converted) or as Shift-JIS where source is Sjis, and says what the whole
 // file is. False, with the file's error added to diagnostics, where it is
-// no text table of the encoding given.
+// no text table of the encoding given; one that holds zero bytes is told
+// zeroBytes.
 bool readEncoding(std::string_view &text, std::string &converted, TextSource &source,
-                  std::vector<Diagnostic> &diagnostics);
+                  std::vector<Diagnostic> &diagnostics, const char *zeroBytes = TableZeroBytes);
 
 bool beyondAscii(std::string_view text);
 
