@@ -285,10 +285,14 @@ DirectionImage directionsOf(const FineImage &f)
             row[2][i] = std::max(0.f, -c);
             row[3][i] = std::max(0.f, -s);
         }
-        for (std::size_t way = 0; way < DirectionWays; ++way)
-            for (int x = 1; x + 1 < Side; ++x)
-                out[way * Plane + at(x / Block, y / Block, CoarseSide)] +=
-                    row[way][static_cast<std::size_t>(x)];
+        // Into each block's sum in the order of its pixels, eight blocks at
+        // a time; the row's ends are 0, which adds nothing.
+        for (std::size_t way = 0; way < DirectionWays; ++way) {
+            float *into = &out[way * Plane + at(0, y / Block, CoarseSide)];
+            for (std::size_t k = 0; k < Block; ++k)
+                for (std::size_t b = 0; b < CoarseSide; ++b)
+                    into[b] += row[way][b * Block + k];
+        }
     }
     standardise(out);
     return out;
