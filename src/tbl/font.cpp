@@ -215,6 +215,10 @@ Guess messagesReading(const Messages &m, const char32_t (&fixed)[256])
     GuessInput input;
     input.units = m.units;
     input.orders = searchOrders();
+    // The glyphs fix most codes, so the table is not annealed again: that
+    // cost an eighth of the command's time on a 2 MiB image and, on the
+    // font tests' 26 images, moved three by an entry, two of them the worse.
+    input.work.reheat = false;
     for (unsigned code = 0; code < 256; ++code) {
         if (fixed[code] == 0)
             continue;

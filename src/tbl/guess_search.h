@@ -71,6 +71,7 @@ struct SearchWork {
     unsigned steps = 300000;
     unsigned restarts = 14;
     unsigned climbSweeps = 2;
+    bool reheat = true; // the table annealed again once chosen
 };
 
 // What the messages are and what is known: the units in the order of the

@@ -492,7 +492,7 @@ std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, cons
         climb(m, matrix, solved[0], TableSweeps);
         cycle(m, matrix, solved[0]);
         keepRuns(m, solved[0]);
-        if (reheat(m, matrix, solved[0], work)) {
+        if (work.reheat && reheat(m, matrix, solved[0], work)) {
             climb(m, matrix, solved[0], TableSweeps);
             cycle(m, matrix, solved[0]);
             keepRuns(m, solved[0]);
