@@ -21,6 +21,7 @@
 #include "orders.h"
 #include "replace_file.h"
 #include "table_file.h"
+#include "table_output.h"
 #include "texttable/cp932.h"
 #include "walk.h"
 
@@ -324,7 +325,7 @@ bool chooseFont(const FontRequest &r, const std::string &image, const Messages &
 
 bool writeOut(const FontRequest &r, const std::string &text)
 {
-    if (r.out.empty()) {
+    if (r.out.empty() || r.out == StandardOutput) {
         (void)std::fwrite(text.data(), 1, text.size(), stdout); // checked at the run's end
         return true;
     }
@@ -334,6 +335,24 @@ bool writeOut(const FontRequest &r, const std::string &text)
         return false;
     }
     return true;
+}
+
+// An error, said, where a file written would overwrite one that is read,
+// or the other one written. Gives whether it is one.
+bool overwritesInput(const FontRequest &r)
+{
+    const std::string out = r.out.empty() ? StandardOutput : r.out;
+    if (readsItsOutput(r.table, out) || overwritesImage(out, r.image))
+        return true;
+    if (r.sheet.empty())
+        return false;
+    if (sameFile(r.image, r.sheet))
+        return fileError(r.sheet, "is IMAGE too: the picture would overwrite the image") != 0;
+    if (!r.table.empty() && sameFile(r.table, r.sheet))
+        return fileError(r.sheet, "is TABLE too: the picture would overwrite the table") != 0;
+    if (r.sheet == r.out || (out != StandardOutput && sameFile(r.out, r.sheet)))
+        return fileError(r.sheet, "is OUT too: the table would overwrite the picture") != 0;
+    return false;
 }
 
 } // namespace
@@ -355,17 +374,20 @@ int fontTable(const FontRequest &r)
     std::string what;
     std::vector<unsigned> unsure;
     char32_t facts[256] = {};
+    if (overwritesInput(r))
+        return 1;
     if (!r.table.empty()) {
         if (!readTableFile(r.table, r.encoding, table, what, &unsure))
             return 1;
         factsOf(table, unsure, facts);
     }
-    std::string image, why;
-    if (!readInput(r.image, image, why))
-        return fileError(r.image, why);
+    // Walked first, as every command walks it: a pipe, which cannot be walked, is refused before it is read.
     WalkedImage walked;
     if (!openImage(r.image) || !walkImage(r.image, walked))
         return 1;
+    std::string image, why;
+    if (!readInput(r.image, image, why))
+        return fileError(r.image, why);
     const Messages m = messagesOf(walked);
     Chosen chosen;
     if (!chooseFont(r, image, m, facts, chosen))
@@ -426,8 +448,13 @@ int fontTable(const FontRequest &r)
                    r.encoding) +
            "\n";
     out += entryLines(entries, r.encoding);
-    if (!r.sheet.empty() && !writeSheet(r.sheet, image, font, base.base, entries, why))
-        return fileError(r.sheet, why);
+    if (!r.sheet.empty() && !writeSheet(r.sheet, image, font, base.base, entries, why)) {
+        say(why);
+        return 1;
+    }
+    // Two names of one file that did not exist before the sheet made it, as ./x and x.
+    if (!r.sheet.empty() && !r.out.empty() && r.out != StandardOutput && sameFile(r.sheet, r.out))
+        return fileError(r.out, "is PNG too: the table would overwrite the picture");
     return writeOut(r, out) ? 0 : 1;
 }
 

@@ -14,7 +14,7 @@
 struct FontRequest {
     std::string image;
     std::string table; // -t: empty for none
-    std::string out;   // -o: empty for standard output
+    std::string out;   // -o: empty or "-" for standard output
     std::string sheet; // --sheet: empty for none
     bool atGiven = false;
     std::size_t at = 0; // --at

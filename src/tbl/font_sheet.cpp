@@ -125,8 +125,8 @@ bool writeSheet(const std::string &path, const std::string &image, const Located
     const Picture p = fontSheet(image, font, base, entries);
     std::string png;
     if (stbi_write_png_to_func(toMemory, &png, p.width, p.height, 3, p.rgb.data(), p.width * 3) == 0) {
-        why = "the picture could not be made";
+        why = path + ": the picture could not be made";
         return false;
     }
-    return replaceFile(path, png.data(), png.size(), why);
+    return replaceFile(path, png.data(), png.size(), why, "picture");
 }

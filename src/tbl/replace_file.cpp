@@ -2,9 +2,10 @@
 
 // Names the folder, since that is where the write fails, and says why a file
 // is made there at all: the table itself may well be writable.
-std::string cannotMakeIn(const std::string &folder, const std::string &name, const std::string &why)
+std::string cannotMakeIn(const std::string &folder, const std::string &name, const std::string &why,
+                         const std::string &what)
 {
-    return "cannot make a new table in '" + folder + "' (it is written beside " + name +
+    return "cannot make a new " + what + " in '" + folder + "' (it is written beside " + name +
            ", then renamed over it): " + why;
 }
 

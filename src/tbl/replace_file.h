@@ -20,8 +20,10 @@
 // remove it before the process ends by them; a signal the caller ignores
 // stays ignored. Gives false with message set, the line of the failure
 // without the program's name. A failure to sync the folder after the rename
-// is one too, though the new table is in place: the message says so.
-bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &message);
+// is one too, though the new table is in place: the message says so. what
+// names the file in the message of a new file that cannot be made.
+bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &message,
+                 const std::string &what = "table");
 
 // True when the table is the file that TEXT names: "-" is standard input.
 bool sameFile(const std::string &text, const std::string &table);
@@ -35,8 +37,10 @@ void binaryMode(std::FILE *stream);
 bool isTerminal(std::FILE *stream);
 
 // For both systems' halves: the message of a new file that cannot be made in
-// folder, beside name; and that of a table that its user may not write.
-std::string cannotMakeIn(const std::string &folder, const std::string &name, const std::string &why);
+// folder, beside name, a table or what else is written; and that of a
+// table that its user may not write.
+std::string cannotMakeIn(const std::string &folder, const std::string &name, const std::string &why,
+                         const std::string &what = "table");
 std::string readOnly(const std::string &path);
 
 #endif

@@ -253,14 +253,14 @@ bool keepAttributes(int fd, const struct stat *old, const std::string &path)
 
 // The table written to a new file in folder and renamed over target.name.
 bool replaceIn(int folder, bool canSync, const Target &target, const std::string &path, const void *data,
-               std::size_t size, std::string &message)
+               std::size_t size, std::string &message, const std::string &what)
 {
     struct stat old;
     const bool exists = fstatat(folder, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     // EACCES: the folder, opened by path, cannot be searched, nor a table made in it.
     if (!exists && errno != ENOENT) {
         message =
-            errno == EACCES ? cannotMakeIn(target.folder, target.name, why(errno)) : path + ": " + why(errno);
+            errno == EACCES ? cannotMakeIn(target.folder, target.name, why(errno), what) : path + ": " + why(errno);
         return false;
     }
     if (exists && !S_ISREG(old.st_mode)) {
@@ -273,7 +273,7 @@ bool replaceIn(int folder, bool canSync, const Target &target, const std::string
     }
     const int fd = createGuardedTemp(folder);
     if (fd < 0) {
-        message = cannotMakeIn(target.folder, target.name, why(errno));
+        message = cannotMakeIn(target.folder, target.name, why(errno), what);
         return false;
     }
     bool ok = keepAttributes(fd, exists ? &old : nullptr, path) && writeAll(fd, data, size) && fsync(fd) == 0;
@@ -304,7 +304,8 @@ bool replaceIn(int folder, bool canSync, const Target &target, const std::string
 
 } // namespace
 
-bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &message)
+bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &message,
+                 const std::string &what)
 {
     Target target;
     if (!resolveTarget(path, target, message))
@@ -312,10 +313,10 @@ bool replaceFile(const std::string &path, const void *data, std::size_t size, st
     bool canSync = false;
     const int folder = openFolder(target.folder, canSync);
     if (folder < 0) {
-        message = cannotMakeIn(target.folder, target.name, why(errno));
+        message = cannotMakeIn(target.folder, target.name, why(errno), what);
         return false;
     }
-    const bool ok = replaceIn(folder, canSync, target, path, data, size, message);
+    const bool ok = replaceIn(folder, canSync, target, path, data, size, message, what);
     close(folder);
     return ok;
 }

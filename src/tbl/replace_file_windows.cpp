@@ -153,7 +153,8 @@ DWORD writeAndMove(HANDLE h, const std::wstring &target, const void *data, std::
 
 } // namespace
 
-bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &message)
+bool replaceFile(const std::string &path, const void *data, std::size_t size, std::string &message,
+                 const std::string &what)
 {
     std::wstring target;
     if (!fullPath(widePath(path), target)) {
@@ -175,7 +176,7 @@ bool replaceFile(const std::string &path, const void *data, std::size_t size, st
     SetConsoleCtrlHandler(removeTempOnEvent, FALSE);
     if (h == INVALID_HANDLE_VALUE)
         message = cannotMakeIn(utf8Path(folder), utf8Path(target.substr(target.find_last_of(L'\\') + 1)),
-                               systemText(failure));
+                               systemText(failure), what);
     else if (failure != 0)
         message = path + ": " + systemText(failure);
     return failure == 0;
