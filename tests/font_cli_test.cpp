@@ -34,20 +34,25 @@ void PrintTo(const FailCase &c, std::ostream *os)
 // that would overwrite one read, or the other one written; an image or a
 // table that cannot be read; a format that the font found is not.
 const FailCase Fails[] = {
-    {"out_is_image", {"-o", "rom.smc", "rom.smc"}, "rom.smc: is IMAGE too: the table would overwrite the image"},
+    {"out_is_image",
+     {"-o", "rom.smc", "rom.smc"},
+     "rom.smc: is IMAGE too: the table would overwrite the image"},
     {"sheet_is_image",
      {"--sheet", "rom.smc", "rom.smc"},
      "rom.smc: is IMAGE too: the picture would overwrite the image"},
     {"sheet_is_table",
      {"-t", "t.txt", "--sheet", "t.txt", "rom.smc"},
      "t.txt: is TABLE too: the picture would overwrite the table"},
-    {"sheet_is_out_new", {"-o", "x", "--sheet", "x", "rom.smc"}, "x: is OUT too: the table would overwrite the picture"},
+    {"sheet_is_out_new",
+     {"-o", "x", "--sheet", "x", "rom.smc"},
+     "x: is OUT too: the table would overwrite the picture"},
     {"sheet_is_out_named_otherwise",
      {"-o", "t.txt", "--sheet", "./t.txt", "rom.smc"},
      "./t.txt: is OUT too: the table would overwrite the picture"},
     {"table_is_standard_output",
      {"-t", "t.txt", "rom.smc"},
-     "t.txt: is standard output too: a shell's '>' empties the file before the table is read; write it with -o "
+     "t.txt: is standard output too: a shell's '>' empties the file before the table is read; write it with "
+     "-o "
      "t.txt instead",
      true},
     {"table_with_errors", {"-t", "bad.txt", "rom.smc"}, "bad.txt:1: not an entry (expected HH=TEXT): zz"},
@@ -56,7 +61,8 @@ const FailCase Fails[] = {
      {"--format", "2bpp-8x8", "-o", "out.txt", "--sheet", "out.png", "rom.smc"},
      "rom.smc: no font found: every offset outside the messages tried in 1bpp-8x8, 1bpp-8x16, 1bpp-12x12, "
      "1bpp-16x16, 2bpp-8x8, 2bpp-8x16, 2bpp-16x16, 2bpp-8x16-sheet, 2bpp-16x16-sheet, 4bpp-8x8, 4bpp-8x16, "
-     "4bpp-16x16, 4bpp-8x16-sheet, 4bpp-16x16-sheet, the likeliest runs read, and none reads as kana; the font "
+     "4bpp-16x16, 4bpp-8x16-sheet, 4bpp-16x16-sheet, the likeliest runs read, and none reads as kana; the "
+     "font "
      "may be compressed (--at and --format name it where it is known)"},
 };
 
@@ -120,12 +126,14 @@ TEST_F(ToolTest, FontWrites)
     EXPECT_EQ(dash.out, plain.out);
     EXPECT_EQ(listDir(), std::vector<std::string>{"rom.smc"});
 
-    const Result folder = runTbl({"font", "--sheet", "none/x.png", "--at", At, "--format", Format, "rom.smc"});
+    const Result folder =
+        runTbl({"font", "--sheet", "none/x.png", "--at", At, "--format", Format, "rom.smc"});
     EXPECT_EQ(folder.status, 1);
     EXPECT_EQ(folder.out, "");
     if (!targetIsWindows()) {
-        EXPECT_EQ(folder.err, "keldor-tbl: cannot make a new picture in 'none' (it is written beside x.png, then "
-                              "renamed over it): No such file or directory\n");
+        EXPECT_EQ(folder.err,
+                  "keldor-tbl: cannot make a new picture in 'none' (it is written beside x.png, then "
+                  "renamed over it): No such file or directory\n");
     }
 
     const Result twice =
@@ -135,7 +143,8 @@ TEST_F(ToolTest, FontWrites)
     EXPECT_EQ(twice.err, message("keldor-tbl: ./x.png: is PNG too: the table would overwrite the picture\n"));
     EXPECT_EQ(readFile("x.png").substr(0, 8), "\x89PNG\r\n\x1A\n");
 
-    const std::uint32_t ranges[][2] = {{Range1First, Range1Last}, {Range2First, Range2Last}, {Range3First, Range3Last}};
+    const std::uint32_t ranges[][2] = {
+        {Range1First, Range1Last}, {Range2First, Range2Last}, {Range3First, Range3Last}};
     for (const auto &range : ranges)
         f.image.put(range[0], Bytes(range[1] - range[0] + 1, '\x03'));
     writeFile("quiet.smc", f.image.data);

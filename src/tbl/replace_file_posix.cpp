@@ -259,8 +259,8 @@ bool replaceIn(int folder, bool canSync, const Target &target, const std::string
     const bool exists = fstatat(folder, target.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     // EACCES: the folder, opened by path, cannot be searched, nor a table made in it.
     if (!exists && errno != ENOENT) {
-        message =
-            errno == EACCES ? cannotMakeIn(target.folder, target.name, why(errno), what) : path + ": " + why(errno);
+        message = errno == EACCES ? cannotMakeIn(target.folder, target.name, why(errno), what)
+                                  : path + ": " + why(errno);
         return false;
     }
     if (exists && !S_ISREG(old.st_mode)) {
