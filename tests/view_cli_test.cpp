@@ -91,7 +91,7 @@ TEST_F(ToolTest, TblViewErrors)
         {{"view", "-t", "t.txt", "-o", "t.txt", "rom.smc"},
          "keldor-tbl: t.txt: is an input too: the page would overwrite it\n"},
         {{"view", "-o", "dir", "rom.smc"}, "keldor-tbl: "},
-        {{"view", "-o", "none/p.html", "rom.smc"}, "keldor-tbl: "},
+        {{"view", "-o", "none/p.html", "rom.smc"}, "keldor-tbl: cannot make a new page in '"},
     };
     for (const auto &c : cases) {
         const Result r = runTbl(c.args);

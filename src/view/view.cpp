@@ -32,7 +32,7 @@ bool writePage(const std::string &page, const std::string &text)
         return true;
     }
     std::string why;
-    if (!replaceFile(page, text.data(), text.size(), why)) {
+    if (!replaceFile(page, text.data(), text.size(), why, "page")) {
         say(why);
         return false;
     }
