@@ -157,8 +157,8 @@ tgz)
     tar -xzf "$tgz" -C "$scratch" || fail "tar failed"
     top=$scratch/keldorax-$version-Linux
     dpkg-deb -x "$deb" "$scratch/deb" || fail "dpkg-deb -x failed"
-    [ "$(files_under "$top")" = "$(files_under "$scratch/deb/usr" | grep -v '^\./share/lintian/')" ] ||
-        fail "the tarball holds other files than the .deb (but for lintian's overrides)"
+    [ "$(files_under "$top")" = "$(files_under "$scratch/deb/usr")" ] ||
+        fail "the tarball holds other files than the .deb"
     # CMake 3.25's archives hold the builder's owner: root's in a package build as root.
     tar -tvzf "$tgz" >"$scratch/contents" || fail "tar -tv failed"
     program_modes "$(id -un)/$(id -gn)" <"$scratch/contents"
