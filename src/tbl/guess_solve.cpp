@@ -381,6 +381,10 @@ void keepRuns(const Messages &m, State &st)
     // Run r given back whole, where that loses at most the margin.
     const auto whole = [&](State back, int r) {
         const Restored moved = restoreRun(m, back, r);
+        if (moved.codes == 0) { // nothing given back: the symbols and so the score as they were
+            st = back;
+            return true;
+        }
         const std::int64_t backScore = total(m.trigrams, back.symbols, TrigramScore(m));
         const bool kept =
             fixedRun(st, r) || score - backScore <= RunCodeMargin * moved.codes + RunUseMargin * moved.uses;
@@ -429,6 +433,15 @@ bool reheat(const Messages &m, const BigramMatrix &matrix, State &table, const S
         }
     }
     return better;
+}
+
+// The table chosen, climbed until no code gains, then by cycles of three
+// codes, its runs kept.
+void climbTable(const Messages &m, const BigramMatrix &matrix, State &table)
+{
+    climb(m, matrix, table, TableSweeps);
+    cycle(m, matrix, table);
+    keepRuns(m, table);
 }
 
 // Whether the messages read as text with the symbols: at most PoorCost.
@@ -489,14 +502,9 @@ std::vector<State> solutions(const Messages &m, const BigramMatrix &matrix, cons
         solve(m, matrix, solved[i], work);
     if (hinted.empty()) { // a table given back stands where its entries do
         std::swap(solved[0], solved[clearlyBetter(m, solved)]);
-        climb(m, matrix, solved[0], TableSweeps);
-        cycle(m, matrix, solved[0]);
-        keepRuns(m, solved[0]);
-        if (work.reheat && reheat(m, matrix, solved[0], work)) {
-            climb(m, matrix, solved[0], TableSweeps);
-            cycle(m, matrix, solved[0]);
-            keepRuns(m, solved[0]);
-        }
+        climbTable(m, matrix, solved[0]);
+        if (work.reheat && reheat(m, matrix, solved[0], work))
+            climbTable(m, matrix, solved[0]);
         rankDigits(m, solved[0]);
     }
     return solved;
