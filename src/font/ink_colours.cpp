@@ -29,14 +29,21 @@ double shareBeside(const std::vector<Pixels> &sample, int a, Test test)
     return n == 0 ? 0 : static_cast<double>(hits) / static_cast<double>(n);
 }
 
-} // namespace
-
-Colours coloursOf(const std::vector<Pixels> &sample, int bits)
+// How many of the sample's pixels are of each colour.
+std::array<std::size_t, 16> colourCounts(const std::vector<Pixels> &sample)
 {
     std::array<std::size_t, 16> count{};
     for (const Pixels &p : sample)
         for (std::uint8_t c : p.colour)
             ++count[c];
+    return count;
+}
+
+} // namespace
+
+Colours coloursOf(const std::vector<Pixels> &sample, int bits)
+{
+    const std::array<std::size_t, 16> count = colourCounts(sample);
     Colours out;
     const int colours = 1 << bits;
     out.background =
@@ -92,19 +99,13 @@ Bitmap inkFor(const Pixels &p, const Colours &c)
 
 int backgroundOf(const std::vector<Pixels> &sample)
 {
-    std::array<std::size_t, 16> count{};
-    for (const Pixels &p : sample)
-        for (std::uint8_t c : p.colour)
-            ++count[c];
+    const std::array<std::size_t, 16> count = colourCounts(sample);
     return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
 int colourCount(const std::vector<Pixels> &sample)
 {
-    std::array<std::size_t, 16> count{};
-    for (const Pixels &p : sample)
-        for (std::uint8_t c : p.colour)
-            ++count[c];
+    const std::array<std::size_t, 16> count = colourCounts(sample);
     const auto background =
         static_cast<std::size_t>(std::max_element(count.begin(), count.end()) - count.begin());
     std::size_t inked = 0;
